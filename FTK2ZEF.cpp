@@ -1,0 +1,2 @@
+// The window program: filled in by the window work.
+int main() { return 0; }

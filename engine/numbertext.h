@@ -1,0 +1,18 @@
+// The fixed-point text of every real number the program writes.
+#pragma once
+
+#include <string>
+
+namespace ftk {
+
+// Fixed-point text with exactly `decimals` digits after the point, from the
+// 17-significant-digit extended-precision expansion of v, rounded half away
+// from zero at the last written decimal. "-" for a set sign bit (so -0.0004
+// gives "-0.000"); from 2^120 on the 10-character exponent form; "Nan",
+// "+Inf", "-Inf" for values that are not finite.
+std::string numberText(double v, int decimals);
+
+// The same, appended to out (no allocation once out has grown).
+void appendNumberText(std::string& out, double v, int decimals);
+
+} // namespace ftk

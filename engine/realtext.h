@@ -1,0 +1,26 @@
+// Reading numbers from text: real text (data tokens, the comparison magnitude)
+// and integer text (column numbers typed into fields).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace ftk {
+
+enum class ReadStatus { ok, notANumber, overflow };
+
+// Reads real text: an optional sign, digits with an optional point (either
+// run may be empty, so "." reads 0), an optional exponent; nothing may
+// follow. Leading spaces are skipped only when skipLeadingSpaces is set
+// (fields allow them, data tokens hold none). The digits are gathered and
+// scaled once by a power of ten in 64-bit-significand extended precision,
+// then rounded to double. A value beyond the double range is overflow.
+// value is written only on ok.
+ReadStatus readReal(std::string_view text, double& value, bool skipLeadingSpaces = false);
+
+// Reads integer text: leading spaces, an optional sign, one or more digits,
+// the value fitting in a signed 32-bit integer, nothing after. Returns false
+// when it does not read; value is written only on success.
+bool readInteger(std::string_view text, int& value);
+
+} // namespace ftk

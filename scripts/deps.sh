@@ -1,0 +1,31 @@
+# Sourced by the build scripts: make sure the Debian packages a step needs
+# are installed. As root they are installed; otherwise the exact command to
+# install them is printed and the script stops.
+
+need_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+            || { echo "apt-get could not install: ${missing[*]}" >&2; exit 1; }
+    else
+        echo "Missing Debian packages. Install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+}
+
+# What building the program needs, and the font its window is laid out for.
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
+# What the tests need besides: GoogleTest, Google Benchmark, an X server and
+# xdotool for the end-to-end test, clang with its runtime for the fuzzers.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
+
+jobs() { nproc 2>/dev/null || echo 2; }

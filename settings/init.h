@@ -1,0 +1,36 @@
+// The settings file init.cfg: the window's fields from one use to the next.
+#pragma once
+
+#include <string>
+
+namespace ftk {
+
+struct Config {
+    std::string inputName;
+    std::string outputName;
+    std::string magColumnText;
+    std::string starName;
+    std::string comparison;
+    std::string filter;
+    std::string observerAbbrev;
+    bool absolutePhotometry = false;
+    std::string comparisonMagText;
+};
+
+// Reads init.cfg from the current directory. false when it cannot be opened;
+// throws ConversionError (I/O error) when a read fails after opening.
+bool LoadConfig(Config& config);
+
+// The same loader for any file name (the command-line converter's --config).
+bool LoadConfigFrom(const std::string& path, Config& config);
+
+// Writes init.cfg into directory, replacing the old file only once the new
+// one is complete. false when it cannot be created; throws ConversionError
+// (I/O error) when a write fails after that.
+bool SaveConfig(const std::string& directory, const std::string& inputName,
+                const std::string& outputName, const std::string& magColumnText,
+                const std::string& starName, const std::string& comparison,
+                const std::string& filter, const std::string& observerAbbrev,
+                bool absolutePhotometry, const std::string& comparisonMagText);
+
+} // namespace ftk
