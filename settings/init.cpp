@@ -1,1 +1,228 @@
-// filled in by the settings work
+#include "init.h"
+
+#include "ioerror.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <initializer_list>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace ftk {
+
+namespace {
+
+constexpr const char* kFileName = "init.cfg";
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+constexpr char kCtrlZ = 26;
+constexpr int kEndOfInput = -1;
+constexpr std::size_t kReadChunk = 16 * 1024;
+
+// Owns a file descriptor: closed on every way out of the loader.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Byte-wise reading through a buffer. A Ctrl-Z is the end of the input:
+// nothing after it is ever returned.
+class ConfigReader {
+public:
+    explicit ConfigReader(int fd) : fd_(fd) {}
+
+    int peek() {
+        if (pos_ == len_ && !ended_)
+            refill();
+        if (pos_ == len_)
+            return kEndOfInput;
+        if (buffer_[pos_] == kCtrlZ) {
+            ended_ = true;
+            len_ = pos_;
+            return kEndOfInput;
+        }
+        return static_cast<unsigned char>(buffer_[pos_]);
+    }
+
+    int get() {
+        const int c = peek();
+        if (c != kEndOfInput)
+            ++pos_;
+        return c;
+    }
+
+private:
+    void refill() {
+        ssize_t got;
+        do
+            got = ::read(fd_, buffer_, sizeof buffer_);
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            throwIoError(errno);
+        pos_ = 0;
+        len_ = static_cast<std::size_t>(got);
+        ended_ = got == 0;
+    }
+
+    int fd_;
+    char buffer_[kReadChunk];
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    bool ended_ = false;
+};
+
+// One line up to its CR; the CR and one LF right after it are the line end.
+// A lone LF stays in the value.
+std::string readLine(ConfigReader& reader) {
+    std::string line;
+    for (int c = reader.get(); c != kEndOfInput && c != kCR; c = reader.get())
+        line.push_back(static_cast<char>(c));
+    if (reader.peek() == kLF)
+        reader.get();
+    return line;
+}
+
+constexpr int kLineCount = 9;
+constexpr const char* kYes = "yes";
+constexpr const char* kNo = "no";
+
+void appendLine(std::string& text, const std::string& value) {
+    text += value;
+    text += kCR;
+    text += kLF;
+}
+
+// The mode an ordinary new file gets. umask can only be read by setting it,
+// so it is put straight back; the program creates no files on other threads.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void writeAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t put = ::write(fd, data, left);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throwIoError(errno);
+        }
+        data += put;
+        left -= static_cast<std::size_t>(put);
+    }
+}
+
+// The new settings are written beside init.cfg and only renamed over it once
+// they are complete on disk, so a failed save leaves the old file as it was.
+// Until commit() the temporary file is closed and removed on the way out.
+class TemporaryFile {
+public:
+    // pattern ends in XXXXXX; path_ is declared before fd_ so it is ready.
+    // Close-on-exec, as the loader's file: no child program inherits it.
+    explicit TemporaryFile(std::string pattern)
+        : path_(std::move(pattern)), fd_(::mkostemp(path_.data(), O_CLOEXEC)), created_(fd_ >= 0) {}
+    ~TemporaryFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (created_ && !committed_)
+            ::unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool created() const { return created_; }
+    int fd() const { return fd_; }
+
+    void close() {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0)
+            throwIoError(errno);
+    }
+
+    void commit(const std::string& target) {
+        if (std::rename(path_.c_str(), target.c_str()) != 0)
+            throwIoError(errno);
+        committed_ = true;
+    }
+
+private:
+    std::string path_;
+    int fd_;
+    bool created_;
+    bool committed_ = false;
+};
+
+} // namespace
+
+bool LoadConfigFrom(const std::string& path, Config& config) {
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd() < 0)
+        return false;
+    // A directory opens for reading here but is no settings file.
+    struct stat info {};
+    if (::fstat(file.fd(), &info) == 0 && S_ISDIR(info.st_mode))
+        return false;
+
+    ConfigReader reader(file.fd());
+    // Only the nine lines are read: whatever follows is never looked at.
+    std::string line[kLineCount];
+    for (std::string& text : line)
+        text = readLine(reader);
+
+    config.inputName = std::move(line[0]);
+    config.outputName = std::move(line[1]);
+    config.magColumnText = std::move(line[2]);
+    config.starName = std::move(line[3]);
+    config.comparison = std::move(line[4]);
+    config.filter = std::move(line[5]);
+    config.observerAbbrev = std::move(line[6]);
+    config.absolutePhotometry = line[7] == kYes;
+    config.comparisonMagText = std::move(line[8]);
+    return true;
+}
+
+bool LoadConfig(Config& config) { return LoadConfigFrom(kFileName, config); }
+
+bool SaveConfig(const std::string& directory, const std::string& inputName,
+                const std::string& outputName, const std::string& magColumnText,
+                const std::string& starName, const std::string& comparison,
+                const std::string& filter, const std::string& observerAbbrev,
+                bool absolutePhotometry, const std::string& comparisonMagText) {
+    std::string text;
+    for (const std::string* value : {&inputName, &outputName, &magColumnText, &starName,
+                                     &comparison, &filter, &observerAbbrev})
+        appendLine(text, *value);
+    appendLine(text, absolutePhotometry ? kYes : kNo);
+    appendLine(text, comparisonMagText);
+    const std::string target = directory + "/" + kFileName;
+
+    TemporaryFile temporary(target + ".XXXXXX");
+    if (!temporary.created())
+        return false;
+    if (::fchmod(temporary.fd(), newFileMode()) != 0)
+        throwIoError(errno);
+    writeAll(temporary.fd(), text);
+    if (::fsync(temporary.fd()) != 0)
+        throwIoError(errno);
+    temporary.close();
+    temporary.commit(target);
+    return true;
+}
+
+} // namespace ftk

@@ -1,0 +1,328 @@
+// init.cfg on real files in a temporary directory.
+#include "init.h"
+#include "ioerror.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+#include <fcntl.h>
+
+namespace fs = std::filesystem;
+using ftk::Config;
+
+namespace {
+
+auto fieldsOf(const Config& c) {
+    return std::tie(c.inputName, c.outputName, c.magColumnText, c.starName, c.comparison,
+                    c.filter, c.observerAbbrev, c.absolutePhotometry, c.comparisonMagText);
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool save(const std::string& dir, const Config& c) {
+    return ftk::SaveConfig(dir, c.inputName, c.outputName, c.magColumnText, c.starName,
+                           c.comparison, c.filter, c.observerAbbrev, c.absolutePhotometry,
+                           c.comparisonMagText);
+}
+
+// Exit codes of the forked children below.
+constexpr int kAsExpected = 0;
+constexpr int kWrongOutcome = 1;
+constexpr int kCannotDropPrivileges = 2;
+constexpr int kUnexpectedException = 3;
+
+// Runs body in a forked child, so limits and identities it sets stay there.
+int childExitCode(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = kUnexpectedException;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const Config kSample{"C:\\data\\rr.dat", "rr.zef", "5", "RR Lyr", "HD 1234", "V", "ABC", true, "7.25"};
+const std::string kSampleBytes =
+    "C:\\data\\rr.dat\r\nrr.zef\r\n5\r\nRR Lyr\r\nHD 1234\r\nV\r\nABC\r\nyes\r\n7.25\r\n";
+const std::string kOldBytes = "old\r\nsettings\r\n";
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ftk-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        // Reachable by the unprivileged child of the permission test.
+        fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(dir_, ignored);
+    }
+    fs::path file() const { return dir_ / "init.cfg"; }
+
+    fs::path dir_;
+};
+
+struct LoadCase {
+    const char* name;
+    std::string bytes;
+    Config expected;
+};
+
+const LoadCase kLoadCases[] = {
+    {"nine lines", kSampleBytes, kSample},
+    {"four lines", "in\r\nout\r\n5\r\nRR Lyr\r\n", {"in", "out", "5", "RR Lyr", "", "", "", false, ""}},
+    {"empty file", "", {}},
+    {"LF only is one line", "in\nout\n5\n", {"in\nout\n5\n", "", "", "", "", "", "", false, ""}},
+    {"Ctrl-Z inside line 5", "i\r\no\r\n3\r\ns\r\nco\x1amp\r\nV\r\nobs\r\nyes\r\n1\r\n",
+     {"i", "o", "3", "s", "co", "", "", false, ""}},
+    {"Ctrl-Z right after a CR", "a\r\x1a\nb\r\n", {"a", "", "", "", "", "", "", false, ""}},
+    {"capital Yes", "\r\n\r\n\r\n\r\n\r\n\r\n\r\nYes\r\n\r\n", {}},
+    {"yes with a space", "\r\n\r\n\r\n\r\n\r\n\r\n\r\nyes \r\n\r\n", {}},
+    {"yes without line end", "\r\n\r\n\r\n\r\n\r\n\r\n\r\nyes", {"", "", "", "", "", "", "", true, ""}},
+    {"CR without LF ends a line", "a\rb\r\r\nc\r\n", {"a", "b", "", "c", "", "", "", false, ""}},
+    {"second LF belongs to the next line", "a\r\n\nb\r\n", {"a", "\nb", "", "", "", "", "", false, ""}},
+    {"lines after the ninth ignored", kSampleBytes + "tenth\r\neleventh", kSample},
+    {"spaces and 8-bit bytes kept", " a \r\n\t\xe9\xff\x01\r\n", {" a ", "\t\xe9\xff\x01", "", "", "", "", "", false, ""}},
+};
+
+TEST_F(SettingsFile, LoadsEveryLayout) {
+    for (const LoadCase& c : kLoadCases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(file(), c.bytes);
+        Config loaded{"stale", "stale", "stale", "stale", "stale", "stale", "stale", true, "stale"};
+        ASSERT_TRUE(ftk::LoadConfigFrom(file().string(), loaded));
+        EXPECT_EQ(fieldsOf(loaded), fieldsOf(c.expected));
+    }
+}
+
+TEST_F(SettingsFile, LongLinesWithLineEndSplitAcrossReads) {
+    // No length limit, and a CR LF falling either side of the usual buffer
+    // sizes is still one line end.
+    for (std::size_t length : {4095u, 4096u, 8191u, 8192u, 16383u, 16384u, 65535u, 65536u, 300000u}) {
+        SCOPED_TRACE(length);
+        const std::string first(length, 'a');
+        writeBytes(file(), first + "\r\n" + "second\r\n");
+        Config loaded;
+        ASSERT_TRUE(ftk::LoadConfigFrom(file().string(), loaded));
+        EXPECT_EQ(loaded.inputName, first);
+        EXPECT_EQ(loaded.outputName, "second");
+    }
+}
+
+TEST_F(SettingsFile, LoadConfigReadsTheCurrentDirectory) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    Config loaded;
+    const bool missing = ftk::LoadConfig(loaded);
+    writeBytes(file(), kSampleBytes);
+    const bool present = ftk::LoadConfig(loaded);
+    fs::current_path(before);
+
+    EXPECT_FALSE(missing);
+    ASSERT_TRUE(present);
+    EXPECT_EQ(fieldsOf(loaded), fieldsOf(kSample));
+}
+
+TEST_F(SettingsFile, CannotOpenLeavesTheValues) {
+    fs::create_directory(dir_ / "a directory");
+    for (const fs::path& path : {dir_ / "missing.cfg", dir_ / "a directory", dir_ / "no" / "init.cfg"}) {
+        SCOPED_TRACE(path);
+        Config loaded = kSample;
+        EXPECT_FALSE(ftk::LoadConfigFrom(path.string(), loaded));
+        EXPECT_EQ(fieldsOf(loaded), fieldsOf(kSample));
+    }
+}
+
+TEST_F(SettingsFile, ReadRefusedAfterOpenIsAnIoError) {
+    // Opens fine, but reading its first page is refused with EIO.
+    Config loaded = kSample;
+    try {
+        ftk::LoadConfigFrom("/proc/self/mem", loaded);
+        FAIL() << "no error";
+    } catch (const ftk::ConversionError& e) {
+        EXPECT_STREQ(e.what(), "I/O error 5");
+    }
+    EXPECT_EQ(fieldsOf(loaded), fieldsOf(kSample));
+}
+
+TEST_F(SettingsFile, StopsAfterTheNinthLine) {
+    // A pipe whose writer stays open after nine lines: reading any further
+    // would wait until the writer gives up.
+    const fs::path fifo = dir_ / "init.cfg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::promise<void> loaded;
+    std::atomic<bool> writerGaveUp{false};
+    std::thread writer([&] {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        const std::string tenth = kSampleBytes + "tenth line, still being written";
+        EXPECT_EQ(write(fd, tenth.data(), tenth.size()), static_cast<ssize_t>(tenth.size()));
+        if (loaded.get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            writerGaveUp = true;
+        close(fd);
+    });
+    Config config;
+    const bool ok = ftk::LoadConfigFrom(fifo.string(), config);
+    const bool readPastNinth = writerGaveUp;
+    loaded.set_value();
+    writer.join();
+
+    EXPECT_FALSE(readPastNinth);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(fieldsOf(config), fieldsOf(kSample));
+}
+
+struct SaveCase {
+    const char* name;
+    Config values;
+    std::string bytes;
+};
+
+const SaveCase kSaveCases[] = {
+    {"sample", kSample, kSampleBytes},
+    {"empty observer, no absolute photometry", {"in.dat", "out.zef", "2", "S", "C", "R", "", false, "0"},
+     "in.dat\r\nout.zef\r\n2\r\nS\r\nC\r\nR\r\n\r\nno\r\n0\r\n"},
+    {"all empty", {}, "\r\n\r\n\r\n\r\n\r\n\r\n\r\nno\r\n\r\n"},
+    {"awkward values", {"  lead", "trail  ", " 5 ", "a\nb", "\xe8\x9a\xff", "\n", "\t", true, "x\n"},
+     "  lead\r\ntrail  \r\n 5 \r\na\nb\r\n\xe8\x9a\xff\r\n\n\r\n\t\r\nyes\r\nx\n\r\n"},
+};
+
+TEST_F(SettingsFile, SavesExactBytesAndReadsThemBack) {
+    writeBytes(file(), kOldBytes);
+    for (const SaveCase& c : kSaveCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(save(dir_.string(), c.values));
+        EXPECT_EQ(readBytes(file()), c.bytes);
+        EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"init.cfg"});
+        Config loaded;
+        ASSERT_TRUE(ftk::LoadConfigFrom(file().string(), loaded));
+        EXPECT_EQ(fieldsOf(loaded), fieldsOf(c.values));
+    }
+}
+
+TEST_F(SettingsFile, SavesIntoDirectoryEndingInSeparator) {
+    ASSERT_TRUE(save(dir_.string() + "/", kSample));
+    EXPECT_EQ(readBytes(file()), kSampleBytes);
+}
+
+TEST_F(SettingsFile, NewFileHasTheUsualMode) {
+    for (const auto& [mask, mode] : {std::pair{022, 0644}, std::pair{002, 0664}, std::pair{0, 0666}}) {
+        SCOPED_TRACE(mask);
+        const mode_t before = umask(mask);
+        const bool ok = save(dir_.string(), kSample);
+        umask(before);
+        ASSERT_TRUE(ok);
+        struct stat info {};
+        ASSERT_EQ(stat(file().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode));
+    }
+}
+
+TEST_F(SettingsFile, CannotCreateIsFalse) {
+    EXPECT_FALSE(save((dir_ / "no such directory").string(), kSample));
+}
+
+TEST_F(SettingsFile, UnwritableDirectoryIsFalseAndKeepsOldFile) {
+    const fs::path locked = dir_ / "locked";
+    fs::create_directory(locked);
+    writeBytes(locked / "init.cfg", kOldBytes);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const int code = childExitCode([&] {
+        // Root writes whatever the permission bits say; nobody does not.
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setresgid(kNobody, kNobody, kNobody) != 0 ||
+                               setresuid(kNobody, kNobody, kNobody) != 0))
+            return kCannotDropPrivileges;
+        return save(locked.string(), kSample) ? kWrongOutcome : kAsExpected;
+    });
+    if (code == kCannotDropPrivileges)
+        GTEST_SKIP() << "running as root and cannot switch to uid 65534";
+    EXPECT_EQ(code, kAsExpected);
+    EXPECT_EQ(readBytes(locked / "init.cfg"), kOldBytes);
+    EXPECT_EQ(namesIn(locked), std::vector<std::string>{"init.cfg"});
+}
+
+TEST_F(SettingsFile, WriteRefusedAfterCreationKeepsOldFile) {
+    writeBytes(file(), kOldBytes);
+    const int code = childExitCode([&] {
+        // Files may grow to 16 bytes only; with SIGXFSZ ignored the write
+        // that crosses the limit fails with EFBIG.
+        const rlimit limit{16, 16};
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return kUnexpectedException;
+        try {
+            save(dir_.string(), kSample);
+        } catch (const ftk::ConversionError& e) {
+            std::fprintf(stderr, "child saw: %s\n", e.what());
+            return e.what() == "I/O error " + std::to_string(EFBIG) ? kAsExpected : kWrongOutcome;
+        }
+        return kWrongOutcome;
+    });
+    EXPECT_EQ(code, kAsExpected);
+    EXPECT_EQ(readBytes(file()), kOldBytes);
+    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"init.cfg"});
+}
+
+TEST_F(SettingsFile, RenameRefusedKeepsWhatWasThere) {
+    // init.cfg is a directory with something in it: the finished temporary
+    // file cannot replace it.
+    fs::create_directories(file() / "inside");
+    try {
+        save(dir_.string(), kSample);
+        FAIL() << "no error";
+    } catch (const ftk::ConversionError& e) {
+        EXPECT_EQ(e.what(), "I/O error " + std::to_string(EISDIR));
+    }
+    EXPECT_TRUE(fs::is_directory(file() / "inside"));
+    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"init.cfg"});
+}
+
+} // namespace
