@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Drives the real window program under a private Xvfb the way a user would:
+# types into the fields, clicks "Convert", answers the message boxes by key,
+# and compares the output file and init.cfg byte for byte.
+#
+# usage: convert.sh <FTK2ZEF binary> <fixtures folder>
+# Exit status 77 (a skip) when no X server can be started here.
+set -euo pipefail
+
+readonly SKIP=77
+readonly WAIT_SECONDS=10        # longest wait for any one window to come or go
+readonly EXIT_WAIT_SECONDS=10   # longest wait for the program to end
+readonly MAIN_TITLE='^FTK2ZEF ver\. 1\.0$'
+
+program=$(realpath "$1")
+fixtures=$(realpath "$2")
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for tool in xdotool timeout cmp; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test installs it)"
+done
+if ! command -v Xvfb >/dev/null; then
+    echo "SKIP: Xvfb is not installed, so there is no X server to run the window in"
+    exit $SKIP
+fi
+
+work=$(mktemp -d)
+xvfb_pid=''
+app_pid=''
+cleanup() {
+    # Whatever way the test ends, leave no program and no X server behind.
+    local pid
+    for pid in $app_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Let Xvfb pick a free display itself and tell us its number, so parallel
+# test runs never fight over one.
+exec {display_fd}>"$work/display"
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -dpi 96 -nolisten tcp \
+    >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec {display_fd}>&-
+for _ in $(seq 50); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "SKIP: Xvfb did not start, so there is no X server to run the window in:"
+    cat "$work/xvfb.log"
+    exit $SKIP
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work"
+
+# Prints the id of the visible window whose title matches $1, once it is there.
+window_named() {
+    timeout "$WAIT_SECONDS" xdotool search --sync --onlyvisible --name "$1" | head -n1 \
+        || fail "no window titled ${1//[\\^$]/} within $WAIT_SECONDS s"
+}
+
+window_gone() {
+    local i
+    for i in $(seq $((WAIT_SECONDS * 10))); do
+        xdotool search --onlyvisible --name "$1" >/dev/null || return 0
+        sleep 0.1
+    done
+    fail "the window titled ${1//[\\^$]/} is still open after $WAIT_SECONDS s"
+}
+
+# Waits for the message box titled $1, answers it with the key $2 and waits
+# until it has closed.
+answer() {
+    local title="^$1\$" box
+    box=$(window_named "$title")
+    xdotool windowfocus --sync "$box" key "$2"
+    window_gone "$title"
+}
+
+# Clicks at client coordinates $1,$2 of the main window. No --sync on the
+# move: it waits for the pointer to change place and so hangs when it is
+# already there; the X server keeps the move and the click in order anyway.
+click() {
+    xdotool windowfocus --sync "$main" mousemove --window "$main" "$1" "$2" click 1
+}
+
+# Clicks into the edit at $1,$2 and replaces its text with $3.
+fill() {
+    click "$1" "$2"
+    xdotool key ctrl+a BackSpace
+    [ -z "$3" ] || xdotool type --delay 20 -- "$3"
+}
+
+expect_same() {
+    cmp -- "$1" "$2" || {
+        echo "expected:" >&2; od -c "$1" | head -n 40 >&2
+        echo "got:" >&2; od -c "$2" | head -n 40 >&2
+        fail "$2 differs from $(basename "$1")"
+    }
+}
+
+expect_running() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended; it should have stayed open"
+    xdotool search --onlyvisible --name "$MAIN_TITLE" >/dev/null || fail "the main window closed"
+}
+
+# Where the fields are, in client coordinates of the main window: a few
+# pixels inside each control of the window's fixed layout.
+readonly EINPFN=(42 56) EOUTFN=(42 112) EC1=(116 172)
+readonly CABSPHOT=(56 234) ECOMPMAG=(255 255)
+readonly ESTARNAME=(146 329) ECOMPDESC=(146 361) EDETECTOR=(146 393) EOBSABBREV=(146 425)
+readonly BSUBMIT=(85 506)
+
+# The program works in its current directory: the data file is found there
+# and init.cfg is written there. There is no init.cfg yet.
+cd "$work"
+cp "$fixtures/chcyg.dat" .
+"$program" >"$work/program.log" 2>&1 &
+app_pid=$!
+
+# Without init.cfg the program says so before its window appears.
+answer Error Return
+main=$(window_named "$MAIN_TITLE")
+
+fill "${EINPFN[@]}" chcyg.dat
+fill "${EOUTFN[@]}" chcyg.zef
+fill "${EC1[@]}" 4
+click "${CABSPHOT[@]}"
+fill "${ECOMPMAG[@]}" 10.5
+
+# No star name yet: refused with an error box, nothing written.
+click "${BSUBMIT[@]}"
+answer Error Return
+expect_running
+[ ! -e chcyg.zef ] || fail "a refused conversion created the output file"
+[ ! -e init.cfg ] || fail "a refused conversion saved init.cfg"
+
+fill "${ESTARNAME[@]}" 'CH Cyg'
+fill "${ECOMPDESC[@]}" A
+fill "${EDETECTOR[@]}" V
+fill "${EOBSABBREV[@]}" ''      # an empty observer becomes "--"
+
+# A full conversion; "Yes" (Enter) on the summary keeps the window.
+click "${BSUBMIT[@]}"
+answer Confirm Return
+expect_running
+expect_same "$fixtures/expected-output.txt" chcyg.zef
+expect_same "$fixtures/expected-init.cfg" init.cfg
+
+# Again onto the file that now exists: Y overwrites it, N on the summary
+# ends the program. Spoil the file first so the check shows it was rewritten.
+printf 'stale\r\n' >chcyg.zef
+rm init.cfg
+click "${BSUBMIT[@]}"
+answer Warning y
+answer Confirm n
+
+for _ in $(seq $((EXIT_WAIT_SECONDS * 10))); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after No on the summary"
+status=0
+wait "$app_pid" || status=$?
+app_pid=''
+[ "$status" -eq 0 ] || fail "the program ended with exit status $status"
+
+expect_same "$fixtures/expected-output.txt" chcyg.zef
+expect_same "$fixtures/expected-init.cfg" init.cfg
+echo "PASS"
