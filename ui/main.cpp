@@ -1,1 +1,372 @@
-// filled in by the window work
+#include "main.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <algorithm>
+#include <string>
+
+#include "InfoForm.h"
+#include "application.h"
+#include "fonts.h"
+#include "init.h"
+#include "ioerror.h"
+#include "konverze_FTK2ZEF.h"
+#include "localtext.h"
+#include "messagebox.h"
+#include "placement.h"
+#include "realtext.h"
+#include "updown.h"
+#include "waitcursor.h"
+
+TForm1* Form1 = nullptr;
+
+using ftk::Answer;
+using ftk::MessageKind;
+
+namespace {
+
+constexpr QSize kOuterSize(369, 554);
+constexpr int kTypedColumnDigits = 2;
+constexpr int kFirstMagColumn = 2;
+constexpr int kLastMagColumn = 6;
+constexpr int kColumnStep = 2;
+
+const char* const kConfigMissing = "Config file init.cfg not found or damaged!";
+const char* const kCannotSaveConfig = "Cannot save config file init.cfg!";
+const char* const kNoFileName = "Please, specify the file name!";
+const char* const kBadColumn = "Please, enter number between 2 and 6!";
+const char* const kBadComparisonMag =
+    "Badly specified magnitude of comparison!\r(use decimal point, not comma)";
+const char* const kOverwrite = "Output file already exists. Overwrite?";
+const char* const kNoObserver = "--";
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect place,
+              bool bold = false) {
+    auto* control = new QLabel(caption, parent);
+    control->setObjectName(QLatin1String(name));
+    control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (bold) {
+        QFont font = control->font();
+        font.setBold(true);
+        control->setFont(font);
+    }
+    // A caption wider than its designed place grows to the right, so that
+    // a font of other widths than the designed one never clips it.
+    place.setWidth(std::max(place.width(), control->sizeHint().width()));
+    control->setGeometry(place);
+    return control;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, QRect place, const QString& text = {}) {
+    auto* control = new QLineEdit(text, parent);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(place);
+    return control;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect place) {
+    auto* control = new QPushButton(caption, parent);
+    control->setObjectName(QLatin1String(name));
+    // Enter and Esc do nothing in the window: no button is a default one.
+    control->setAutoDefault(false);
+    control->setDefault(false);
+    control->setGeometry(place);
+    return control;
+}
+
+QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, QRect place) {
+    auto* control = new QGroupBox(caption, parent);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(place);
+    return control;
+}
+
+// Typing and pasting stop at two characters, while texts the program puts
+// in with setText are kept whole (a validator does not cut them, maxLength would).
+void limitTyping(QLineEdit* field, int characters) {
+    const QRegularExpression upTo(QStringLiteral("^.{0,%1}$").arg(characters),
+                                  QRegularExpression::DotMatchesEverythingOption);
+    field->setValidator(new QRegularExpressionValidator(upTo, field));
+}
+
+QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title) {
+    auto* dialog = new QFileDialog(parent, title);
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // No check that the file exists: the output chooser takes new names.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters({QStringLiteral("All Files (*.*)"), QStringLiteral("Data Files (*.dat)")});
+    // Qt's own dialog keeps its last pick and folder the same way everywhere.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    return dialog;
+}
+
+// Runs dialog; a pick goes into field, and the process's current directory
+// follows its folder.
+void pickInto(QFileDialog& dialog, QLineEdit& field) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString picked = dialog.selectedFiles().constFirst();
+    field.setText(QDir::toNativeSeparators(picked));
+    QDir::setCurrent(QFileInfo(picked).absolutePath());
+    dialog.selectFile(picked);
+}
+
+void refuse(QLineEdit* field, const char* message) {
+    ftk::showMessage(MessageKind::error, QString::fromUtf8(message));
+    field->setFocus();
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("FTK2ZEF ver. 1.0"));
+    setFont(ftk::sansSerifFont(ftk::kWindowFontHeight));
+    QPalette look = palette();
+    look.setColor(QPalette::Window, look.color(QPalette::Button));
+    setPalette(look);
+    setAutoFillBackground(true);
+    buildControls();
+    setTabOrder();
+    connectHandlers();
+    resize(kOuterSize);
+    Einpfn->setFocus();
+}
+
+void TForm1::buildControls() {
+    Label4 = label(this, "Label4", QStringLiteral("Fotrakon for DOS -> ZEFORA - Data Files Converter"),
+                   {32, 7, 304, 13}, true);
+    Label1 = label(this, "Label1", QStringLiteral("Fotrakon data file to convert:"), {32, 30, 141, 13});
+    Einpfn = edit(this, "Einpfn", {32, 46, 217, 21});
+    Binp = button(this, "Binp", QStringLiteral("Choose"), {264, 46, 75, 25});
+    Label2 = label(this, "Label2", QStringLiteral("Output file (will be created or overwritten!):"),
+                   {32, 86, 198, 13});
+    Eoutfn = edit(this, "Eoutfn", {32, 102, 217, 21});
+    Bout = button(this, "Bout", QStringLiteral("Choose"), {264, 102, 75, 25});
+
+    GroupBox1 = groupBox(this, "GroupBox1",
+                         QStringLiteral(" Which columns from the input file do you want to convert? "),
+                         {32, 142, 305, 57});
+    Label11 = label(GroupBox1, "Label11", QStringLiteral("Mag is col. #"), {16, 24, 61, 13});
+    Ec1 = edit(GroupBox1, "Ec1", {80, 20, 25, 21}, QStringLiteral("2"));
+    limitTyping(Ec1, kTypedColumnDigits);
+    UpDown1 = new ftk::UpDown(*Ec1, kFirstMagColumn, kLastMagColumn, kColumnStep, kFirstMagColumn, GroupBox1);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1->setGeometry(105, 20, 15, 21);
+    Label12 = label(GroupBox1, "Label12", QStringLiteral("Standard deviation is col. #"), {133, 24, 129, 13});
+    Ec2 = edit(GroupBox1, "Ec2", {264, 20, 25, 21}, QStringLiteral("3"));
+    limitTyping(Ec2, kTypedColumnDigits);
+    Ec2->setEnabled(false);
+
+    GroupBox2 = groupBox(this, "GroupBox2", QStringLiteral(" Absolute Photometry "), {32, 210, 305, 65});
+    Cabsphot = new QCheckBox(QStringLiteral("add the comparison's magnitude to every V\u2013C mag"), GroupBox2);
+    Cabsphot->setObjectName(QStringLiteral("Cabsphot"));
+    Cabsphot->setGeometry(16, 16, 273, 17);
+    Label10 = label(GroupBox2, "Label10", QStringLiteral("Absolute magnitude of the comparison is "),
+                    {16, 40, 193, 13});
+    Ecompmag = edit(GroupBox2, "Ecompmag", {213, 35, 57, 21}, QStringLiteral("0.000"));
+    Ecompmag->setEnabled(false);
+
+    GBinpdata = groupBox(this, "GBinpdata", QStringLiteral(" Needed Info "), {32, 287, 265, 195});
+    Label5 = label(GBinpdata, "Label5", QStringLiteral("Star name:"), {24, 32, 51, 13});
+    Estarname = edit(GBinpdata, "Estarname", {104, 32, 121, 21});
+    Label6 = label(GBinpdata, "Label6", QStringLiteral("Comparison:"), {24, 64, 58, 13});
+    Ecompdesc = edit(GBinpdata, "Ecompdesc", {104, 64, 121, 21});
+    Label7 = label(GBinpdata, "Label7", QStringLiteral("Filter:"), {24, 96, 25, 13});
+    Edetector = edit(GBinpdata, "Edetector", {104, 96, 121, 21});
+    Label8 = label(GBinpdata, "Label8", QStringLiteral("Observer's"), {24, 120, 50, 13});
+    Label9 = label(GBinpdata, "Label9", QStringLiteral("abbreviation:"), {24, 136, 61, 13});
+    Eobsabbrev = edit(GBinpdata, "Eobsabbrev", {104, 128, 121, 21});
+    Bhelp = button(GBinpdata, "Bhelp", QStringLiteral("Help"), {104, 160, 75, 25});
+
+    Bsubmit = button(this, "Bsubmit", QStringLiteral("Convert"), {48, 494, 75, 25});
+    Bexit = button(this, "Bexit", QStringLiteral("Save config. and exit"), {160, 494, 121, 25});
+
+    InputDialog = fileChooser(this, "InputDialog", QStringLiteral("Input Data File"));
+    OutputDialog = fileChooser(this, "OutputDialog", QStringLiteral("Output File"));
+}
+
+void TForm1::setTabOrder() {
+    // The window's own order, each group box's children taking its place.
+    const QWidget* const chain[] = {Einpfn,    Eoutfn,     Binp,  Bout,     Estarname, Ecompdesc,
+                                    Edetector, Eobsabbrev, Bhelp, Bsubmit,  Ec1,       UpDown1,
+                                    Ec2,       Bexit,      Cabsphot, Ecompmag};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        QWidget::setTabOrder(const_cast<QWidget*>(chain[i - 1]), const_cast<QWidget*>(chain[i]));
+}
+
+void TForm1::connectHandlers() {
+    const auto on = [this](QPushButton* control, void (TForm1::*handler)()) {
+        connect(control, &QPushButton::clicked, this, [this, handler] { ftk::runHandler([this, handler] { (this->*handler)(); }); });
+    };
+    on(Binp, &TForm1::BinpClick);
+    on(Bout, &TForm1::BoutClick);
+    on(Bsubmit, &TForm1::BsubmitClick);
+    on(Bexit, &TForm1::BexitClick);
+    on(Bhelp, &TForm1::BhelpClick);
+    connect(Ec1, &QLineEdit::textChanged, this, [this] { ftk::runHandler([this] { Ec1Change(); }); });
+    connect(Cabsphot, &QCheckBox::toggled, this, [this] { ftk::runHandler([this] { CabsphotClick(); }); });
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    ftk::setOuterSize(*this, kOuterSize);
+    ftk::centreOnDesktop(*this);
+}
+
+void TForm1::FormCreate() {
+    StartDir = QDir::currentPath();
+    ftk::Config config;
+    if (!ftk::LoadConfig(config)) {
+        ftk::showMessage(MessageKind::error, QString::fromUtf8(kConfigMissing));
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
+    Einpfn->setText(ftk::fromFileNameBytes(config.inputName));
+    Eoutfn->setText(ftk::fromFileNameBytes(config.outputName));
+    Ec1->setText(ftk::fromLocalBytes(config.magColumnText));
+    Estarname->setText(ftk::fromLocalBytes(config.starName));
+    Ecompdesc->setText(ftk::fromLocalBytes(config.comparison));
+    Edetector->setText(ftk::fromLocalBytes(config.filter));
+    Eobsabbrev->setText(ftk::fromLocalBytes(config.observerAbbrev));
+    Cabsphot->setChecked(config.absolutePhotometry);
+    Ecompmag->setText(ftk::fromLocalBytes(config.comparisonMagText));
+    Ecompmag->setEnabled(Cabsphot->isChecked());
+}
+
+void TForm1::BinpClick() { pickInto(*InputDialog, *Einpfn); }
+
+void TForm1::BoutClick() { pickInto(*OutputDialog, *Eoutfn); }
+
+void TForm1::Ec1Change() {
+    int column = 0;
+    if (ftk::readInteger(ftk::localBytes(Ec1->text()), column))
+        Ec2->setText(QString::number(static_cast<long long>(column) + 1));
+}
+
+void TForm1::CabsphotClick() { Ecompmag->setEnabled(Cabsphot->isChecked()); }
+
+void TForm1::BhelpClick() {
+    if (!Info)
+        return;
+    Info->show();
+    Info->raise();
+    Info->activateWindow();
+}
+
+bool TForm1::saveConfig() {
+    return ftk::SaveConfig(ftk::fileNameBytes(StartDir), ftk::fileNameBytes(Einpfn->text()),
+                           ftk::fileNameBytes(Eoutfn->text()), ftk::localBytes(Ec1->text()),
+                           ftk::localBytes(Estarname->text()), ftk::localBytes(Ecompdesc->text()),
+                           ftk::localBytes(Edetector->text()), ftk::localBytes(Eobsabbrev->text()),
+                           Cabsphot->isChecked(), ftk::localBytes(Ecompmag->text()));
+}
+
+void TForm1::BexitClick() {
+    if (saveConfig())
+        close();
+    else
+        ftk::showMessage(MessageKind::error, QString::fromUtf8(kCannotSaveConfig));
+}
+
+bool TForm1::fieldsReady() {
+    const struct {
+        QLineEdit* field;
+        const char* message;
+    } required[] = {
+        {Einpfn, kNoFileName},
+        {Eoutfn, kNoFileName},
+        {Estarname, "Please, specify the star's name!"},
+        {Ecompdesc, "Please, specify the comparison's name!"},
+        {Edetector, "Please, specify the filter!"},
+    };
+    for (const auto& each : required) {
+        if (each.field->text().isEmpty()) {
+            refuse(each.field, each.message);
+            return false;
+        }
+    }
+    if (Eobsabbrev->text().isEmpty())
+        Eobsabbrev->setText(QString::fromUtf8(kNoObserver));
+    return true;
+}
+
+bool TForm1::comparisonMagnitude(double& magnitude) {
+    switch (ftk::readReal(ftk::localBytes(Ecompmag->text()), magnitude, true)) {
+    case ftk::ReadStatus::ok:
+        return true;
+    case ftk::ReadStatus::overflow:
+        throw ftk::ConversionError(ftk::kFloatingPointOverflow);
+    case ftk::ReadStatus::notANumber:
+        break;
+    }
+    refuse(Ecompmag, kBadComparisonMag);
+    return false;
+}
+
+bool TForm1::overwriteAllowed() {
+    // A folder of that name is no file to overwrite; the run refuses it.
+    if (!QFileInfo(Eoutfn->text()).isFile())
+        return true;
+    if (ftk::showMessage(MessageKind::warning, QString::fromUtf8(kOverwrite)) == Answer::yes)
+        return true;
+    Eoutfn->setFocus();
+    return false;
+}
+
+void TForm1::BsubmitClick() {
+    if (!fieldsReady())
+        return;
+    int magColumn = 0;
+    if (!ftk::readInteger(ftk::localBytes(Ec1->text()), magColumn) || magColumn > kLastMagColumn ||
+        magColumn < kFirstMagColumn) {
+        refuse(Ec1, kBadColumn);
+        return;
+    }
+    double comparisonMag = 0.0;
+    if (Cabsphot->isChecked() && !comparisonMagnitude(comparisonMag))
+        return;
+    if (!overwriteAllowed())
+        return;
+    convert(magColumn, comparisonMag);
+}
+
+void TForm1::convert(int magColumn, double comparisonMag) {
+    // Ec1Change keeps Ec2 at the magnitude column + 1.
+    int errorColumn = magColumn + 1;
+    ftk::readInteger(ftk::localBytes(Ec2->text()), errorColumn);
+    std::string message;
+    int omitted = 0;
+    bool converted = false;
+    {
+        const ftk::WaitCursor wait;
+        converted = ftk::ConvertFile(
+            ftk::fileNameBytes(Einpfn->text()), ftk::fileNameBytes(Eoutfn->text()),
+            ftk::localBytes(Estarname->text()), ftk::localBytes(Eobsabbrev->text()),
+            ftk::localBytes(Ecompdesc->text()), ftk::localBytes(Edetector->text()), comparisonMag,
+            magColumn, errorColumn, message, omitted);
+    }
+    if (!converted) {
+        ftk::showMessage(MessageKind::error, ftk::fromLocalBytes(message));
+        return;
+    }
+    if (!saveConfig())
+        ftk::showMessage(MessageKind::error, QString::fromUtf8(kCannotSaveConfig));
+    const QString summary = QStringLiteral("Converted successfully.\r%1 non-blank lines omitted.\r\rConvert another file now?")
+                                .arg(omitted);
+    if (ftk::showMessage(MessageKind::confirmation, summary) == Answer::no)
+        close();
+}

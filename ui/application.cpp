@@ -1,0 +1,44 @@
+#include "application.h"
+
+#include <QFileInfo>
+#include <exception>
+
+#include "messagebox.h"
+
+namespace ftk {
+
+QString applicationTitle(const QString& programPath) {
+    const QString name = QFileInfo(programPath).completeBaseName();
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString reportText(const QString& failure) {
+    if (failure.isEmpty() || failure.back() <= QLatin1Char('.'))
+        return failure;
+    return failure + QLatin1Char('.');
+}
+
+void reportFailure(const QString& failure) {
+    showStopBox(applicationTitle(QCoreApplication::applicationFilePath()), reportText(failure));
+}
+
+void runHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        reportFailure(QString::fromLocal8Bit(failure.what()));
+    }
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& failure) {
+        reportFailure(QString::fromLocal8Bit(failure.what()));
+        return false;
+    }
+}
+
+} // namespace ftk

@@ -1,0 +1,14 @@
+// The program's fonts: the nearest sans-serif to "MS Sans Serif" at a pixel height.
+#pragma once
+
+#include <QFont>
+
+namespace ftk {
+
+inline constexpr int kWindowFontHeight = 11;  // "MS Sans Serif" 8 points at 96 dots per inch
+
+// Liberation Sans has Arial's metrics, the closest the free fonts come to
+// the captions' designed widths.
+QFont sansSerifFont(int pixelHeight, bool bold = false);
+
+} // namespace ftk

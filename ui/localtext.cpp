@@ -1,0 +1,24 @@
+#include "localtext.h"
+
+#include <QByteArray>
+#include <QFile>
+
+namespace ftk {
+
+static std::string bytesOf(const QByteArray& bytes) {
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+static QByteArray arrayOf(const std::string& bytes) {
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string localBytes(const QString& text) { return bytesOf(text.toLocal8Bit()); }
+
+QString fromLocalBytes(const std::string& bytes) { return QString::fromLocal8Bit(arrayOf(bytes)); }
+
+std::string fileNameBytes(const QString& name) { return bytesOf(QFile::encodeName(name)); }
+
+QString fromFileNameBytes(const std::string& bytes) { return QFile::decodeName(arrayOf(bytes)); }
+
+} // namespace ftk

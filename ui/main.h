@@ -1,0 +1,90 @@
+// The main window: the fields of a conversion, the file choosers, the
+// column fields, the absolute-photometry switch and the three commands.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ftk {
+class UpDown;
+}
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window and its controls with their initial texts.
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // Runs once while the application creates the window: records StartDir,
+    // loads init.cfg and fills the fields (showing the window first).
+    void FormCreate();
+
+    void BinpClick();
+    void BoutClick();
+    void Ec1Change();
+    void CabsphotClick();
+    void BsubmitClick();
+    void BexitClick();
+    void BhelpClick();
+
+    // The directory that was current when the window was created: init.cfg lives there.
+    QString StartDir;
+
+    QLabel* Label4;
+    QLabel* Label1;
+    QLineEdit* Einpfn;
+    QPushButton* Binp;
+    QLabel* Label2;
+    QLineEdit* Eoutfn;
+    QPushButton* Bout;
+    QGroupBox* GroupBox1;
+    QLabel* Label11;
+    QLineEdit* Ec1;
+    ftk::UpDown* UpDown1;
+    QLabel* Label12;
+    QLineEdit* Ec2;
+    QGroupBox* GroupBox2;
+    QCheckBox* Cabsphot;
+    QLabel* Label10;
+    QLineEdit* Ecompmag;
+    QGroupBox* GBinpdata;
+    QLabel* Label5;
+    QLineEdit* Estarname;
+    QLabel* Label6;
+    QLineEdit* Ecompdesc;
+    QLabel* Label7;
+    QLineEdit* Edetector;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLineEdit* Eobsabbrev;
+    QPushButton* Bhelp;
+    QPushButton* Bsubmit;
+    QPushButton* Bexit;
+    QFileDialog* InputDialog;
+    QFileDialog* OutputDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void setTabOrder();
+    void connectHandlers();
+    bool saveConfig();
+    bool fieldsReady();
+    bool comparisonMagnitude(double& magnitude);
+    bool overwriteAllowed();
+    void convert(int magColumn, double comparisonMag);
+
+    bool placed_ = false;
+};
+
+extern TForm1* Form1;

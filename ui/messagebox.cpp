@@ -1,0 +1,105 @@
+#include "messagebox.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include "placement.h"
+
+namespace ftk {
+
+// The program's texts end lines with a lone CR; the label breaks at LF.
+static QString displayText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text, bool yesNo) {
+    setIcon(icon);
+    setWindowTitle(title);
+    setTextFormat(Qt::PlainText);
+    setText(displayText(text));
+    if (yesNo) {
+        yes_ = addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        no_ = addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        setDefaultButton(yes_);
+        setEscapeButton(no_);
+    } else {
+        ok_ = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        setDefaultButton(ok_);
+        setEscapeButton(ok_);
+    }
+}
+
+Answer MessageBox::ask() {
+    closedByFrame_ = false;
+    exec();
+    if (closedByFrame_)
+        return Answer::closed;
+    if (yes_ && clickedButton() == yes_)
+        return Answer::yes;
+    if (no_ && clickedButton() == no_)
+        return Answer::no;
+    return Answer::ok;
+}
+
+void MessageBox::closeEvent(QCloseEvent* event) {
+    // QMessageBox turns a close into a click on the escape button; remember
+    // that it was the close so ask() does not report it as No.
+    closedByFrame_ = true;
+    QMessageBox::closeEvent(event);
+}
+
+void MessageBox::keyPressEvent(QKeyEvent* event) {
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && yes_ && event->key() == Qt::Key_Y) {
+        yes_->click();
+        return;
+    }
+    if (plain && no_ && event->key() == Qt::Key_N) {
+        no_->click();
+        return;
+    }
+    QMessageBox::keyPressEvent(event);
+}
+
+void MessageBox::showEvent(QShowEvent* event) {
+    QMessageBox::showEvent(event);
+    centreOnDesktop(*this);
+    if (defaultButton())
+        defaultButton()->setFocus();
+}
+
+static QMessageBox::Icon iconOf(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::warning:
+        return QMessageBox::Warning;
+    case MessageKind::confirmation:
+        return QMessageBox::Question;
+    case MessageKind::error:
+        break;
+    }
+    return QMessageBox::Critical;
+}
+
+static QString titleOf(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::warning:
+        return QStringLiteral("Warning");
+    case MessageKind::confirmation:
+        return QStringLiteral("Confirm");
+    case MessageKind::error:
+        break;
+    }
+    return QStringLiteral("Error");
+}
+
+Answer showMessage(MessageKind kind, const QString& text) {
+    MessageBox box(iconOf(kind), titleOf(kind), text, kind != MessageKind::error);
+    return box.ask();
+}
+
+void showStopBox(const QString& title, const QString& text) {
+    MessageBox box(QMessageBox::Critical, title, text, false);
+    box.ask();
+}
+
+} // namespace ftk
