@@ -13,8 +13,17 @@ std::string FormatRecord(const std::string& starName, const std::string& observe
                          const std::string& comparison, double jd, double magnitude,
                          double stdDev, const std::string& filter);
 
+// The same record appended to out (no allocation once out has grown).
+void AppendRecord(std::string& out, const std::string& starName,
+                  const std::string& observerAbbrev, const std::string& comparison, double jd,
+                  double magnitude, double stdDev, const std::string& filter);
+
 // The magnitude column's raw value marks an observation without a magnitude.
 bool IsMissingMag(double magnitude);
+
+// The record read at the very end of the input is only the empty remainder
+// after the last line (trailing blank lines or spaces).
+bool IsBlankTail(double jd, double column2, double column3, bool inputAtEnd);
 
 // Converts inputPath into outputPath. Returns false with one of the four
 // refusal messages; throws ConversionError for bad data or refused I/O.
@@ -24,5 +33,18 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& comparison, const std::string& filter,
                  double comparisonMag, int magColumn, int errorColumn,
                  std::string& message, int& omitted);
+
+} // namespace ftk
+
+namespace ftk {
+
+// ConvertFile into outputFd, already open for writing (standard output, a
+// pipe); outputFd stays open. The same refusals, with "Cannot create the
+// output file!" when outputFd writes into the input file itself.
+bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
+                             const std::string& starName, const std::string& observerAbbrev,
+                             const std::string& comparison, const std::string& filter,
+                             double comparisonMag, int magColumn, int errorColumn,
+                             std::string& message, int& omitted);
 
 } // namespace ftk

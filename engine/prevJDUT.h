@@ -12,4 +12,8 @@ struct CalendarDate {
 // Gregorian calendar from 1582-10-15 on, Julian before.
 CalendarDate JDToDate(double jd);
 
+// The date of the day numbered z (the whole Julian Day that starts at the
+// midnight of jd + 0.5): JDToDate(jd) is DayNumberToDate(trunc(jd + 0.5)).
+CalendarDate DayNumberToDate(double z);
+
 } // namespace ftk

@@ -1,0 +1,66 @@
+// The byte scanner for the data file: header lines, number tokens and
+// records, read in large blocks through one fixed buffer.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace ftk {
+
+inline constexpr int kRecordNumbers = 13;
+inline constexpr std::size_t kMaxTokenBytes = 64;
+
+// Reads one data file from an open descriptor. A line ends at CR (with one
+// LF right after it); a byte 26 ends the input for good. Memory stays the
+// same whatever the length of the file or of a line.
+class DataReader {
+public:
+    explicit DataReader(int fd);
+
+    // Skips the rest of the current line, up to and including its end.
+    void skipLine();
+
+    // No byte left, or the next byte is 26. Separators left do not count.
+    bool atEnd() {
+        if (next_ == end_ && !fill())
+            return true;
+        if (*next_ == kEndOfInput) {
+            endInput();
+            return true;
+        }
+        return false;
+    }
+
+    // The 13 numbers of the next record (0 for each one past the end of the
+    // input), then the rest of the record's last line is skipped. Throws
+    // ConversionError with the line and token for text that is not a number
+    // or a number beyond the double range.
+    void readRecord(double (&numbers)[kRecordNumbers]);
+
+    // 1-based number of the line the scanner is in.
+    long line() const { return line_; }
+
+private:
+    static constexpr unsigned char kEndOfInput = 26;
+    static constexpr unsigned char kLastSeparator = 32;
+
+    double readNumber();
+    std::string_view tokenAcrossBlocks(std::string_view head);
+    bool fill();
+    void endInput() {
+        ended_ = true;
+        next_ = end_;
+    }
+
+    int fd_;
+    std::unique_ptr<unsigned char[]> block_;
+    const unsigned char* next_;
+    const unsigned char* end_;
+    bool ended_ = false;
+    long line_ = 1;
+    // A token cut by the end of a block is put together here.
+    char token_[kMaxTokenBytes];
+};
+
+} // namespace ftk

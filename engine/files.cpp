@@ -1,0 +1,103 @@
+#include "files.h"
+
+#include "ioerror.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ftk {
+
+namespace {
+
+// Everything the program creates may be read and written by all, less the
+// user's umask, as any ordinary program's output.
+constexpr mode_t kCreateMode = 0666;
+
+} // namespace
+
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void FileDescriptor::close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
+        throwIoError(errno);
+}
+
+int openInputFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    // A folder opens for reading here but is no data file.
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool isSameFile(int inputFd, int outputFd) {
+    struct stat in, out;
+    if (::fstat(inputFd, &in) != 0 || ::fstat(outputFd, &out) != 0)
+        return false;
+    return in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+int createOutputFile(const std::string& path, int inputFd) {
+    // Opened without O_TRUNC: whether it is the input can only be told once
+    // it is open, and by then truncating would already have destroyed it.
+    FileDescriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kCreateMode));
+    if (!out.isOpen() || isSameFile(inputFd, out.get()))
+        return -1;
+    struct stat info;
+    if (::fstat(out.get(), &info) != 0)
+        return -1;
+    // Pipes and devices (a terminal, /dev/null, /dev/full) take no truncation.
+    if (S_ISREG(info.st_mode) && ::ftruncate(out.get(), 0) != 0)
+        return -1;
+    return out.release();
+}
+
+void writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throwIoError(errno);
+        }
+        // A device that takes nothing would make this loop spin forever.
+        if (written == 0)
+            throwIoError(EIO);
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+BlockWriter::BlockWriter(int fd) : fd_(fd) {
+    // Room for a full block and the record that completes it.
+    buffer_.reserve(kFileBlockSize + 4096);
+}
+
+void BlockWriter::flush() {
+    failed_ = true;
+    writeAll(fd_, buffer_);
+    failed_ = false;
+    buffer_.clear();
+}
+
+void BlockWriter::flushAfterError() noexcept {
+    if (failed_)
+        return;
+    try {
+        flush();
+    } catch (const ConversionError&) {
+    }
+}
+
+} // namespace ftk

@@ -1,0 +1,75 @@
+// The files of a conversion: opening, creating and buffered writing through
+// plain descriptors (one system call per large block, never per byte).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ftk {
+
+inline constexpr std::size_t kFileBlockSize = 256 * 1024;
+
+// Closes its descriptor when it goes out of scope, whatever the way out.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor();
+
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    // Gives up ownership: the caller closes the descriptor.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // Closes now; throws ConversionError when the system reports a failure
+    // (a delayed write error surfaces here on some file systems).
+    void close();
+
+private:
+    int fd_ = -1;
+};
+
+// A descriptor open for reading, or -1 (missing, unreadable, or a folder).
+int openInputFile(const std::string& path);
+
+// A descriptor open for writing, emptied when it is a regular file, or -1
+// when it cannot be created or names the file open as inputFd (any
+// spelling, a symbolic or a hard link). The existing file is never
+// truncated before that test.
+int createOutputFile(const std::string& path, int inputFd);
+
+// outputFd writes into the very file inputFd reads.
+bool isSameFile(int inputFd, int outputFd);
+
+// Collects small pieces and hands them to the system in large blocks.
+// Every failed write throws ConversionError with the system's text.
+class BlockWriter {
+public:
+    explicit BlockWriter(int fd);
+    std::string& buffer() { return buffer_; }
+    // Writes the buffer out once it holds a full block.
+    void flushFullBlock() {
+        if (buffer_.size() >= kFileBlockSize)
+            flush();
+    }
+    void flush();
+    // Writes what is left after a failure elsewhere; a second failure is
+    // dropped for the first, and nothing is written again after a failed write.
+    void flushAfterError() noexcept;
+
+private:
+    int fd_;
+    bool failed_ = false;
+    std::string buffer_;
+};
+
+// Writes every byte of data to fd; throws ConversionError on failure.
+void writeAll(int fd, std::string_view data);
+
+} // namespace ftk

@@ -1,0 +1,319 @@
+#include "konverze_FTK2ZEF.h"
+
+#include "ioerror.h"
+#include "testfiles.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using ftktest::openDescriptorCount;
+using ftktest::readFile;
+using ftktest::TempDir;
+using ftktest::writeFile;
+
+const std::string kHeader = "Fotrakon 2.1 header, text 1,5\r\nJD  V  err\r\n";
+const std::string kRecord = "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12";
+// kRecord as written with the star CH Cyg, observer --, comparison A, filter V.
+const std::string kLine =
+    "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
+
+std::string lineWithMag(const std::string& magText) {
+    return "CH Cyg    2452345.4567  " + ftk::PadTo(magText, 10) +
+           "2002-03-11.957      --        0.012 A CCD+V\r\n";
+}
+
+std::string recordWithMag(const std::string& magText) {
+    return "2452345.4567 " + magText + " 0.012 3 4 5 6 7 8 9 10 11 12\r\n";
+}
+
+struct Outcome {
+    bool result;
+    std::string message;
+    int omitted;
+};
+
+Outcome convert(const std::string& input, const std::string& output, double comparisonMag = 0,
+            int magColumn = 2, const std::string& star = "CH Cyg",
+            const std::string& observer = "--") {
+    Outcome run{false, {}, -7};
+    run.result = ftk::ConvertFile(input, output, star, observer, "A", "V", comparisonMag,
+                                  magColumn, magColumn + 1, run.message, run.omitted);
+    return run;
+}
+
+struct FileCase {
+    const char* name;
+    std::string input;
+    std::string output;
+    int omitted;
+    int magColumn = 2;
+    double comparisonMag = 0;
+};
+
+class ConvertFileTest : public testing::TestWithParam<FileCase> {};
+
+TEST_P(ConvertFileTest, WritesTheExpectedRecords) {
+    const FileCase& c = GetParam();
+    TempDir dir;
+    writeFile(dir.path("in.dat"), c.input);
+    const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"), c.comparisonMag, c.magColumn);
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(run.message, "All done successfully...");
+    EXPECT_EQ(run.omitted, c.omitted);
+    EXPECT_EQ(readFile(dir.path("out.txt")), c.output);
+}
+
+const std::string k129Digits(129, '1');
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ConvertFileTest, testing::Values(
+    FileCase{"emptyFile", "", "", 0},
+    FileCase{"headerOnly", kHeader, "", 0},
+    FileCase{"headerWithoutLineEnd", "H1\r\nH2", "", 0},
+    FileCase{"oneRecord", kHeader + kRecord + "\r\n", kLine, 0},
+    FileCase{"noFinalLineEnd", kHeader + kRecord, kLine, 0},
+    FileCase{"trailingBlankLines", kHeader + kRecord + "\r\n\r\n\r\n", kLine, 0},
+    FileCase{"trailingSpaces", kHeader + kRecord + "\r\n  \t  ", kLine, 0},
+    FileCase{"ctrlZAfterLastLine", kHeader + kRecord + "\r\n\x1a" + kRecord + " x,y\r\n", kLine, 0},
+    FileCase{"ctrlZInsideLastRecord", kHeader + kRecord + "\r\n" + "2452345.4567 1.234\x1a 5",
+             kLine + "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.000 A CCD+V\r\n", 0},
+    FileCase{"ctrlZInHeader", "H1\x1a\r\nH2\r\n" + kRecord + "\r\n", "", 0},
+    FileCase{"headerOfAnyText", "a,b;\t\x01\xff\r\n12,5 x\r\n" + kRecord + "\r\n", kLine, 0},
+    FileCase{"missingMagnitudeBand",
+             kHeader + recordWithMag("99.997") + recordWithMag("99.998") + recordWithMag("99.999") +
+                 recordWithMag("99.9999999") + recordWithMag("100.000"),
+             lineWithMag("99.997") + lineWithMag("100.000"), 3},
+    FileCase{"missingInAnotherColumn", kHeader + "2452345.4567 1.234 0.012 99.999 4 5 6 7 8 9 10 11 12\r\n",
+             kLine, 0},
+    FileCase{"absolutePhotometryTestsTheRawValue",
+             kHeader + recordWithMag("99.999") + recordWithMag("-1.5") + recordWithMag("89.998"),
+             lineWithMag("8.500") + lineWithMag("99.998"), 1, 2, 10.0},
+    FileCase{"twelveNumbersContinueOnTheNextLine",
+             kHeader + "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11\r\n12 x,y not read\r\n" + kRecord,
+             kLine + kLine, 0},
+    FileCase{"numbersAfterTheThirteenthAreSkipped", kHeader + kRecord + " 13 14 x,y\r\n" + kRecord,
+             kLine + kLine, 0},
+    FileCase{"shortFinalRecordReadsZeros", kHeader + kRecord + "\r\n2452345.4567 1.234",
+             kLine + "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.000 A CCD+V\r\n", 0},
+    FileCase{"zeroTailIsDropped", kHeader + kRecord + "\r\n0 0 0 5", kLine, 0},
+    FileCase{"zeroRecordInsideIsWritten", kHeader + "0 0 0 0 0 0 0 0 0 0 0 0 0\r\n" + kRecord,
+             "CH Cyg    0.0000        0.000     -4712-01-01.500     --        0.000 A CCD+V\r\n" + kLine, 0},
+    FileCase{"lineFeedOnly", "H1\nH2\n" + kRecord + "\n" + kRecord + "\n", "", 0},
+    FileCase{"carriageReturnOnly", "H1\rH2\r" + kRecord + "\r" + kRecord + "\r", kLine + kLine, 0},
+    FileCase{"controlBytesSeparate",
+             kHeader + "2452345.4567\t1.234\x01\x02 0.012\n3\x0b 4 5\x1f" "6 7 8 9 10 11 12\r\n",
+             kLine, 0},
+    FileCase{"tokenCutEvery64Bytes", kHeader + "2452345.4567 9 0.012 " + k129Digits + " 6 7 8 9 10 11 12 13\r\n" + kRecord,
+             "CH Cyg    2452345.4567  1.000     2002-03-11.957      --        6.000 A CCD+V\r\n"
+             "CH Cyg    2452345.4567  5.000     2002-03-11.957      --        6.000 A CCD+V\r\n", 0, 6}),
+    [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+
+TEST(ConvertFile, StreamsAHugeHeaderLineAndALineOfSpaces) {
+    TempDir dir;
+    const std::string spaces(10 * 1024 * 1024, ' ');
+    writeFile(dir.path("in.dat"), "H" + spaces + "\r\nH2\r\n" + kRecord + "\r\n" + spaces + "\r\n" + kRecord + spaces);
+    const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(readFile(dir.path("out.txt")), kLine + kLine);
+}
+
+// Block sizes are powers of two: put a token and a CR LF across every
+// boundary that a small power of two would give.
+TEST(ConvertFile, ReadsTokensAndLineEndsAcrossBlocks) {
+    TempDir dir;
+    std::string input = kHeader;
+    std::string expected;
+    while (input.size() < 600 * 1024) {
+        input += kRecord + "\r\n";
+        expected += kLine;
+        input += std::string(input.size() % 7, ' ');
+    }
+    writeFile(dir.path("in.dat"), input);
+    const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(readFile(dir.path("out.txt")), expected);
+}
+
+struct DataErrorCase {
+    const char* name;
+    std::string input;
+    const char* text;
+    long line;
+    const char* token;
+};
+
+class DataErrorTest : public testing::TestWithParam<DataErrorCase> {};
+
+TEST_P(DataErrorTest, StopsWithTextLineAndTokenAndKeepsEarlierRecords) {
+    const DataErrorCase& c = GetParam();
+    TempDir dir;
+    writeFile(dir.path("in.dat"), c.input);
+    const int descriptors = openDescriptorCount();
+    std::string message;
+    int omitted = 0;
+    try {
+        ftk::ConvertFile(dir.path("in.dat"), dir.path("out.txt"), "CH Cyg", "--", "A", "V", 0, 2, 3,
+                         message, omitted);
+        FAIL() << "no error";
+    } catch (const ftk::ConversionError& error) {
+        EXPECT_STREQ(error.what(), c.text);
+        EXPECT_EQ(error.line(), c.line);
+        EXPECT_EQ(error.token(), c.token);
+    }
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+    EXPECT_EQ(readFile(dir.path("out.txt")), kLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, DataErrorTest, testing::Values(
+    DataErrorCase{"decimalComma", kHeader + kRecord + "\r\n2452346.5 12,345 0.01\r\n", "Invalid numeric input", 4, "12,345"},
+    DataErrorCase{"lineCountsCarriageReturnsOnly", kHeader + kRecord + "\r\n\r\r\n\n 1 2 3 4 5 6 7 8 9 10 11 12 1.2.3", "Invalid numeric input", 6, "1.2.3"},
+    DataErrorCase{"overflow", kHeader + kRecord + "\r\n2452346.5 1e999\r\n", "Floating point overflow", 4, "1e999"},
+    DataErrorCase{"cutTokenIsReadAlone", kHeader + kRecord + "\r\n" + std::string(64, '1') + "e5\r\n", "Invalid numeric input", 4, "e5"}),
+    [](const testing::TestParamInfo<DataErrorCase>& info) { return info.param.name; });
+
+TEST(ConvertFile, ErrorAfterManyBlocksKeepsEveryEarlierRecord) {
+    TempDir dir;
+    std::string input = kHeader;
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        input += kRecord + "\r\n";
+        expected += kLine;
+    }
+    writeFile(dir.path("in.dat"), input + "x\r\n" + kRecord);
+    EXPECT_THROW(convert(dir.path("in.dat"), dir.path("out.txt")), ftk::ConversionError);
+    EXPECT_EQ(readFile(dir.path("out.txt")), expected);
+
+    writeFile(dir.path("in.dat"), input);
+    EXPECT_TRUE(convert(dir.path("in.dat"), dir.path("out.txt")).result);
+    EXPECT_EQ(readFile(dir.path("out.txt")), expected);
+}
+
+TEST(ConvertFile, FullDiskIsAnError) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
+    const int descriptors = openDescriptorCount();
+    try {
+        convert(dir.path("in.dat"), "/dev/full");
+        FAIL() << "no error";
+    } catch (const ftk::ConversionError& error) {
+        EXPECT_EQ(std::string(error.what()), "I/O error " + std::to_string(ENOSPC));
+    }
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+}
+
+TEST(ConvertFile, WritesIntoADevice) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
+    EXPECT_TRUE(convert(dir.path("in.dat"), "/dev/null").result);
+}
+
+TEST(ConvertFile, ReplacesAnExistingOutputWithUmaskedMode) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
+    writeFile(dir.path("old.txt"), std::string(1000, 'x'));
+    EXPECT_TRUE(convert(dir.path("in.dat"), dir.path("old.txt")).result);
+    EXPECT_EQ(readFile(dir.path("old.txt")), kLine);
+
+    const mode_t previous = ::umask(027);
+    const bool converted = convert(dir.path("in.dat"), dir.path("new.txt")).result;
+    ::umask(previous);
+    EXPECT_TRUE(converted);
+    struct stat info;
+    ASSERT_EQ(::stat(dir.path("new.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string star;
+    std::string observer;
+    std::string input;  // in the temporary folder
+    std::string output; // in the temporary folder
+    const char* message;
+};
+
+class RefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, RefusesAndTouchesNothing) {
+    const RefusalCase& c = GetParam();
+    TempDir dir;
+    const std::string input = kHeader + kRecord + "\r\n";
+    writeFile(dir.path("in.dat"), input);
+    ASSERT_EQ(::mkdir(dir.path("folder").c_str(), 0777), 0);
+    ASSERT_EQ(::symlink(dir.path("in.dat").c_str(), dir.path("symlink.dat").c_str()), 0);
+    ASSERT_EQ(::link(dir.path("in.dat").c_str(), dir.path("hardlink.dat").c_str()), 0);
+    writeFile(dir.path("existing.txt"), "keep");
+    const int descriptors = openDescriptorCount();
+
+    std::string message;
+    int omitted = 7;
+    EXPECT_FALSE(ftk::ConvertFile(dir.path(c.input), dir.path(c.output), c.star, c.observer, "A",
+                                  "V", 0, 2, 3, message, omitted));
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(omitted, 7);
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+    EXPECT_EQ(readFile(dir.path("in.dat")), input);
+    EXPECT_EQ(readFile(dir.path("existing.txt")), "keep");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, testing::Values(
+    RefusalCase{"starNameTooLong", "V1234 Cygni", "--", "in.dat", "existing.txt", "Star's name is too long! (max. 10 char.)"},
+    RefusalCase{"observerTooLong", "CH Cyg", "ABCDEFGHIJK", "in.dat", "existing.txt", "Observer's abbreviation is too long! (max. 10 char.)"},
+    RefusalCase{"bothTooLongStarFirst", "V1234 Cygni", "ABCDEFGHIJK", "in.dat", "existing.txt", "Star's name is too long! (max. 10 char.)"},
+    RefusalCase{"inputMissing", "CH Cyg", "--", "missing.dat", "existing.txt", "Cannot open the input file!"},
+    RefusalCase{"inputMissingOutputNotCreated", "CH Cyg", "--", "missing.dat", "out.txt", "Cannot open the input file!"},
+    RefusalCase{"inputAFolder", "CH Cyg", "--", "folder", "out.txt", "Cannot open the input file!"},
+    RefusalCase{"outputAFolder", "CH Cyg", "--", "in.dat", "folder", "Cannot create the output file!"},
+    RefusalCase{"outputInAMissingFolder", "CH Cyg", "--", "in.dat", "nowhere/out.txt", "Cannot create the output file!"},
+    RefusalCase{"outputIsTheInput", "CH Cyg", "--", "in.dat", "in.dat", "Cannot create the output file!"},
+    RefusalCase{"outputIsTheInputSpelledOtherwise", "CH Cyg", "--", "in.dat", "folder/../././in.dat", "Cannot create the output file!"},
+    RefusalCase{"outputIsASymlinkToTheInput", "CH Cyg", "--", "in.dat", "symlink.dat", "Cannot create the output file!"},
+    RefusalCase{"outputIsAHardLinkToTheInput", "CH Cyg", "--", "hardlink.dat", "in.dat", "Cannot create the output file!"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST(ConvertFile, AcceptsNamesOfExactlyTenBytes) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
+    const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"), 0, 2, "V1234 Cygn", "ABCDEFGHIJ");
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(readFile(dir.path("out.txt")),
+              "V1234 Cygn2452345.4567  1.234     2002-03-11.957      ABCDEFGHIJ0.012 A CCD+V\r\n");
+}
+
+TEST(ConvertFileToDescriptor, WritesTheSameBytesAndLeavesTheDescriptorOpen) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kHeader + recordWithMag("99.999") + kRecord + "\r\n");
+    const int fd = ::open(dir.path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ASSERT_GE(fd, 0);
+    std::string message;
+    int omitted = -1;
+    EXPECT_TRUE(ftk::ConvertFileToDescriptor(dir.path("in.dat"), fd, "CH Cyg", "--", "A", "V", 0, 2,
+                                             3, message, omitted));
+    EXPECT_EQ(omitted, 1);
+    EXPECT_EQ(::write(fd, "end", 3), 3);
+    ::close(fd);
+    EXPECT_EQ(readFile(dir.path("out.txt")), kLine + "end");
+}
+
+TEST(ConvertFileToDescriptor, RefusesToAppendToTheInput) {
+    TempDir dir;
+    const std::string input = kHeader + kRecord + "\r\n";
+    writeFile(dir.path("in.dat"), input);
+    const int fd = ::open(dir.path("in.dat").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    std::string message;
+    int omitted = 7;
+    EXPECT_FALSE(ftk::ConvertFileToDescriptor(dir.path("in.dat"), fd, "CH Cyg", "--", "A", "V", 0,
+                                              2, 3, message, omitted));
+    ::close(fd);
+    EXPECT_EQ(message, "Cannot create the output file!");
+    EXPECT_EQ(omitted, 7);
+    EXPECT_EQ(readFile(dir.path("in.dat")), input);
+}
+
+} // namespace
