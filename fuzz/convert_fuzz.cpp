@@ -1,0 +1,69 @@
+// Arbitrary bytes as an input data file, through the whole conversion.
+#include "konverze_FTK2ZEF.h"
+#include "ioerror.h"
+#include "scratch.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr const char* kStar = "FUZZ";
+constexpr const char* kStarField = "FUZZ      ";
+constexpr const char* kObserver = "ABC";
+constexpr const char* kComparison = "comp";
+constexpr const char* kFilter = "V";
+constexpr const char* kRecordEnd = " comp CCD+V\r\n";
+constexpr const char* kDone = "All done successfully...";
+constexpr int kFirstMagColumn = 2;
+constexpr int kMagColumns = 11; // 2..12, the standard deviation in the next one
+
+bool endsWith(const std::string& text, std::size_t end, const std::string& tail) {
+    return end >= tail.size() && text.compare(end - tail.size(), tail.size(), tail) == 0;
+}
+
+// Every line a whole record: the star field first, the comparison and filter
+// last, CR LF after it and no stray CR or LF anywhere.
+void checkRecords(const std::string& output) {
+    std::size_t start = 0;
+    while (start < output.size()) {
+        const std::size_t lf = output.find('\n', start);
+        fuzz::require(lf != std::string::npos, "output ends inside a line");
+        fuzz::require(output.compare(start, 10, kStarField) == 0, "record does not start with the star");
+        fuzz::require(endsWith(output, lf + 1, kRecordEnd), "record does not end in comparison, filter, CR LF");
+        fuzz::require(output.find('\r', start) == lf - 1, "CR inside a record");
+        start = lf + 1;
+    }
+}
+
+bool isDataError(const std::string& text) {
+    return text == ftk::kInvalidNumericInput || text == ftk::kFloatingPointOverflow;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input = fuzz::scratchDir() + "/in.dat";
+    const std::string output = fuzz::scratchDir() + "/out.zef";
+    const int freeDescriptor = fuzz::lowestFreeDescriptor();
+    fuzz::writeFile(input, data, size);
+
+    // The input's length picks the column and whether a comparison magnitude
+    // is added, so the corpus reaches every column without a header of options.
+    const int magColumn = kFirstMagColumn + static_cast<int>(size % kMagColumns);
+    const double comparisonMag = size / kMagColumns % 2 ? 7.25 : 0.0;
+    std::string message;
+    int omitted = -1;
+    try {
+        const bool ok = ftk::ConvertFile(input, output, kStar, kObserver, kComparison, kFilter,
+                                         comparisonMag, magColumn, magColumn + 1, message, omitted);
+        fuzz::require(ok, "a readable input was refused");
+        fuzz::require(message == kDone, "success without its message");
+        fuzz::require(omitted >= 0, "negative omitted count");
+    } catch (const ftk::ConversionError& e) {
+        fuzz::require(isDataError(e.what()), "unexpected error text");
+    }
+    checkRecords(fuzz::readFile(output));
+    fuzz::require(fuzz::lowestFreeDescriptor() == freeDescriptor, "a file was left open");
+    return 0;
+}
