@@ -2,14 +2,12 @@
 
 #include "ioerror.h"
 #include "konverze_FTK2ZEF.h"
+#include "testfiles.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -99,45 +97,9 @@ std::string runChild(const std::function<std::string()>& body, unsigned seconds,
 
 } // namespace
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ftk2zef-faults.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) failSystem("mkdtemp");
-    path_ = pattern;
-    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-}
-
-TempDir::~TempDir() {
-    // A case may have left a directory without write permission; give it
-    // back so that a run without root can remove what is inside.
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(path_, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-        if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-    }
-    fs::remove_all(path_, ignored);
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool exists(const std::string& path) {
-    std::error_code ignored;
-    return fs::exists(fs::symlink_status(path, ignored));
+void openToEveryone(const std::string& dir) {
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
 }
 
 std::string dataFile(int records) {
@@ -152,7 +114,9 @@ std::string dataFile(int records) {
     return text;
 }
 
-std::string convert(const std::string& input, const std::string& output) {
+namespace {
+
+std::string outcomeOf(const std::string& input, const std::string& output) {
     std::string message;
     int omitted = 0;
     try {
@@ -167,21 +131,22 @@ std::string convert(const std::string& input, const std::string& output) {
     }
 }
 
+} // namespace
+
+std::string convert(const std::string& input, const std::string& output) {
+    const int before = ftktest::openDescriptorCount();
+    std::string outcome = outcomeOf(input, output);
+    const int left = ftktest::openDescriptorCount() - before;
+    if (left != 0) outcome += " with " + std::to_string(left) + " descriptors left open";
+    return outcome;
+}
+
 std::string inChild(const std::function<std::string()>& body, unsigned seconds) {
     return runChild(body, seconds, false);
 }
 
 std::string asUnprivileged(const std::function<std::string()>& body, unsigned seconds) {
     return runChild(body, seconds, true);
-}
-
-int openDescriptors() {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++count;
-    }
-    return count;
 }
 
 } // namespace faults

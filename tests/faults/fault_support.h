@@ -1,6 +1,6 @@
-// What the fault tests share: scratch directories, data files, the outcome
-// of one conversion as text, and running a case in a child process (bounded
-// by an alarm, optionally without root's privileges).
+// What the fault tests share besides the engine tests' file helpers: data
+// files, the outcome of one conversion as text, and running a case in a
+// child process (bounded by an alarm, optionally without root's privileges).
 #pragma once
 
 #include <functional>
@@ -8,33 +8,17 @@
 
 namespace faults {
 
-// A fresh directory under the system's temporary directory, readable and
-// searchable by every user (a child without privileges must reach its files),
-// removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-void writeFile(const std::string& path, const std::string& bytes);
-std::string readFile(const std::string& path);
-bool exists(const std::string& path);
+// Lets every user reach the files under dir: a child without root's
+// privileges must read the input there.
+void openToEveryone(const std::string& dir);
 
 // A data file: the two header lines and `records` CR LF observations with a
 // rising Julian Date.
 std::string dataFile(int records);
 
 // One ConvertFile call (magnitude in column 2), told as "converted",
-// "refused: <message>" or "error: <exception text>".
+// "refused: <message>" or "error: <exception text>", followed by
+// " with N descriptors left open" when the run did not close its files.
 std::string convert(const std::string& input, const std::string& output);
 
 // Runs body in a forked child, killed by SIGALRM after `seconds`, and returns
@@ -48,8 +32,5 @@ std::string asUnprivileged(const std::function<std::string()>& body, unsigned se
 
 // The body's answer when the case cannot be staged for this user.
 inline bool isSkip(const std::string& outcome) { return outcome.rfind("skip: ", 0) == 0; }
-
-// Entries in /proc/self/fd: this process's open descriptors.
-int openDescriptors();
 
 } // namespace faults

@@ -1,8 +1,8 @@
-// Reads and writes that fail or change under the run: a full device, an
-// input cut short or unlinked while it is read, and the descriptors left
-// after a run that stopped early.
+// Reads and writes that fail or change under the run: a full device, and an
+// input cut short or unlinked while it is read.
 
 #include "fault_support.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,9 @@
 
 namespace {
 
-using faults::TempDir;
+using ftktest::readFile;
+using ftktest::TempDir;
+using ftktest::writeFile;
 
 constexpr const char* kFullDevice = "/dev/full";
 constexpr const char* kDeviceFull = "error: I/O error 28";  // ENOSPC
@@ -34,19 +36,14 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-// One record must fail as surely as many: the error of the last write may
-// only show when the output is flushed and closed.
-class FullDevice : public testing::TestWithParam<int> {};
-
-TEST_P(FullDevice, EndsInAnIoError) {
+// The device fills while the run is in the middle of writing (the engine's
+// own tests cover the single record that fails when the output is closed).
+TEST(FullDevice, EndsTheRunWithAnIoError) {
     if (access(kFullDevice, W_OK) != 0) GTEST_SKIP() << kFullDevice << " is not available";
     TempDir dir;
-    faults::writeFile(dir / "in.txt", faults::dataFile(GetParam()));
-    EXPECT_EQ(faults::convert(dir / "in.txt", kFullDevice), kDeviceFull);
+    writeFile(dir.path("in.txt"), faults::dataFile(kManyRecords));
+    EXPECT_EQ(faults::convert(dir.path("in.txt"), kFullDevice), kDeviceFull);
 }
-
-INSTANTIATE_TEST_SUITE_P(Faults, FullDevice, testing::Values(1, kManyRecords),
-                         [](const auto& info) { return "Records" + std::to_string(info.param); });
 
 // The input changes as soon as the run has written something: that is,
 // while it is still reading.
@@ -68,13 +65,13 @@ class InputChangesWhileRead : public testing::TestWithParam<ChangeCase> {};
 TEST_P(InputChangesWhileRead, EndsCleanlyOrInAnErrorNeverHangs) {
     TempDir dir;
     const std::string data = faults::dataFile(kManyRecords);
-    faults::writeFile(dir / "whole.txt", data);
-    ASSERT_EQ(faults::convert(dir / "whole.txt", dir / "whole.out"), "converted");
-    const std::vector<std::string> whole = lines(faults::readFile(dir / "whole.out"));
+    writeFile(dir.path("whole.txt"), data);
+    ASSERT_EQ(faults::convert(dir.path("whole.txt"), dir.path("whole.out")), "converted");
+    const std::vector<std::string> whole = lines(readFile(dir.path("whole.out")));
 
-    const std::string input = dir / "in.txt";
-    const std::string output = dir / "out.txt";
-    faults::writeFile(input, data);
+    const std::string input = dir.path("in.txt");
+    const std::string output = dir.path("out.txt");
+    writeFile(input, data);
     const std::string outcome = faults::inChild([&] {
         std::atomic<bool> done{false}, changedInTime{false};
         std::thread other([&] {
@@ -95,7 +92,7 @@ TEST_P(InputChangesWhileRead, EndsCleanlyOrInAnErrorNeverHangs) {
     ASSERT_TRUE(outcome == "converted" || outcome.rfind("error: ", 0) == 0) << outcome;
     // Whatever was written came from bytes of the original file: every line
     // but a last one built from a cut record is the full run's line.
-    const std::vector<std::string> got = lines(faults::readFile(output));
+    const std::vector<std::string> got = lines(readFile(output));
     ASSERT_LE(got.size(), whole.size());
     for (std::size_t i = 0; i + 1 < got.size(); ++i) {
         ASSERT_EQ(got[i], whole[i]) << "line " << i + 1;
@@ -107,54 +104,6 @@ TEST_P(InputChangesWhileRead, EndsCleanlyOrInAnErrorNeverHangs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, InputChangesWhileRead, testing::ValuesIn(kChangeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Each way a run stops early leaves exactly the descriptors it found, and
-// the same output path can be written again at once.
-struct StopCase {
-    const char* name;
-    const char* data;        // the input's bytes
-    const char* outputName;  // in the scratch directory; nullptr for /dev/full
-    const char* outcome;
-    bool writeAgain;         // the output is a file the next run may replace
-};
-
-const StopCase kStopCases[] = {
-    {"BadNumber", "h\r\nh\r\n2452000.1 12,345 0.01\r\n", "out.txt", "error: Invalid numeric input", true},
-    {"OutputIsFolder", "h\r\nh\r\n2452000.1 12.345 0.01\r\n", "folder",
-     "refused: Cannot create the output file!", false},
-    {"OutputIsInput", "h\r\nh\r\n2452000.1 12.345 0.01\r\n", "in.txt",
-     "refused: Cannot create the output file!", false},
-    {"FullDevice", "h\r\nh\r\n2452000.1 12.345 0.01\r\n", nullptr, kDeviceFull, false},
-};
-
-std::ostream& operator<<(std::ostream& out, const StopCase& c) { return out << c.name; }
-
-class StoppedRun : public testing::TestWithParam<StopCase> {};
-
-TEST_P(StoppedRun, LeavesNoFileOpen) {
-    const StopCase& c = GetParam();
-    if (c.outputName == nullptr && access(kFullDevice, W_OK) != 0) {
-        GTEST_SKIP() << kFullDevice << " is not available";
-    }
-    TempDir dir;
-    mkdir((dir / "folder").c_str(), 0755);
-    const std::string input = dir / "in.txt";
-    const std::string output = c.outputName ? dir / c.outputName : std::string(kFullDevice);
-    faults::writeFile(input, c.data);
-
-    const int before = faults::openDescriptors();
-    EXPECT_EQ(faults::convert(input, output), c.outcome);
-    EXPECT_EQ(faults::openDescriptors(), before);
-
-    if (c.writeAgain) {
-        faults::writeFile(input, faults::dataFile(2));
-        EXPECT_EQ(faults::convert(input, output), "converted");
-        EXPECT_EQ(lines(faults::readFile(output)).size(), 2u);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Faults, StoppedRun, testing::ValuesIn(kStopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
