@@ -82,6 +82,7 @@ TEST(NumberText, AppendsWithoutAllocatingOnceThereIsRoom)
     std::string out = "JD ";
     out.reserve(256);
     const double values[] = {2452345.4567, -0.0004, 12.9055, 0x1p70, DBL_MAX, -HUGE_VAL, NAN};
+    ftk::numberText(DBL_MAX, 3); // the first use builds the table of powers of ten
     const int before = allocations;
     for (double v : values) {
         ftk::appendNumberText(out, v, 4);
