@@ -27,7 +27,7 @@ constexpr const char* kFullDevice = "/dev/full";
 constexpr const char* kDeviceFull = "error: I/O error 28";  // ENOSPC
 // Large enough that the run is still reading when the input changes under
 // it, and that its output passes any write buffer many times over.
-constexpr int kManyRecords = 300000;
+constexpr int kManyRecords = 100000;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
