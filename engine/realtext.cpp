@@ -2,7 +2,9 @@
 
 #include "extended.h"
 
+#include <cfloat>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace ftk {
@@ -18,12 +20,85 @@ constexpr std::int64_t kExponentClamp = 1000000;
 // as it is on the x87 for every integer below 2^64.
 constexpr std::uint64_t kExactGatherLimit = (~std::uint64_t{0} - 9) / 10;
 
+// Any 19 digits fit in 64 bits.
+constexpr std::int64_t kMaxExactDigits = 19;
+
 // 10^309 is beyond the double range, so any nonzero digits times it are too.
 constexpr std::int64_t kFirstOverflowPower = 309;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// A number with at most this many digits and no exponent is below 10^308
+// and so in range.
+constexpr std::int64_t kMaxDigitsInRange = 308;
 
-// The digits of the number gathered as one integer, acc = acc * 10 + digit,
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+// The parts of a real text: the digits before and after the point, the
+// exponent, and the digits gathered as an integer while there were at most
+// 19 of them.
+struct Parts {
+    bool negative = false;
+    const char* wholeBegin = nullptr;
+    const char* wholeEnd = nullptr;
+    const char* fractionBegin = nullptr;
+    const char* fractionEnd = nullptr;
+    bool hasExponent = false;
+    std::int64_t exponent = 0;
+    std::uint64_t acc = 0; // valid while digitCount() <= kMaxExactDigits
+
+    std::int64_t decimals() const { return fractionEnd - fractionBegin; }
+    std::int64_t digitCount() const { return (wholeEnd - wholeBegin) + decimals(); }
+};
+
+// Splits real text into its parts; false when it is not real text.
+bool split(std::string_view text, bool skipLeadingSpaces, Parts& parts)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (skipLeadingSpaces)
+        while (p != end && *p == ' ')
+            ++p;
+    if (p != end && (*p == '+' || *p == '-'))
+        parts.negative = *p++ == '-';
+
+    // acc wraps when there are more than 19 digits; it is then not used.
+    std::uint64_t acc = 0;
+    parts.wholeBegin = p;
+    while (p != end && isDigit(*p))
+        acc = acc * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    parts.wholeEnd = p;
+    parts.fractionBegin = parts.fractionEnd = p;
+    const bool point = p != end && *p == '.';
+    if (point) {
+        parts.fractionBegin = ++p;
+        while (p != end && isDigit(*p))
+            acc = acc * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        parts.fractionEnd = p;
+    }
+    parts.acc = acc;
+    // A digit or the point: without either there is no number.
+    if (!point && parts.wholeBegin == parts.wholeEnd)
+        return false;
+
+    if (p != end && (*p == 'E' || *p == 'e')) {
+        parts.hasExponent = true;
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == '+' || *p == '-'))
+            negativeExponent = *p++ == '-';
+        if (p == end || !isDigit(*p))
+            return false;
+        std::int64_t exponent = 0;
+        while (p != end && isDigit(*p)) {
+            if (exponent < kExponentClamp)
+                exponent = exponent * 10 + (*p - '0');
+            ++p;
+        }
+        parts.exponent = negativeExponent ? -exponent : exponent;
+    }
+    return p == end;
+}
+
+// The digits of a number gathered as one integer, acc = acc * 10 + digit,
 // each step rounded as the x87 rounds it once acc no longer fits 64 bits.
 struct Gathered {
     std::uint64_t small = 0;
@@ -32,21 +107,22 @@ struct Gathered {
     bool overflow = false; // went past the x87 range, where acc would be infinite
 };
 
-void gather(Gathered& g, int digit)
+void gather(Gathered& g, const char* begin, const char* end)
 {
-    if (!g.isBig) {
-        if (g.small <= kExactGatherLimit) {
-            g.small = g.small * 10 + static_cast<std::uint64_t>(digit);
-            return;
+    const Extended ten = extendedFromInteger(10);
+    for (const char* p = begin; p != end && !g.overflow; ++p) {
+        const auto digit = static_cast<std::uint64_t>(*p - '0');
+        if (!g.isBig) {
+            if (g.small <= kExactGatherLimit) {
+                g.small = g.small * 10 + digit;
+                continue;
+            }
+            g.isBig = true;
+            g.big = extendedFromInteger(g.small);
         }
-        g.isBig = true;
-        g.big = extendedFromInteger(g.small);
+        g.big = addInteger(multiply(g.big, ten), digit);
+        g.overflow = g.big.exponent > kExtendedMaxExponent;
     }
-    if (g.overflow)
-        return;
-    static const Extended ten = extendedFromInteger(10);
-    g.big = addInteger(multiply(g.big, ten), static_cast<std::uint64_t>(digit));
-    g.overflow = g.big.exponent > kExtendedMaxExponent;
 }
 
 // True when x / 10^m is certainly below 2^-1076, so that it rounds to zero
@@ -77,64 +153,137 @@ bool scaled(Extended x, std::int64_t n, double& result)
     return result <= std::numeric_limits<double>::max();
 }
 
+// The shortcut for the common case of data: a few digits after the point
+// and no exponent, acc < 2^53 and acc / 10^m with 1 <= m <= 22.
+//
+// Both 10^m (5^m < 2^53) and acc are doubles exactly, so the double
+// division gives q_d, the correctly rounded quotient q = acc / 10^m. The
+// extended path rounds q first to 64 bits and then to 53, and can only
+// differ from q_d when the 64-bit rounding lands on the halfway point
+// between two doubles.
+//
+// Write q_d = Q 2^E with 2^52 <= Q < 2^53 and t = (q - q_d) / 2^E, so that
+// |t| <= 1/2. When Q is not 2^52, q lies in the binade of q_d, where the
+// 64-bit rounding moves it by at most 2^-12 units of 2^E. So if |t| is more
+// than 2^-12 away from 1/2, the 64-bit value still has q_d as its nearest
+// double and both paths agree. With s = -(E + m) (at least 1, since
+// q < 2^53 / 10^m), t 5^m = acc 2^s - Q 5^m = R, an integer of magnitude at
+// most 5^m / 2 < 2^51, so R is exactly the 64-bit wrapped difference. The
+// test below asks for a distance of 2^-11 to stay clear of every boundary;
+// anything nearer takes the extended path.
+#if FLT_EVAL_METHOD == 0
+constexpr int kMaxShortcutPower = 22;
+
+struct ShortcutPowers {
+    double ten[kMaxShortcutPower + 1];
+    std::uint64_t five[kMaxShortcutPower + 1];
+};
+
+constexpr ShortcutPowers makeShortcutPowers()
+{
+    ShortcutPowers p{};
+    p.ten[0] = 1.0;
+    p.five[0] = 1;
+    for (int i = 1; i <= kMaxShortcutPower; ++i) {
+        p.ten[i] = p.ten[i - 1] * 10.0; // exact: 5^i < 2^53
+        p.five[i] = p.five[i - 1] * 5;
+    }
+    return p;
+}
+
+constexpr ShortcutPowers kShortcutPowers = makeShortcutPowers();
+
+bool quotientShortcut(std::uint64_t acc, int m, double& result)
+{
+    constexpr std::uint64_t kHidden = std::uint64_t{1} << 52;
+    const double q = static_cast<double>(acc) / kShortcutPowers.ten[m];
+    std::uint64_t bits;
+    std::memcpy(&bits, &q, sizeof bits);
+    const std::uint64_t significand = (bits & (kHidden - 1)) | kHidden;
+    if (significand == kHidden)
+        return false; // at the bottom of a binade the ulp below is smaller
+    const int e = static_cast<int>(bits >> 52) - 1075;
+    const int s = -(e + m);
+    const std::uint64_t five = kShortcutPowers.five[m];
+    const std::uint64_t shifted = s < 64 ? acc << s : 0;
+    const auto r = static_cast<std::int64_t>(shifted - significand * five);
+    const std::uint64_t twiceR = 2 * static_cast<std::uint64_t>(r < 0 ? -r : r);
+    const std::uint64_t fromHalf = twiceR > five ? twiceR - five : five - twiceR;
+    if ((fromHalf << 10) <= five)
+        return false;
+    result = q;
+    return true;
+}
+#endif
+
+// The value of a number whose parts are known; shortcuts allowed when
+// fast is set.
+ReadStatus converted(const Parts& parts, bool fast, double& result)
+{
+    const std::int64_t n = parts.exponent - parts.decimals();
+    double magnitude = 0.0;
+    if (parts.digitCount() <= kMaxExactDigits) {
+        const std::uint64_t acc = parts.acc;
+        if (acc == 0) {
+            result = parts.negative ? -0.0 : 0.0;
+            return ReadStatus::ok;
+        }
+        constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
+        bool done = false;
+        if (fast && acc < kExactInDouble) {
+            if (n == 0) {
+                magnitude = static_cast<double>(acc); // exact, as is the extended value
+                done = true;
+            }
+#if FLT_EVAL_METHOD == 0
+            else if (n < 0 && n >= -kMaxShortcutPower) {
+                done = quotientShortcut(acc, static_cast<int>(-n), magnitude);
+            }
+#endif
+        }
+        if (!done && !scaled(extendedFromInteger(acc), n, magnitude))
+            return ReadStatus::overflow;
+    } else {
+        Gathered digits;
+        gather(digits, parts.wholeBegin, parts.wholeEnd);
+        gather(digits, parts.fractionBegin, parts.fractionEnd);
+        if (digits.overflow)
+            return ReadStatus::overflow;
+        const Extended x = digits.isBig ? digits.big : extendedFromInteger(digits.small);
+        if (!isZero(x) && !scaled(x, n, magnitude))
+            return ReadStatus::overflow;
+    }
+    result = parts.negative ? -magnitude : magnitude;
+    return ReadStatus::ok;
+}
+
 } // namespace
 
-ReadStatus readReal(std::string_view text, double& value, bool skipLeadingSpaces)
+ReadStatus readReal(std::string_view text, double& result, bool skipLeadingSpaces)
 {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    if (skipLeadingSpaces)
-        while (p != end && *p == ' ')
-            ++p;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
-
-    Gathered digits;
-    bool any = false; // a digit or the point: without either there is no number
-    while (p != end && isDigit(*p)) {
-        gather(digits, *p++ - '0');
-        any = true;
-    }
-    std::int64_t decimals = 0;
-    if (p != end && *p == '.') {
-        ++p;
-        any = true;
-        while (p != end && isDigit(*p)) {
-            gather(digits, *p++ - '0');
-            ++decimals;
-        }
-    }
-    if (!any)
+    Parts parts;
+    if (!split(text, skipLeadingSpaces, parts))
         return ReadStatus::notANumber;
+    return converted(parts, true, result);
+}
 
-    std::int64_t exponent = 0;
-    if (p != end && (*p == 'E' || *p == 'e')) {
-        ++p;
-        bool negativeExponent = false;
-        if (p != end && (*p == '+' || *p == '-'))
-            negativeExponent = *p++ == '-';
-        if (p == end || !isDigit(*p))
-            return ReadStatus::notANumber;
-        while (p != end && isDigit(*p)) {
-            if (exponent < kExponentClamp)
-                exponent = exponent * 10 + (*p - '0');
-            ++p;
-        }
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    if (p != end)
+ReadStatus readRealExtended(std::string_view text, double& result, bool skipLeadingSpaces)
+{
+    Parts parts;
+    if (!split(text, skipLeadingSpaces, parts))
         return ReadStatus::notANumber;
+    return converted(parts, false, result);
+}
 
-    if (digits.overflow)
-        return ReadStatus::overflow;
-    double magnitude = 0.0;
-    const Extended x = digits.isBig ? digits.big : extendedFromInteger(digits.small);
-    if (!isZero(x) && !scaled(x, exponent - decimals, magnitude))
-        return ReadStatus::overflow;
-    value = negative ? -magnitude : magnitude;
-    return ReadStatus::ok;
+ReadStatus checkReal(std::string_view token)
+{
+    Parts parts;
+    if (!split(token, false, parts))
+        return ReadStatus::notANumber;
+    if (!parts.hasExponent && parts.digitCount() <= kMaxDigitsInRange)
+        return ReadStatus::ok;
+    double unused;
+    return converted(parts, true, unused);
 }
 
 bool readInteger(std::string_view text, int& value)

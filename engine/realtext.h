@@ -18,6 +18,16 @@ enum class ReadStatus { ok, notANumber, overflow };
 // value is written only on ok.
 ReadStatus readReal(std::string_view text, double& value, bool skipLeadingSpaces = false);
 
+// readReal without its shortcuts: every number goes through the extended
+// arithmetic. The shortcuts are proven to give the same doubles; tests use
+// this to check them.
+ReadStatus readRealExtended(std::string_view text, double& value, bool skipLeadingSpaces = false);
+
+// The status readReal would return for a data token (no leading spaces),
+// without converting it where the result cannot be in doubt: a token with
+// no exponent and at most 308 digits is never too large.
+ReadStatus checkReal(std::string_view token);
+
 // Reads integer text: leading spaces, an optional sign, one or more digits,
 // the value fitting in a signed 32-bit integer, nothing after. Returns false
 // when it does not read; value is written only on success.

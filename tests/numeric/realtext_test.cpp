@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Values, ReadRealTest, testing::Values(
     // even neighbour 1 + 6 x 2^-52 below, where a single rounding would go
     // up to 1 + 7 x 2^-52.
     RealCase{"1.0000000000000014433", false, ReadStatus::ok, 1.0 + 0x6p-52},
+    // Short data-like tokens whose 64-bit quotient is exactly halfway
+    // between two doubles (worked out with exact fractions): the halfway
+    // goes to the even double, one ulp from the correctly rounded one.
+    RealCase{".350494", false, ReadStatus::ok, 0x1.66e7e62dc6e2ap-2},
+    RealCase{".628005305656335", false, ReadStatus::ok, 0x1.4189e9530452ap-1},
     RealCase{"1.7976931348623157e308", false, ReadStatus::ok, DBL_MAX},
     RealCase{"-1.7976931348623157e308", false, ReadStatus::ok, -DBL_MAX},
     RealCase{"1.7976931348623159e308", false, ReadStatus::overflow, 0},

@@ -1,0 +1,116 @@
+// The fast ways through real text give what the extended arithmetic gives:
+// readReal against readRealExtended bit for bit, and checkReal against
+// readReal's status, on random tokens of the shapes data files hold and on
+// random junk.
+#include "realtext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+#ifdef FTK2ZEF_LONG_TESTS
+constexpr int kCount = 3000000;
+#else
+constexpr int kCount = 100000;
+#endif
+
+std::string digits(std::mt19937_64& random, int length)
+{
+    std::string s;
+    for (int i = 0; i < length; ++i)
+        s.push_back(static_cast<char>('0' + random() % 10));
+    return s;
+}
+
+// Mostly the shortcut's own ground (up to 16 digits, up to 22 of them
+// after the point), with now and then an exponent or more digits.
+std::string decimalToken(std::mt19937_64& random)
+{
+    std::string s = digits(random, 1 + static_cast<int>(random() % 16));
+    const auto point = random() % (s.size() + 8);
+    if (point <= s.size())
+        s.insert(point, ".");
+    if (random() % 8 == 0)
+        s.insert(s.find('.') == std::string::npos ? 0 : s.find('.') + 1, std::string(random() % 10, '0'));
+    if (random() % 8 == 0)
+        s += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
+    if (random() % 3 == 0)
+        s.insert(0, random() % 2 ? "-" : "+");
+    return s;
+}
+
+std::string julianDateToken(std::mt19937_64& random)
+{
+    return std::to_string(2400000 + random() % 100000) + "." + digits(random, 4 + random() % 2);
+}
+
+// Bytes from the alphabet of real text and a few others.
+std::string junkToken(std::mt19937_64& random)
+{
+    static const char kAlphabet[] = "0123456789.+-eE x,";
+    std::string s;
+    const int length = static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i)
+        s.push_back(kAlphabet[random() % (sizeof kAlphabet - 1)]);
+    if (random() % 4 == 0)
+        s += "e" + std::to_string(static_cast<int>(random() % 700) - 350);
+    return s;
+}
+
+void expectSameAsExtended(const std::string& token)
+{
+    double fast = 0, extended = 0;
+    const ftk::ReadStatus status = ftk::readReal(token, fast);
+    ASSERT_EQ(status, ftk::readRealExtended(token, extended)) << token;
+    ASSERT_EQ(ftk::checkReal(token), status) << token;
+    if (status == ftk::ReadStatus::ok) {
+        char a[40], b[40];
+        std::snprintf(a, sizeof a, "%a", fast);
+        std::snprintf(b, sizeof b, "%a", extended);
+        ASSERT_EQ(std::memcmp(&fast, &extended, sizeof fast), 0) << token << ": " << a << " instead of " << b;
+    }
+}
+
+TEST(Shortcuts, SameAsExtendedOnRandomTokens)
+{
+    std::mt19937_64 random(17);
+    for (int i = 0; i < kCount; ++i) {
+        expectSameAsExtended(decimalToken(random));
+        expectSameAsExtended(julianDateToken(random));
+        expectSameAsExtended(junkToken(random));
+    }
+}
+
+TEST(Shortcuts, SameAsExtendedOnHalfwayCases)
+{
+    // Tokens whose 64-bit quotient is exactly halfway between two doubles,
+    // where the shortcut must step aside, next to their neighbours.
+    for (const char* token : {".350494", ".350493", ".350495", ".628005305656335", "0.628005305656336", "1.5", "0.5"})
+        expectSameAsExtended(token);
+}
+
+TEST(Shortcuts, CheckRealSeesOverflowOnlyWhereItCanBe)
+{
+    const struct {
+        std::string token;
+        ftk::ReadStatus status;
+    } cases[] = {
+        {std::string(308, '9'), ftk::ReadStatus::ok},
+        {std::string(309, '9'), ftk::ReadStatus::overflow},
+        {"1e308", ftk::ReadStatus::ok},
+        {"1e309", ftk::ReadStatus::overflow},
+        {"0.1e310", ftk::ReadStatus::overflow},
+        {"1e", ftk::ReadStatus::notANumber},
+        {"1.5x", ftk::ReadStatus::notANumber},
+        {"", ftk::ReadStatus::notANumber},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ftk::checkReal(c.token), c.status) << c.token.substr(0, 20);
+}
+
+} // namespace
