@@ -128,6 +128,9 @@ cp "$fixtures/chcyg.dat" .
 app_pid=$!
 
 # Without init.cfg the program says so before its window appears.
+window_named '^Error$' >/dev/null
+! xdotool search --onlyvisible --name "$MAIN_TITLE" >/dev/null \
+    || fail "the main window showed before the box about the missing init.cfg"
 answer Error Return
 main=$(window_named "$MAIN_TITLE")
 
