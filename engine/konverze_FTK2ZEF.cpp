@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace ftk {
 
@@ -75,10 +76,25 @@ std::size_t appendDateText(std::string& out, const CalendarDate& date, double da
     return dash + 1;
 }
 
+// The date of the last day number asked for: the observations of one
+// night share their day, and the calendar steps cost several divisions.
+struct LastDay {
+    double dayNumber = std::numeric_limits<double>::quiet_NaN();  // equal to no day number
+    CalendarDate date{};
+};
+
+const CalendarDate& dateOfDay(double dayNumber, LastDay& last) {
+    if (dayNumber != last.dayNumber) {
+        last.date = DayNumberToDate(dayNumber);
+        last.dayNumber = dayNumber;
+    }
+    return last.date;
+}
+
 // Year, month and the day of month with the time of day as its fraction.
-void appendDate(std::string& out, double jd) {
+void appendDate(std::string& out, double jd, LastDay& last) {
     const double dayNumber = std::trunc(jd + 0.5);
-    const CalendarDate date = DayNumberToDate(dayNumber);
+    const CalendarDate date = dateOfDay(dayNumber, last);
     const double f = jd - std::trunc(jd);
     const double dayOfMonth = f >= 0.5 ? (date.day + f) - 0.5 : (date.day + f) + 0.5;
     const std::size_t start = out.size();
@@ -90,6 +106,31 @@ void appendDate(std::string& out, double jd) {
         out.resize(start);
         appendDateText(out, next, next.day);
     }
+}
+
+void appendRecord(std::string& out, const std::string& starName,
+                  const std::string& observerAbbrev, const std::string& comparison, double jd,
+                  double magnitude, double stdDev, const std::string& filter, LastDay& last) {
+    std::size_t start = out.size();
+    out += starName;
+    padFrom(out, start, kStarNameWidth);
+    start = out.size();
+    appendNumberText(out, jd, kJulianDateDecimals);
+    padFrom(out, start, kJulianDateWidth);
+    start = out.size();
+    appendNumberText(out, magnitude, kDecimals);
+    padFrom(out, start, kMagnitudeWidth);
+    start = out.size();
+    appendDate(out, jd, last);
+    padFrom(out, start, kDateWidth);
+    start = out.size();
+    out += observerAbbrev;
+    padFrom(out, start, kObserverWidth);
+    appendNumberText(out, stdDev, kDecimals);
+    out += ' ';
+    out += comparison;
+    out += " CCD+";
+    out += filter;
 }
 
 bool namesFit(const std::string& starName, const std::string& observerAbbrev,
@@ -125,6 +166,7 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
         reader.skipLine();
     omitted = 0;
     double numbers[kRecordNumbers];
+    LastDay last;
     try {
         while (!reader.atEnd()) {
             reader.readRecord(numbers);
@@ -136,8 +178,8 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
             if (IsBlankTail(numbers[0], numbers[1], numbers[2], reader.atEnd()))
                 continue;
             std::string& out = writer.buffer();
-            AppendRecord(out, texts.starName, texts.observerAbbrev, texts.comparison, numbers[0],
-                         magnitude + comparisonMag, numbers[errorColumn - 1], texts.filter);
+            appendRecord(out, texts.starName, texts.observerAbbrev, texts.comparison, numbers[0],
+                         magnitude + comparisonMag, numbers[errorColumn - 1], texts.filter, last);
             out += "\r\n";
             writer.flushFullBlock();
         }
@@ -160,26 +202,8 @@ std::string PadTo(const std::string& text, std::size_t width) {
 void AppendRecord(std::string& out, const std::string& starName,
                   const std::string& observerAbbrev, const std::string& comparison, double jd,
                   double magnitude, double stdDev, const std::string& filter) {
-    std::size_t start = out.size();
-    out += starName;
-    padFrom(out, start, kStarNameWidth);
-    start = out.size();
-    appendNumberText(out, jd, kJulianDateDecimals);
-    padFrom(out, start, kJulianDateWidth);
-    start = out.size();
-    appendNumberText(out, magnitude, kDecimals);
-    padFrom(out, start, kMagnitudeWidth);
-    start = out.size();
-    appendDate(out, jd);
-    padFrom(out, start, kDateWidth);
-    start = out.size();
-    out += observerAbbrev;
-    padFrom(out, start, kObserverWidth);
-    appendNumberText(out, stdDev, kDecimals);
-    out += ' ';
-    out += comparison;
-    out += " CCD+";
-    out += filter;
+    LastDay none;
+    appendRecord(out, starName, observerAbbrev, comparison, jd, magnitude, stdDev, filter, none);
 }
 
 std::string FormatRecord(const std::string& starName, const std::string& observerAbbrev,

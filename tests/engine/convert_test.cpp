@@ -31,6 +31,10 @@ std::string recordWithMag(const std::string& magText) {
     return "2452345.4567 " + magText + " 0.012 3 4 5 6 7 8 9 10 11 12\r\n";
 }
 
+std::string lineOn(const std::string& jdText, const std::string& date) {
+    return "CH Cyg    " + jdText + "  1.234     " + date + "      --        0.012 A CCD+V\r\n";
+}
+
 struct Outcome {
     bool result;
     std::string message;
@@ -83,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ConvertFileTest, testing::Values(
              kLine + "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.000 A CCD+V\r\n", 0},
     FileCase{"ctrlZInHeader", "H1\x1a\r\nH2\r\n" + kRecord + "\r\n", "", 0},
     FileCase{"headerOfAnyText", "a,b;\t\x01\xff\r\n12,5 x\r\n" + kRecord + "\r\n", kLine, 0},
+    FileCase{"recordsOfSeveralDays",
+             kHeader + kRecord + "\r\n2452345.6 1.234 0.012 3 4 5 6 7 8 9 10 11 12\r\n"
+                 "2452345.4 1.234 0.012 3 4 5 6 7 8 9 10 11 12\r\n",
+             kLine + lineOn("2452345.6000", "2002-03-12.100") + lineOn("2452345.4000", "2002-03-11.900"), 0},
     FileCase{"missingMagnitudeBand",
              kHeader + recordWithMag("99.997") + recordWithMag("99.998") + recordWithMag("99.999") +
                  recordWithMag("99.9999999") + recordWithMag("100.000"),
