@@ -25,42 +25,23 @@ if ! command -v Xvfb >/dev/null; then
     exit $SKIP
 fi
 
+. "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
 xvfb_pid=''
 app_pid=''
 cleanup() {
     # Whatever way the test ends, leave no program and no X server behind.
-    local pid
-    for pid in $app_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    stop_processes $app_pid $xvfb_pid
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Let Xvfb pick a free display itself and tell us its number, so parallel
-# test runs never fight over one.
-exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -dpi 96 -nolisten tcp \
-    >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {display_fd}>&-
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    echo "SKIP: Xvfb did not start, so there is no X server to run the window in:"
-    cat "$work/xvfb.log"
+if ! start_xvfb "$work"; then
+    echo "SKIP: Xvfb did not start, so there is no X server to run the window in"
     exit $SKIP
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work"
 
 # Prints the id of the visible window whose title matches $1, once it is there.
 window_named() {
@@ -69,8 +50,7 @@ window_named() {
 }
 
 window_gone() {
-    local i
-    for i in $(seq $((WAIT_SECONDS * 10))); do
+    for _ in $(seq $((WAIT_SECONDS * 10))); do
         xdotool search --onlyvisible --name "$1" >/dev/null || return 0
         sleep 0.1
     done

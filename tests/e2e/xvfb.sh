@@ -1,0 +1,40 @@
+# shellcheck shell=bash
+# Sourced: start_xvfb DIR starts a private Xvfb (24-bit, 96 dpi) and exports
+# DISPLAY for it, with the platform and runtime settings Qt needs there.
+# Sets xvfb_pid; the caller stops it with stop_processes. Returns 1, with the server's own
+# words on stderr, when no server could be started.
+
+readonly XVFB_START_TRIES=100   # tenths of a second to wait for the server
+
+start_xvfb() {
+    local dir=$1 fd
+    # Xvfb picks a free display itself and writes its number to the
+    # descriptor, so parallel runs never fight over one.
+    exec {fd}>"$dir/display"
+    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -dpi 96 -nolisten tcp \
+        >"$dir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec {fd}>&-
+    for _ in $(seq "$XVFB_START_TRIES"); do
+        [ -s "$dir/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ ! -s "$dir/display" ]; then
+        cat "$dir/xvfb.log" >&2
+        return 1
+    fi
+    DISPLAY=":$(head -n1 "$dir/display")"
+    export DISPLAY
+    export QT_QPA_PLATFORM=xcb
+    export XDG_RUNTIME_DIR="$dir"
+}
+
+# Ends each process given by id and waits for it; ids already gone are fine.
+stop_processes() {
+    local pid
+    for pid in "$@"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}
