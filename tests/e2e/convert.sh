@@ -15,7 +15,12 @@ readonly MAIN_TITLE='^FTK2ZEF ver\. 1\.0$'
 program=$(realpath "$1")
 fixtures=$(realpath "$2")
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+    echo "FAIL: $*" >&2
+    # What the program itself said, if it got that far.
+    if [ -s "${work:-}/program.log" ]; then cat "$work/program.log" >&2; fi
+    exit 1
+}
 
 for tool in xdotool timeout cmp; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test installs it)"
