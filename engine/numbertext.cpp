@@ -2,8 +2,10 @@
 
 #include "extended.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace ftk {
 
@@ -13,21 +15,6 @@ namespace {
 constexpr double kExponentFormFrom = 0x1p120;
 
 constexpr int kExpansionDigits = 17;
-
-struct PowersOfTen {
-    std::uint64_t value[20];
-};
-
-constexpr PowersOfTen makePowersOfTen()
-{
-    PowersOfTen p{};
-    p.value[0] = 1;
-    for (int i = 1; i < 20; ++i)
-        p.value[i] = p.value[i - 1] * 10;
-    return p;
-}
-
-constexpr PowersOfTen kPowersOfTen = makePowersOfTen();
 
 // v (finite, not negative) as digits x 10^-decimals: w = v scaled into
 // [1, 16) by powers of ten, then w x 10^17 rounded twice (the multiply, then
@@ -57,47 +44,174 @@ Expansion expansion(double v)
     return {roundToInteger(multiply(w, scale)), kExpansionDigits - k};
 }
 
-// n in decimal, at least minDigits digits (zeros in front).
-void appendUnsigned(std::string& out, std::uint64_t n, int minDigits)
+// "00" to "99", for writing two digits at a time.
+struct DigitPairs {
+    char text[200];
+};
+
+constexpr DigitPairs makeDigitPairs()
 {
-    char buffer[20];
-    int length = 0;
-    do {
-        buffer[length++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    for (int i = length; i < minDigits; ++i)
-        out.push_back('0');
-    while (length > 0)
-        out.push_back(buffer[--length]);
+    DigitPairs p{};
+    for (int i = 0; i < 100; ++i) {
+        p.text[2 * i] = static_cast<char>('0' + i / 10);
+        p.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return p;
 }
 
-// n / 10^places, rounded half up by the one digit below: later digits are
-// not looked at.
-std::uint64_t roundedAt(std::uint64_t n, int places)
+constexpr DigitPairs kDigitPairs = makeDigitPairs();
+
+// Writes n (below 10^8) as exactly 8 digits ending just before end.
+void writeEightDigits(char* end, std::uint32_t n)
 {
-    const std::uint64_t t = n / kPowersOfTen.value[places - 1];
-    return t / 10 + (t % 10 >= 5 ? 1 : 0);
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t pair = n % 100;
+        n /= 100;
+        end -= 2;
+        end[0] = kDigitPairs.text[2 * pair];
+        end[1] = kDigitPairs.text[2 * pair + 1];
+    }
+}
+
+// Writes n in decimal, without leading zeros (a lone 0 for zero), ending
+// just before end; returns where it begins. Up to three independent
+// 8-digit pieces, so that the divisions can overlap.
+char* writeDigits(char* end, std::uint64_t n)
+{
+    constexpr std::uint64_t kEight = 100000000;
+    char* begin = end - 8;
+    if (n < kEight) {
+        writeEightDigits(end, static_cast<std::uint32_t>(n));
+    } else {
+        const std::uint64_t rest = n / kEight;
+        writeEightDigits(end, static_cast<std::uint32_t>(n % kEight));
+        begin -= 8;
+        if (rest < kEight) {
+            writeEightDigits(end - 8, static_cast<std::uint32_t>(rest));
+        } else {
+            writeEightDigits(end - 8, static_cast<std::uint32_t>(rest % kEight));
+            writeEightDigits(end - 16, static_cast<std::uint32_t>(rest / kEight)); // below 2000
+            begin -= 8;
+        }
+    }
+    while (begin < end - 1 && *begin == '0')
+        ++begin;
+    return begin;
+}
+
+// Adds one at the digit just before end, carrying; the digits begin at
+// begin, and a carry out of the first one puts a new "1" in front (there
+// is room). Returns the new begin.
+char* incremented(char* begin, char* end)
+{
+    for (char* p = end; p != begin;) {
+        --p;
+        if (*p != '9') {
+            ++*p;
+            return begin;
+        }
+        *p = '0';
+    }
+    *--begin = '1';
+    return begin;
+}
+
+// The expansion's digits with at least one digit before the point, cut at
+// `decimals` decimals and rounded half up by the first digit cut off.
+// Written into buffer; begin and end delimit the digits, and the last
+// `shown` of them are decimals (shown < 0: that many zeros follow the
+// digits before the point).
+struct Digits {
+    char buffer[64];
+    char* begin;
+    char* end;
+    int shown;
+};
+
+void roundedDigits(const Expansion& x, int decimals, Digits& d)
+{
+    char* const last = d.buffer + sizeof d.buffer;
+    d.begin = writeDigits(last, x.digits);
+    d.end = last;
+    d.shown = x.decimals;
+    // Zeros in front so that a fraction has a whole part, "0" at least.
+    while (x.decimals > 0 && d.end - d.begin < x.decimals + 1)
+        *--d.begin = '0';
+    if (x.decimals > decimals) {
+        d.end -= x.decimals - decimals;
+        d.shown = decimals;
+        if (*d.end >= '5')
+            d.begin = incremented(d.begin, d.end);
+    }
+}
+
+// n / 10^k for k = 0 .. 19, each with its own constant divisor, which the
+// compiler turns into a multiplication (a division by a variable is slow).
+template <int K>
+constexpr std::uint64_t powerOfTenInteger()
+{
+    std::uint64_t p = 1;
+    for (int i = 0; i < K; ++i)
+        p *= 10;
+    return p;
+}
+
+template <int K>
+std::uint64_t dividedByPowerOfTen(std::uint64_t n)
+{
+    return n / powerOfTenInteger<K>();
+}
+
+using Divider = std::uint64_t (*)(std::uint64_t);
+
+template <int... K>
+constexpr std::array<Divider, sizeof...(K)> makeDividers(std::integer_sequence<int, K...>)
+{
+    return {{&dividedByPowerOfTen<K>...}};
+}
+
+constexpr auto kDividers = makeDividers(std::make_integer_sequence<int, 20>());
+
+// q / 10^decimals, a point and the last `decimals` digits of q, for
+// decimals at most 19.
+void appendScaledInteger(std::string& out, std::uint64_t q, int decimals)
+{
+    const std::uint64_t whole = kDividers[static_cast<std::size_t>(decimals)](q);
+    char buffer[48];
+    char* const last = buffer + sizeof buffer;
+    char* p = last;
+    std::uint64_t fraction = q; // only its last `decimals` digits are written
+    for (int i = 0; i < decimals; ++i) {
+        *--p = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    *--p = '.';
+    char* const begin = writeDigits(p, whole);
+    out.append(begin, static_cast<std::size_t>(last - begin));
 }
 
 void appendFixed(std::string& out, double v, int decimals)
 {
-    Expansion x = expansion(v);
-    if (x.decimals > decimals) {
-        x.digits = roundedAt(x.digits, x.decimals - decimals);
-        x.decimals = decimals;
+    const Expansion x = expansion(v);
+    if (x.decimals > decimals && decimals < 20) {
+        // The usual case: cut the expansion at `decimals`, rounding half up
+        // by the first digit cut off.
+        const std::uint64_t t = kDividers[static_cast<std::size_t>(x.decimals - decimals - 1)](x.digits);
+        appendScaledInteger(out, t / 10 + (t % 10 >= 5 ? 1 : 0), decimals);
+        return;
     }
-    if (x.decimals >= 0) {
-        const std::uint64_t unit = kPowersOfTen.value[x.decimals];
-        appendUnsigned(out, x.digits / unit, 1);
+    Digits d;
+    roundedDigits(x, decimals, d);
+    if (d.shown >= 0) {
+        char* const point = d.end - d.shown;
+        out.append(d.begin, point);
         out.push_back('.');
-        if (x.decimals > 0)
-            appendUnsigned(out, x.digits % unit, x.decimals);
-        out.append(static_cast<std::size_t>(decimals - x.decimals), '0');
+        out.append(point, d.end);
+        out.append(static_cast<std::size_t>(decimals - d.shown), '0');
     } else {
         // The expansion stops before the units: the integer part ends in zeros.
-        appendUnsigned(out, x.digits, 1);
-        out.append(static_cast<std::size_t>(-x.decimals), '0');
+        out.append(d.begin, d.end);
+        out.append(static_cast<std::size_t>(-d.shown), '0');
         out.push_back('.');
         out.append(static_cast<std::size_t>(decimals), '0');
     }
@@ -108,22 +222,23 @@ void appendFixed(std::string& out, double v, int decimals)
 void appendExponentForm(std::string& out, double v, bool negative)
 {
     const Expansion x = expansion(v);
-    int length = 1;
-    while (length < 20 && x.digits >= kPowersOfTen.value[length])
-        ++length;
-    std::uint64_t two = roundedAt(x.digits, length - 2);
-    int exponent = length - 1 - x.decimals;
-    if (two == 100) {
-        two = 10;
-        ++exponent;
+    char buffer[32];
+    char* const last = buffer + sizeof buffer;
+    char* begin = writeDigits(last, x.digits);
+    int exponent = static_cast<int>(last - begin) - 1 - x.decimals;
+    if (begin[2] >= '5') {
+        const char* const before = begin;
+        begin = incremented(begin, begin + 2);
+        if (begin != before) // 9.95 became 10.0: one more in the exponent
+            ++exponent;
     }
-    out.push_back(negative ? '-' : ' ');
-    out.push_back(static_cast<char>('0' + two / 10));
-    out.push_back('.');
-    out.push_back(static_cast<char>('0' + two % 10));
-    out.push_back('E');
-    out.push_back(exponent < 0 ? '-' : '+');
-    appendUnsigned(out, static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent), 4);
+    char text[10] = {negative ? '-' : ' ', begin[0], '.', begin[1], 'E', exponent < 0 ? '-' : '+'};
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    text[6] = static_cast<char>('0' + magnitude / 1000);
+    text[7] = static_cast<char>('0' + magnitude / 100 % 10);
+    text[8] = static_cast<char>('0' + magnitude / 10 % 10);
+    text[9] = static_cast<char>('0' + magnitude % 10);
+    out.append(text, sizeof text);
 }
 
 } // namespace
