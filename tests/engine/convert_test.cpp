@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -217,6 +218,20 @@ TEST(ConvertFile, WritesIntoADevice) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
     EXPECT_TRUE(convert(dir.path("in.dat"), "/dev/null").result);
+}
+
+TEST(ConvertFile, WritesIntoAPipe) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
+    ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0666), 0);
+    std::string received;
+    std::thread reader([&] { received = readFile(dir.path("fifo")); });
+    const bool converted = convert(dir.path("in.dat"), dir.path("fifo")).result;
+    if (!converted)  // the reader still waits for a writer: let it go
+        ::close(::open(dir.path("fifo").c_str(), O_WRONLY | O_NONBLOCK));
+    reader.join();
+    EXPECT_TRUE(converted);
+    EXPECT_EQ(received, kLine);
 }
 
 TEST(ConvertFile, ReplacesAnExistingOutputWithUmaskedMode) {
