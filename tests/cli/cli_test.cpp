@@ -106,6 +106,9 @@ struct UsageCase {
     const char* reason;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
 class CliUsageTest : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(CliUsageTest, ExitsWithTwoAndAReason) {
@@ -138,6 +141,8 @@ struct FailureCase {
     std::vector<std::string> args;
     const char* message;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class CliFailureTest : public testing::TestWithParam<FailureCase> {};
 

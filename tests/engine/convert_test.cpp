@@ -60,6 +60,9 @@ struct FileCase {
     double comparisonMag = 0;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 class ConvertFileTest : public testing::TestWithParam<FileCase> {};
 
 TEST_P(ConvertFileTest, WritesTheExpectedRecords) {
@@ -154,6 +157,8 @@ struct DataErrorCase {
     long line;
     const char* token;
 };
+
+void PrintTo(const DataErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class DataErrorTest : public testing::TestWithParam<DataErrorCase> {};
 
@@ -258,6 +263,8 @@ struct RefusalCase {
     std::string output; // in the temporary folder
     const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusalTest : public testing::TestWithParam<RefusalCase> {};
 

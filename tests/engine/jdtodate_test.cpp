@@ -9,6 +9,8 @@ struct DateCase {
     int year, month, day;
 };
 
+void PrintTo(const DateCase& c, std::ostream* os) { *os << "JD " << std::fixed << c.jd; }
+
 class JDToDateTest : public testing::TestWithParam<DateCase> {};
 
 TEST_P(JDToDateTest, GivesTheCalendarDay) {

@@ -48,6 +48,9 @@ struct FieldCase {
     const char* magText; // padded to 10
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
 class RecordNumbersTest : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(RecordNumbersTest, WritesTheNumberTexts) {
@@ -70,6 +73,8 @@ struct DateFieldCase {
     double jd;
     const char* date;
 };
+
+void PrintTo(const DateFieldCase& c, std::ostream* os) { *os << c.name; }
 
 class DateFieldTest : public testing::TestWithParam<DateFieldCase> {};
 
