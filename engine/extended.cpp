@@ -7,41 +7,11 @@ namespace ftk {
 
 namespace {
 
-constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+using detail::kTopBit;
+using detail::leadingZeros;
+using detail::roundedUp;
+using detail::roundsUp;
 constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
-
-int leadingZeros(std::uint64_t x) // x not zero
-{
-    int n = 0;
-    for (int step = 32; step > 0; step /= 2) {
-        if ((x >> (64 - step)) == 0) {
-            x <<= step;
-            n += step;
-        }
-    }
-    return n;
-}
-
-// The significand rounded up by one unit when roundUp is set, carrying into
-// the exponent when the significand was all ones.
-Extended roundedUp(std::uint64_t significand, int exponent, bool roundUp)
-{
-    if (!roundUp)
-        return {significand, exponent};
-    if (significand == ~std::uint64_t{0})
-        return {kTopBit, exponent + 1};
-    return {significand + 1, exponent};
-}
-
-// Round to nearest even given the bits below the significand: rest holds
-// them left-aligned (its top bit weighs half a unit); sticky says that
-// further nonzero bits lie below rest.
-bool roundsUp(std::uint64_t significand, std::uint64_t rest, bool sticky)
-{
-    if (rest > kTopBit || (rest == kTopBit && sticky))
-        return true;
-    return rest == kTopBit && (significand & 1) != 0;
-}
 
 // The top 64 bits of n (bit length > 64), rounded, as an Extended whose
 // value is n; n is a little-endian array of 32-bit limbs.
@@ -144,57 +114,6 @@ std::uint64_t divideWidePortable(UInt128 n, std::uint64_t d, std::uint64_t& rema
     return (q1 << 32) | q0;
 }
 
-Extended extendedFromInteger(std::uint64_t n)
-{
-    if (n == 0)
-        return {0, 0};
-    const int zeros = leadingZeros(n);
-    return {n << zeros, 63 - zeros};
-}
-
-Extended extendedFromDouble(double d)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    if (biased == 0) { // zero or subnormal: fraction x 2^-1074
-        Extended x = extendedFromInteger(fraction);
-        x.exponent -= 1074;
-        return x;
-    }
-    return {((std::uint64_t{1} << 52) | fraction) << 11, biased - 1023};
-}
-
-Extended multiply(Extended a, Extended b)
-{
-    if (isZero(a) || isZero(b))
-        return {0, 0};
-    const UInt128 p = multiplyWide(a.significand, b.significand);
-    // p lies in [2^126, 2^128): keep its top 64 bits.
-    if ((p.high & kTopBit) != 0)
-        return roundedUp(p.high, a.exponent + b.exponent + 1, roundsUp(p.high, p.low, false));
-    const std::uint64_t significand = (p.high << 1) | (p.low >> 63);
-    return roundedUp(significand, a.exponent + b.exponent, roundsUp(significand, p.low << 1, false));
-}
-
-Extended divide(Extended a, Extended b)
-{
-    if (isZero(a))
-        return {0, 0};
-    // Shift the dividend so that the quotient has exactly 64 bits: by 63
-    // when a's significand is at least b's (ratio in [1, 2)), else by 64.
-    const bool atLeast = a.significand >= b.significand;
-    const UInt128 n = atLeast ? UInt128{a.significand >> 1, a.significand << 63} : UInt128{a.significand, 0};
-    std::uint64_t r;
-    const std::uint64_t q = divideWide(n, b.significand, r);
-    const int exponent = a.exponent - b.exponent - (atLeast ? 0 : 1);
-    // r / d against one half, without overflowing 2r.
-    const std::uint64_t d = b.significand;
-    const bool up = r > d - r || (r == d - r && (q & 1) != 0);
-    return roundedUp(q, exponent, up);
-}
-
 Extended add(Extended a, Extended b)
 {
     if (isZero(b))
@@ -237,54 +156,6 @@ Extended add(Extended a, Extended b)
     return roundedUp(high, exponent, roundsUp(high, low, sticky));
 }
 
-std::uint64_t roundToInteger(Extended x)
-{
-    if (isZero(x) || x.exponent < -1)
-        return 0; // below one half
-    if (x.exponent >= 63)
-        return x.significand << (x.exponent - 63); // already whole
-    const int fractionBits = 63 - x.exponent; // 1 .. 64
-    if (fractionBits == 64) // in [1/2, 1): only exactly one half goes to 0
-        return x.significand == kTopBit ? 0 : 1;
-    const std::uint64_t whole = x.significand >> fractionBits;
-    const std::uint64_t rest = x.significand << (64 - fractionBits);
-    return whole + (roundsUp(whole, rest, false) ? 1 : 0);
-}
-
-double toDouble(Extended x)
-{
-    constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7FF} << 52;
-    std::uint64_t bits;
-    if (isZero(x)) {
-        bits = 0;
-    } else if (x.exponent > 1023) {
-        bits = kInfinityBits;
-    } else if (x.exponent >= -1022) {
-        const std::uint64_t kept = x.significand >> 11;
-        const std::uint64_t rounded = kept + (roundsUp(kept, x.significand << 53, false) ? 1 : 0);
-        // Adding the 53-bit significand (with its leading one) to the biased
-        // exponent less one carries a rounding overflow into the exponent.
-        bits = (static_cast<std::uint64_t>(x.exponent + 1022) << 52) + rounded;
-        if (bits >= kInfinityBits)
-            bits = kInfinityBits;
-    } else {
-        // Subnormal: count in units of 2^-1074; a result of 2^52 units is the
-        // smallest normal number, which the same bits spell.
-        const int shift = -1011 - x.exponent; // 12 or more
-        if (shift > 64)
-            bits = 0;
-        else if (shift == 64)
-            bits = x.significand > kTopBit ? 1 : 0;
-        else {
-            const std::uint64_t kept = x.significand >> shift;
-            bits = kept + (roundsUp(kept, x.significand << (64 - shift), false) ? 1 : 0);
-        }
-    }
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
-}
-
 int compare(Extended a, Extended b)
 {
     if (isZero(a) || isZero(b))
@@ -296,10 +167,10 @@ int compare(Extended a, Extended b)
     return 0;
 }
 
-Extended powerOfTen(int n)
+const Extended* detail::powerOfTenTable()
 {
     static const std::vector<Extended> powers = makePowersOfTen();
-    return powers[static_cast<std::size_t>(n)];
+    return powers.data();
 }
 
 } // namespace ftk
