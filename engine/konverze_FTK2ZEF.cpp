@@ -53,8 +53,8 @@ bool isBelowTen(const char* text) {
 
 // The whole days of a plain number text ("31.000" gives 31); -1 for the
 // negative and exponent forms, which never name a calendar day.
-long wholeDays(const char* text) {
-    long days = 0;
+long long wholeDays(const char* text) {
+    long long days = 0;
     const char* p = text;
     for (; *p >= '0' && *p <= '9'; ++p)
         days = days * 10 + (*p - '0');
@@ -155,8 +155,8 @@ struct RecordTexts {
 };
 
 // Everything between opening and closing the files: header, records, and
-// the output blocks. The number of omitted observations is set once the
-// header is read, as the caller's count stays untouched until then.
+// the output blocks. omitted is reset only here, after both files opened:
+// a refusal leaves the caller's count as it was.
 void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double comparisonMag,
                     int magColumn, int errorColumn, int& omitted) {
     DataReader reader(inputFd);
