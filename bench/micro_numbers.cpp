@@ -63,6 +63,13 @@ void readTokens(benchmark::State& state, const std::vector<std::string>& tokens)
     }
 }
 
+void checkTokens(benchmark::State& state, const std::vector<std::string>& tokens)
+{
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ftk::checkReal(tokens[i++ & (kSamples - 1)]));
+}
+
 void writeValues(benchmark::State& state, const std::vector<double>& values, int decimals)
 {
     std::string out;
@@ -77,11 +84,13 @@ void writeValues(benchmark::State& state, const std::vector<double>& values, int
 
 void BM_readRealJulianDate(benchmark::State& state) { readTokens(state, julianDateTokens()); }
 void BM_readRealMagnitude(benchmark::State& state) { readTokens(state, magnitudeTokens()); }
+void BM_checkRealMagnitude(benchmark::State& state) { checkTokens(state, magnitudeTokens()); }
 void BM_numberTextJulianDate4(benchmark::State& state) { writeValues(state, valuesOf(julianDateTokens()), 4); }
 void BM_numberTextMagnitude3(benchmark::State& state) { writeValues(state, valuesOf(magnitudeTokens()), 3); }
 
 BENCHMARK(BM_readRealJulianDate);
 BENCHMARK(BM_readRealMagnitude);
+BENCHMARK(BM_checkRealMagnitude);
 BENCHMARK(BM_numberTextJulianDate4);
 BENCHMARK(BM_numberTextMagnitude3);
 
