@@ -167,10 +167,15 @@ int compare(Extended a, Extended b)
     return 0;
 }
 
-const Extended* detail::powerOfTenTable()
+const detail::PowerOfTenEntry* detail::powerOfTenTable()
 {
-    static const std::vector<Extended> powers = makePowersOfTen();
-    return powers.data();
+    static const std::vector<PowerOfTenEntry> table = [] {
+        std::vector<PowerOfTenEntry> entries;
+        for (const Extended& p : makePowersOfTen())
+            entries.push_back({p, reciprocalOf(p.significand)});
+        return entries;
+    }();
+    return table.data();
 }
 
 } // namespace ftk

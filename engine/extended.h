@@ -55,6 +55,34 @@ inline std::uint64_t divideWide(UInt128 n, std::uint64_t d, std::uint64_t& remai
 }
 #endif
 
+// 128 / 64 division by a divisor known in advance (Moller and Granlund,
+// "Improved division by invariant integers", 2011): with the reciprocal
+// floor((2^128 - 1) / d) - 2^64 it takes two multiplies instead of a
+// division. d must have its top bit set, and n.high < d.
+inline std::uint64_t reciprocalOf(std::uint64_t d)
+{
+    std::uint64_t unused;
+    return divideWide({~d, ~std::uint64_t{0}}, d, unused);
+}
+
+inline std::uint64_t divideByReciprocal(UInt128 n, std::uint64_t d, std::uint64_t reciprocal, std::uint64_t& remainder)
+{
+    const UInt128 p = multiplyWide(reciprocal, n.high);
+    const std::uint64_t low = p.low + n.low;
+    std::uint64_t q = p.high + n.high + (low < p.low ? 1 : 0) + 1;
+    std::uint64_t r = n.low - q * d;
+    if (r > low) { // the estimate was one too big
+        --q;
+        r += d;
+    }
+    if (r >= d) { // rarely, one too small
+        ++q;
+        r -= d;
+    }
+    remainder = r;
+    return q;
+}
+
 // --- the extended type --------------------------------------------------------
 // A non-negative value significand x 2^(exponent - 63). The significand has
 // its top bit set, so exponent is the binary exponent (2^exponent <= value <
@@ -77,6 +105,8 @@ inline Extended extendedFromDouble(double d);
 
 inline Extended multiply(Extended a, Extended b);
 inline Extended divide(Extended a, Extended b); // b not zero
+// a / 10^n, the same as divide(a, powerOfTen(n)) but faster.
+inline Extended divideByPowerOfTen(Extended a, int n);
 Extended add(Extended a, Extended b);
 
 // a + n, as in acc * 10 + digit when the digits of a number are gathered.
@@ -141,7 +171,31 @@ inline bool roundsUp(std::uint64_t significand, std::uint64_t rest, bool sticky)
     return rest == kTopBit && (significand & 1) != 0;
 }
 
-const Extended* powerOfTenTable();
+struct PowerOfTenEntry {
+    Extended value;
+    std::uint64_t reciprocal; // of value.significand
+};
+
+const PowerOfTenEntry* powerOfTenTable();
+
+// a / b, the 128 / 64 division done by divideWide(n, d, remainder).
+template <class DivideWide>
+Extended quotient(Extended a, Extended b, DivideWide divideWide)
+{
+    if (isZero(a))
+        return {0, 0};
+    // Shift the dividend so that the quotient has exactly 64 bits: by 63
+    // when a's significand is at least b's (ratio in [1, 2)), else by 64.
+    const bool atLeast = a.significand >= b.significand;
+    const UInt128 n = atLeast ? UInt128{a.significand >> 1, a.significand << 63} : UInt128{a.significand, 0};
+    std::uint64_t r;
+    const std::uint64_t q = divideWide(n, b.significand, r);
+    const int exponent = a.exponent - b.exponent - (atLeast ? 0 : 1);
+    // r / d against one half, without overflowing 2r.
+    const std::uint64_t d = b.significand;
+    const bool up = r > d - r || (r == d - r && (q & 1) != 0);
+    return roundedUp(q, exponent, up);
+}
 
 } // namespace detail
 
@@ -182,19 +236,15 @@ inline Extended multiply(Extended a, Extended b)
 
 inline Extended divide(Extended a, Extended b)
 {
-    if (isZero(a))
-        return {0, 0};
-    // Shift the dividend so that the quotient has exactly 64 bits: by 63
-    // when a's significand is at least b's (ratio in [1, 2)), else by 64.
-    const bool atLeast = a.significand >= b.significand;
-    const UInt128 n = atLeast ? UInt128{a.significand >> 1, a.significand << 63} : UInt128{a.significand, 0};
-    std::uint64_t r;
-    const std::uint64_t q = divideWide(n, b.significand, r);
-    const int exponent = a.exponent - b.exponent - (atLeast ? 0 : 1);
-    // r / d against one half, without overflowing 2r.
-    const std::uint64_t d = b.significand;
-    const bool up = r > d - r || (r == d - r && (q & 1) != 0);
-    return detail::roundedUp(q, exponent, up);
+    return detail::quotient(a, b, [](UInt128 n, std::uint64_t d, std::uint64_t& r) { return divideWide(n, d, r); });
+}
+
+inline Extended divideByPowerOfTen(Extended a, int n)
+{
+    const detail::PowerOfTenEntry& p = detail::powerOfTenTable()[n];
+    return detail::quotient(a, p.value, [&p](UInt128 x, std::uint64_t d, std::uint64_t& r) {
+        return divideByReciprocal(x, d, p.reciprocal, r);
+    });
 }
 
 inline std::uint64_t roundToInteger(Extended x)
@@ -245,6 +295,6 @@ inline double toDouble(Extended x)
     return d;
 }
 
-inline Extended powerOfTen(int n) { return detail::powerOfTenTable()[n]; }
+inline Extended powerOfTen(int n) { return detail::powerOfTenTable()[n].value; }
 
 } // namespace ftk

@@ -36,7 +36,7 @@ Expansion expansion(double v)
             const int j = (binaryExponent(w) * 19728) >> 16;
             if (j == 0)
                 break;
-            w = divide(w, powerOfTen(j));
+            w = divideByPowerOfTen(w, j);
             k += j;
         }
     }

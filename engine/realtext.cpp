@@ -147,7 +147,7 @@ bool scaled(Extended x, std::int64_t n, double& result)
     } else {
         // Not certainly zero means -n < kMaxPowerOfTen, as x stays inside
         // the x87 range.
-        r = divide(x, powerOfTen(static_cast<int>(-n)));
+        r = divideByPowerOfTen(x, static_cast<int>(-n));
     }
     result = toDouble(r);
     return result <= std::numeric_limits<double>::max();

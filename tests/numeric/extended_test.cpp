@@ -43,6 +43,36 @@ TEST(Wide, PortableMatchesNativeOnRandomInputs)
     }
 }
 
+TEST(Wide, ReciprocalDivisionMatchesDivision)
+{
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 200000; ++i) {
+        // Divisors near both ends of the normalised range come up too.
+        const std::uint64_t d = i % 3 == 0 ? kTop | (random() >> (random() % 64)) : i % 3 == 1 ? kOnes - random() % 4 : random() | kTop;
+        const ftk::UInt128 n{random() % d, random()};
+        std::uint64_t expectedRemainder, remainder;
+        const std::uint64_t expected = ftk::divideWide(n, d, expectedRemainder);
+        ASSERT_EQ(ftk::divideByReciprocal(n, d, ftk::reciprocalOf(d), remainder), expected) << n.high << ":" << n.low << " / " << d;
+        ASSERT_EQ(remainder, expectedRemainder);
+    }
+    std::uint64_t r;
+    EXPECT_EQ(ftk::divideByReciprocal({kOnes - 1, kOnes}, kOnes, ftk::reciprocalOf(kOnes), r), kOnes);
+    EXPECT_EQ(r, kOnes - 1);
+    EXPECT_EQ(ftk::divideByReciprocal({kTop - 1, kOnes}, kTop, ftk::reciprocalOf(kTop), r), kOnes);
+    EXPECT_EQ(r, kTop - 1);
+}
+
+TEST(Extended, DivideByPowerOfTenMatchesDivide)
+{
+    std::mt19937_64 random(4);
+    for (int i = 0; i < 100000; ++i) {
+        const Extended a{random() | kTop, static_cast<int>(random() % 2000) - 1000};
+        const int n = i % 10 == 0 ? static_cast<int>(random() % (ftk::kMaxPowerOfTen + 1)) : static_cast<int>(random() % 40);
+        const Extended expected = ftk::divide(a, ftk::powerOfTen(n));
+        expectExtended(ftk::divideByPowerOfTen(a, n), expected.significand, expected.exponent);
+    }
+}
+
 TEST(Wide, ExtremeOperands)
 {
     const ftk::UInt128 p = ftk::multiplyWidePortable(kOnes, kOnes); // 2^128 - 2^65 + 1
