@@ -2,7 +2,6 @@
 
 #include "files.h"
 #include "ioerror.h"
-#include "realtext.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -109,13 +108,32 @@ void DataReader::skipLine() {
     }
 }
 
-void DataReader::readRecord(double (&numbers)[kRecordNumbers]) {
-    for (double& number : numbers)
-        number = readNumber();
+void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) {
+    for (int i = 0; i < kRecordNumbers; ++i) {
+        const std::string_view token = nextToken();
+        if (token.empty()) {
+            // The input has ended: so do all the numbers still missing.
+            for (; i < kRecordNumbers; ++i)
+                numbers[i] = 0;
+            break;
+        }
+        numbers[i] = 0;
+        const ReadStatus status =
+            (wanted >> i & 1u) != 0 ? readReal(token, numbers[i]) : checkReal(token);
+        if (status != ReadStatus::ok)
+            throwDataError(status, token);
+    }
     skipLine();
 }
 
-double DataReader::readNumber() {
+void DataReader::throwDataError(ReadStatus status, std::string_view token) const {
+    throw ConversionError(status == ReadStatus::overflow ? kFloatingPointOverflow
+                                                         : kInvalidNumericInput,
+                          line_, std::string(token));
+}
+
+// The next token, or an empty one once the input has ended.
+std::string_view DataReader::nextToken() {
     // Separators: every byte up to 32 but the end-of-input mark; only a CR
     // starts a new line (a lone LF is a separator like a tab). Words of
     // plain separators are passed over whole.
@@ -124,7 +142,7 @@ double DataReader::readNumber() {
         if (p >= end_) {
             next_ = end_;
             if (!fill())
-                return 0;
+                return {};
             p = next_;
         }
         const Word w = loadWord(p);
@@ -140,7 +158,7 @@ double DataReader::readNumber() {
             break;
         if (*p == kEndOfInput) {
             endInput();
-            return 0;
+            return {};
         }
         ++line_;
         ++p;
@@ -164,18 +182,8 @@ double DataReader::readNumber() {
     next_ = p;
     std::string_view token(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
     if (p == end_ && token.size() < kMaxTokenBytes)
-        token = tokenAcrossBlocks(token);
-
-    double value;
-    switch (readReal(token, value)) {
-    case ReadStatus::ok:
-        return value;
-    case ReadStatus::notANumber:
-        throw ConversionError(kInvalidNumericInput, line_, std::string(token));
-    case ReadStatus::overflow:
-        break;
-    }
-    throw ConversionError(kFloatingPointOverflow, line_, std::string(token));
+        return tokenAcrossBlocks(token);
+    return token;
 }
 
 // The token so far is the tail of the block; copy it before the block is

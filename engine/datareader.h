@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include "realtext.h"
 #include <string_view>
 
 namespace ftk {
@@ -33,10 +34,12 @@ public:
     }
 
     // The 13 numbers of the next record (0 for each one past the end of the
-    // input), then the rest of the record's last line is skipped. Throws
-    // ConversionError with the line and token for text that is not a number
-    // or a number beyond the double range.
-    void readRecord(double (&numbers)[kRecordNumbers]);
+    // input), then the rest of the record's last line is skipped. Only the
+    // columns whose bit is set in wanted (bit 0 for column 1) are converted;
+    // the others are only checked and hold 0. Throws ConversionError with the
+    // line and token for text that is not a number or a number beyond the
+    // double range, in any column.
+    void readRecord(double (&numbers)[kRecordNumbers], unsigned wanted);
 
     // 1-based number of the line the scanner is in.
     long line() const { return line_; }
@@ -45,8 +48,9 @@ private:
     static constexpr unsigned char kEndOfInput = 26;
     static constexpr unsigned char kLastSeparator = 32;
 
-    double readNumber();
+    std::string_view nextToken();
     std::string_view tokenAcrossBlocks(std::string_view head);
+    [[noreturn]] void throwDataError(ReadStatus status, std::string_view token) const;
     bool fill();
     void endInput() {
         ended_ = true;

@@ -165,11 +165,14 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
     for (int i = 0; i < kHeaderLines; ++i)
         reader.skipLine();
     omitted = 0;
+    // The Julian Date and columns 2 and 3 decide a blank tail; every other
+    // column but the two written is only checked.
+    const unsigned wanted = 1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) | 1u << (errorColumn - 1);
     double numbers[kRecordNumbers];
     LastDay last;
     try {
         while (!reader.atEnd()) {
-            reader.readRecord(numbers);
+            reader.readRecord(numbers, wanted);
             const double magnitude = numbers[magColumn - 1];
             if (IsMissingMag(magnitude)) {
                 ++omitted;

@@ -186,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, DataErrorTest, testing::Values(
     DataErrorCase{"decimalComma", kHeader + kRecord + "\r\n2452346.5 12,345 0.01\r\n", "Invalid numeric input", 4, "12,345"},
     DataErrorCase{"lineCountsCarriageReturnsOnly", kHeader + kRecord + "\r\n\r\r\n\n 1 2 3 4 5 6 7 8 9 10 11 12 1.2.3", "Invalid numeric input", 6, "1.2.3"},
     DataErrorCase{"overflow", kHeader + kRecord + "\r\n2452346.5 1e999\r\n", "Floating point overflow", 4, "1e999"},
+    DataErrorCase{"invalidInAColumnNotWritten", kHeader + kRecord + "\r\n2452346.5 1 0.1 3 4 5 6 7 8,5 9\r\n", "Invalid numeric input", 4, "8,5"},
+    DataErrorCase{"overflowInAColumnNotWritten", kHeader + kRecord + "\r\n2452346.5 1 0.1 3 4 5 6 7 8 9 10 1e999\r\n", "Floating point overflow", 4, "1e999"},
     DataErrorCase{"cutTokenIsReadAlone", kHeader + kRecord + "\r\n" + std::string(64, '1') + "e5\r\n", "Invalid numeric input", 4, "e5"}),
     [](const testing::TestParamInfo<DataErrorCase>& info) { return info.param.name; });
 
