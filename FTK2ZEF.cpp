@@ -1,15 +1,12 @@
 // The window program: the application, its two windows and the event loop.
 // It takes nothing from the command line; Qt reads its own platform options.
 #include "application.h"
-#include "main.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
     ftk::Application application(argc, argv);
     ftk::createWindows();
-    // A window still hidden after creation (init.cfg missing) appears now.
-    if (!Form1->isVisible())
-        Form1->show();
+    ftk::showMainWindow();
     const int result = application.exec();
     ftk::destroyWindows();
     return result;

@@ -12,6 +12,11 @@ void createWindows() {
     Info = new TInfo;
 }
 
+void showMainWindow() {
+    if (!Form1->isVisible())
+        Form1->show();
+}
+
 void destroyWindows() {
     delete Info;
     Info = nullptr;

@@ -7,6 +7,10 @@ namespace ftk {
 // start-up goes on) and then Info, hidden.
 void createWindows();
 
+// What the event loop does first: shows Form1 if creation left it hidden
+// (init.cfg missing or unreadable).
+void showMainWindow();
+
 // Deletes both windows.
 void destroyWindows();
 

@@ -1,0 +1,97 @@
+#include "boxanswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "main.h"
+
+namespace {
+
+constexpr int kPollMs = 5;
+const char* const kAnswered = "answeredByTest";
+
+// Each answerer marks what it answered with its own number: a chooser is
+// shown again by later answerers.
+int nextAnswerer = 0;
+
+QWidget* keyTarget(QWidget* window) {
+    QWidget* focus = window->focusWidget();
+    return focus ? focus : window;
+}
+
+void press(QWidget* box, Press how) {
+    switch (how) {
+    case Press::enter:
+        QTest::keyClick(keyTarget(box), Qt::Key_Return);
+        break;
+    case Press::esc:
+        QTest::keyClick(keyTarget(box), Qt::Key_Escape);
+        break;
+    case Press::y:
+        QTest::keyClick(keyTarget(box), Qt::Key_Y);
+        break;
+    case Press::n:
+        QTest::keyClick(keyTarget(box), Qt::Key_N);
+        break;
+    case Press::close:
+        box->close();
+        break;
+    }
+}
+
+} // namespace
+
+BoxAnswerer::BoxAnswerer(QList<Press> presses) : presses_(std::move(presses)), id_(++nextAnswerer) {
+    connect(&poll_, &QTimer::timeout, this, &BoxAnswerer::answerActiveBox);
+    poll_.start(kPollMs);
+}
+
+void BoxAnswerer::answerActiveBox() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    if (box->property(kAnswered).toInt() == id_) {
+        // A key the box does not take would leave the test hanging: close it.
+        box->close();
+        return;
+    }
+    box->setProperty(kAnswered, id_);
+    QStringList buttons;
+    for (const QAbstractButton* button : box->buttons())
+        buttons << button->text();
+    seen.append({box->windowTitle(), box->text(), box->icon(), buttons, Form1 && Form1->isVisible(),
+                   box->frameGeometry().center()});
+    press(box, presses_.isEmpty() ? Press::close : presses_.takeFirst());
+}
+
+ChooserAnswerer::ChooserAnswerer(QString name) : name_(std::move(name)), id_(++nextAnswerer) {
+    connect(&poll_, &QTimer::timeout, this, &ChooserAnswerer::answerActiveChooser);
+    poll_.start(kPollMs);
+}
+
+void ChooserAnswerer::answerActiveChooser() {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || dialog->property(kAnswered).toInt() == id_)
+        return;
+    dialog->setProperty(kAnswered, id_);
+    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    chooser = {dialog->windowTitle(), dialog->nameFilters(), dialog->selectedNameFilter(),
+               nameBox ? nameBox->text() : QString(), true};
+    // Typed key by key, a full path makes the chooser's auto-completion
+    // select each folder on the way; a pasted name is taken as it stands.
+    if (nameBox && !name_.isEmpty())
+        nameBox->setText(name_);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* answer =
+        buttons ? buttons->button(name_.isEmpty() ? QDialogButtonBox::Cancel : QDialogButtonBox::Open) : nullptr;
+    if (answer)
+        QTest::mouseClick(answer, Qt::LeftButton);
+    // Never leave a test hanging in a chooser that refused the name.
+    if (dialog->isVisible())
+        dialog->reject();
+}

@@ -1,0 +1,62 @@
+// Answers the program's real modal boxes by key, as a user would, and
+// records what each one showed.
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QTimer>
+
+enum class Press { enter, esc, y, n, close };
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    QStringList buttons;
+    bool mainWindowVisible;  // whether Form1 was on screen when the box came up
+    QPoint centre;           // of its frame
+};
+
+// While it lives, each new modal message box is recorded and answered with
+// the next press; boxes beyond the given presses are closed.
+class BoxAnswerer : public QObject {
+public:
+    explicit BoxAnswerer(QList<Press> presses = {});
+
+    QList<SeenBox> seen;
+
+private:
+    void answerActiveBox();
+
+    QList<Press> presses_;
+    int id_;
+    QTimer poll_;
+};
+
+// What a file chooser showed, and the name typed into it.
+struct SeenChooser {
+    QString title;
+    QStringList nameFilters;
+    QString selectedNameFilter;
+    QString shownName;  // its file-name box when it came up
+    bool seen = false;
+};
+
+// Puts name into the next file chooser that comes up and clicks its Open button;
+// an empty name clicks Cancel.
+class ChooserAnswerer : public QObject {
+public:
+    explicit ChooserAnswerer(QString name);
+
+    SeenChooser chooser;
+
+private:
+    void answerActiveChooser();
+
+    QString name_;
+    int id_;
+    QTimer poll_;
+};
