@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace ftk {
@@ -61,16 +62,19 @@ constexpr DigitPairs makeDigitPairs()
 
 constexpr DigitPairs kDigitPairs = makeDigitPairs();
 
+// Writes n (below 10^4) as exactly 4 digits starting at p.
+void writeFourDigits(char* p, std::uint32_t n)
+{
+    const std::uint32_t high = n / 100, low = n % 100;
+    std::memcpy(p, &kDigitPairs.text[2 * high], 2);
+    std::memcpy(p + 2, &kDigitPairs.text[2 * low], 2);
+}
+
 // Writes n (below 10^8) as exactly 8 digits ending just before end.
 void writeEightDigits(char* end, std::uint32_t n)
 {
-    for (int i = 0; i < 4; ++i) {
-        const std::uint32_t pair = n % 100;
-        n /= 100;
-        end -= 2;
-        end[0] = kDigitPairs.text[2 * pair];
-        end[1] = kDigitPairs.text[2 * pair + 1];
-    }
+    writeFourDigits(end - 8, n / 10000);
+    writeFourDigits(end - 4, n % 10000);
 }
 
 // Writes n in decimal, without leading zeros (a lone 0 for zero), ending
@@ -190,6 +194,25 @@ void appendScaledInteger(std::string& out, std::uint64_t q, int decimals)
     out.append(begin, static_cast<std::size_t>(last - begin));
 }
 
+// The same for the decimals the records use, with the divisions by
+// constants and the decimals written in pairs.
+template <int Decimals>
+void appendScaledInteger(std::string& out, std::uint64_t q)
+{
+    static_assert(Decimals == 3 || Decimals == 4, "written as a digit and a pair, or two pairs");
+    constexpr std::uint64_t kUnit = powerOfTenInteger<Decimals>();
+    const std::uint64_t whole = q / kUnit;
+    const auto fraction = static_cast<std::uint32_t>(q - whole * kUnit);
+    char buffer[40];
+    char* const last = buffer + sizeof buffer;
+    char four[4];
+    writeFourDigits(four, fraction);
+    std::memcpy(last - Decimals, four + (4 - Decimals), Decimals);
+    last[-Decimals - 1] = '.';
+    char* const begin = writeDigits(last - Decimals - 1, whole);
+    out.append(begin, static_cast<std::size_t>(last - begin));
+}
+
 void appendFixed(std::string& out, double v, int decimals)
 {
     const Expansion x = expansion(v);
@@ -197,7 +220,13 @@ void appendFixed(std::string& out, double v, int decimals)
         // The usual case: cut the expansion at `decimals`, rounding half up
         // by the first digit cut off.
         const std::uint64_t t = kDividers[static_cast<std::size_t>(x.decimals - decimals - 1)](x.digits);
-        appendScaledInteger(out, t / 10 + (t % 10 >= 5 ? 1 : 0), decimals);
+        const std::uint64_t q = t / 10 + (t % 10 >= 5 ? 1 : 0);
+        if (decimals == 3)
+            appendScaledInteger<3>(out, q);
+        else if (decimals == 4)
+            appendScaledInteger<4>(out, q);
+        else
+            appendScaledInteger(out, q, decimals);
         return;
     }
     Digits d;
