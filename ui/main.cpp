@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -223,6 +224,12 @@ void TForm1::showEvent(QShowEvent* event) {
     placed_ = true;
     ftk::setOuterSize(*this, kOuterSize);
     ftk::centreOnDesktop(*this);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }
 
 void TForm1::FormCreate() {

@@ -71,8 +71,13 @@ public:
     QFileDialog* InputDialog;
     QFileDialog* OutputDialog;
 
+signals:
+    // The window has closed: the program ends.
+    void closed();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <QCoreApplication>
+
 #include "InfoForm.h"
 #include "application.h"
 #include "main.h"
@@ -8,6 +10,8 @@ namespace ftk {
 
 void createWindows() {
     Form1 = new TForm1;
+    // The program ends with its main window, even while the help window is open.
+    QObject::connect(Form1, &TForm1::closed, qApp, &QCoreApplication::quit);
     runHandler([] { Form1->FormCreate(); });
     Info = new TInfo;
 }

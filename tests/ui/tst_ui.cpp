@@ -260,6 +260,53 @@ private slots:
         QCOMPARE(field("Ecompmag")->isEnabled(), ticked);
     }
 
+    // A read that fails after init.cfg opened is the error report's; start-up
+    // goes on with the initial texts and without the missing-file box.
+    void startWithUnreadableConfig() {
+        // Reading the process's own memory at offset 0 always fails.
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path("init.cfg")));
+        const QList<SeenBox> boxes = start({Press::enter});
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QStringLiteral("tst_ui"));
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("I/O error ")) && boxes[0].text.endsWith(QLatin1Char('.')),
+                 qPrintable(boxes[0].text));
+        QVERIFY(Form1->isVisible());
+        QVERIFY(Info && !Info->isVisible());
+        QCOMPARE(field("Einpfn")->text(), QString());
+        QCOMPARE(field("Ec1")->text(), QStringLiteral("2"));
+        QCOMPARE(field("Ecompmag")->text(), QStringLiteral("0.000"));
+    }
+
+    // init.cfg cannot be written once the start-up directory is gone:
+    // "Save config. and exit" stays; after a run the summary still comes.
+    void cannotSaveConfig_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("save and exit") << "Bexit" << QStringList{"Cannot save config file init.cfg!"};
+        QTest::newRow("after a run") << "Bsubmit" << QStringList{"Cannot save config file init.cfg!", kSummary};
+    }
+
+    void cannotSaveConfig() {
+        QFETCH(QString, button);
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("start")));
+        QVERIFY(QDir::setCurrent(path("start")));
+        writeFile(path("start/init.cfg"), kConfig);
+        QCOMPARE(start().size(), 0);
+        writeFile(path("in.dat"), kData);
+        QStringList f = goodFields();
+        f[0] = path("in.dat");
+        f[1] = path("out.txt");
+        fill(f);
+        QVERIFY(QDir(path("start")).removeRecursively());
+        BoxAnswerer answerer({Press::enter, Press::enter});
+        click(Form1->findChild<QPushButton*>(button));
+        QStringList texts;
+        for (const SeenBox& box : answerer.seen)
+            texts << box.text;
+        QTEST(texts, "texts");
+        QVERIFY(Form1->isVisible());
+    }
+
     void layout_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
