@@ -3,6 +3,7 @@
 #include "extended.h"
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -270,9 +271,50 @@ void appendExponentForm(std::string& out, double v, bool negative)
     out.append(text, sizeof text);
 }
 
-} // namespace
+// The shortcut for the values records hold, below 2^30 with 3 or 4
+// decimals: the text from r = v x 10^N in double, without the expansion,
+// where that provably gives the same digits.
+//
+// The expansion E of v has D = 17 - k decimals with 10^k <= v (at least 1
+// for v >= 1), and differs from v by at most 0.5 at its last digit from the
+// rounding to an integer plus, from the at most three 64-bit roundings of
+// a value below 1.6 x 10^18 units, 0.3 more: |E - v| <= 0.8 x 10^-D <=
+// 0.8 x 10^-17 x max(v, 1). Cutting E at N decimals and adding one when the
+// next digit is 5 or more is floor(E x 10^N + 1/2), which changes only
+// where E x 10^N passes a half. The double product r is within r x 2^-53
+// of v x 10^N. So when the fraction of r is further from 1/2 than
+// r x 2^-51 + 10^(N-16), far more than both errors together, rounding r
+// half up gives the digits of E. Nearer than that, the expansion decides.
+constexpr double kShortcutBelow = 0x1p30;
 
-void appendNumberText(std::string& out, double v, int decimals)
+bool appendedByShortcut(std::string& out, double v, int decimals)
+{
+#if FLT_EVAL_METHOD == 0
+    if (!(v < kShortcutBelow) || (decimals != 3 && decimals != 4))
+        return false;
+    const double r = v * (decimals == 3 ? 1e3 : 1e4);
+    const auto whole = static_cast<std::uint64_t>(r);
+    const double fraction = r - static_cast<double>(whole); // exact
+    const double slack = r * 0x1p-51 + (decimals == 3 ? 1e-13 : 1e-12);
+    std::uint64_t q;
+    if (fraction - 0.5 > slack)
+        q = whole + 1;
+    else if (0.5 - fraction > slack)
+        q = whole;
+    else
+        return false;
+    if (decimals == 3)
+        appendScaledInteger<3>(out, q);
+    else
+        appendScaledInteger<4>(out, q);
+    return true;
+#else
+    (void)out, (void)v, (void)decimals;
+    return false;
+#endif
+}
+
+void appendText(std::string& out, double v, int decimals, bool shortcuts)
 {
     if (std::isnan(v)) {
         out.append("Nan");
@@ -292,13 +334,25 @@ void appendNumberText(std::string& out, double v, int decimals)
     }
     if (negative)
         out.push_back('-');
-    appendFixed(out, magnitude, decimals);
+    if (!shortcuts || !appendedByShortcut(out, magnitude, decimals))
+        appendFixed(out, magnitude, decimals);
 }
+
+} // namespace
+
+void appendNumberText(std::string& out, double v, int decimals) { appendText(out, v, decimals, true); }
 
 std::string numberText(double v, int decimals)
 {
     std::string text;
-    appendNumberText(text, v, decimals);
+    appendText(text, v, decimals, true);
+    return text;
+}
+
+std::string numberTextExtended(double v, int decimals)
+{
+    std::string text;
+    appendText(text, v, decimals, false);
     return text;
 }
 

@@ -15,4 +15,9 @@ std::string numberText(double v, int decimals);
 // The same, appended to out (no allocation once out has grown).
 void appendNumberText(std::string& out, double v, int decimals);
 
+// numberText without its shortcut: every value through the extended
+// expansion. The shortcut is proven to give the same texts; tests use this
+// to check it.
+std::string numberTextExtended(double v, int decimals);
+
 } // namespace ftk

@@ -1,11 +1,14 @@
-// The fast ways through real text give what the extended arithmetic gives:
-// readReal against readRealExtended bit for bit, and checkReal against
-// readReal's status, on random tokens of the shapes data files hold and on
-// random junk.
+// The fast ways through the numbers give what the extended arithmetic
+// gives: readReal against readRealExtended bit for bit, checkReal against
+// readReal's status, and numberText against numberTextExtended text for
+// text, on random values of the shapes data files hold, on values next to
+// the rounding halves, and on random junk.
+#include "numbertext.h"
 #include "realtext.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -92,6 +95,50 @@ TEST(Shortcuts, SameAsExtendedOnHalfwayCases)
     // where the shortcut must step aside, next to their neighbours.
     for (const char* token : {".350494", ".350493", ".350495", ".628005305656335", "0.628005305656336", "1.5", "0.5"})
         expectSameAsExtended(token);
+}
+
+void expectSameText(double v, int decimals)
+{
+    ASSERT_EQ(ftk::numberText(v, decimals), ftk::numberTextExtended(v, decimals)) << v << " with " << decimals;
+}
+
+TEST(Shortcuts, NumberTextSameAsExtendedOnRandomValues)
+{
+    std::mt19937_64 random(19);
+    std::uniform_real_distribution<double> julianDates(2400000.0, 2500000.0);
+    std::uniform_real_distribution<double> magnitudes(-5.0, 30.0);
+    std::uniform_real_distribution<double> wide(0.0, 0x1p31); // across the shortcut's limit
+    for (int i = 0; i < kCount; ++i) {
+        double v = 0;
+        ftk::readReal(julianDateToken(random), v);
+        expectSameText(v, 4);
+        expectSameText(julianDates(random), 4);
+        expectSameText(magnitudes(random), 3);
+        expectSameText(-magnitudes(random), 4);
+        expectSameText(wide(random), static_cast<int>(random() % 6));
+        std::uint64_t bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+        expectSameText(v, 3 + static_cast<int>(random() % 2));
+    }
+}
+
+TEST(Shortcuts, NumberTextSameAsExtendedNextToHalves)
+{
+    // (n + 1/2) / 10^N and a few doubles either side: where cutting the
+    // digits turns on the last ones.
+    std::mt19937_64 random(23);
+    for (int i = 0; i < kCount / 10; ++i) {
+        const int decimals = 3 + static_cast<int>(random() % 2);
+        const double unit = decimals == 3 ? 1e3 : 1e4;
+        const std::uint64_t n = i % 2 == 0 ? random() % 40000 : 24000000000ull + random() % 1000000000ull;
+        double v = (static_cast<double>(n) + 0.5) / unit;
+        for (int step = 0; step < 4; ++step)
+            v = std::nextafter(v, 0.0);
+        for (int step = 0; step < 9; ++step, v = std::nextafter(v, HUGE_VAL))
+            expectSameText(v, decimals);
+    }
+    for (double v : {0.0625, 0.0005, 3.0585, 12.9055, 2452345.03125, 2433120.63295, 9.9996, 0x1p30})
+        expectSameText(v, 3), expectSameText(v, 4);
 }
 
 TEST(Shortcuts, CheckRealSeesOverflowOnlyWhereItCanBe)
