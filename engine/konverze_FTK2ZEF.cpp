@@ -40,97 +40,60 @@ void padFrom(std::string& out, std::size_t start, std::size_t width) {
         out.append(width - length, ' ');
 }
 
-void appendInteger(std::string& out, int value) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
-
 // The day number text is below 10.000: negative, or one digit before the point.
-bool isBelowTen(const char* text) {
+bool isBelowTen(const std::string& text) {
     return text[0] == '-' || (text[0] >= '0' && text[0] <= '9' && text[1] == '.');
 }
 
 // The whole days of a plain number text ("31.000" gives 31); -1 for the
 // negative and exponent forms, which never name a calendar day.
-long long wholeDays(const char* text) {
+long long wholeDays(const std::string& text) {
     long long days = 0;
-    const char* p = text;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        days = days * 10 + (*p - '0');
-    return p != text && *p == '.' ? days : -1;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        days = days * 10 + (text[i] - '0');
+    return i != 0 && i < text.size() && text[i] == '.' ? days : -1;
 }
 
-// "-0" before a month or a day text below 10, "-" before the others.
-// Returns where the day's number text starts in out.
-std::size_t appendDateText(std::string& out, const CalendarDate& date, double dayOfMonth) {
-    appendInteger(out, date.year);
-    out += date.month < kFirstMonthWithoutZero ? "-0" : "-";
-    appendInteger(out, date.month);
-    const std::size_t dash = out.size();
-    out += "-0";
-    appendNumberText(out, dayOfMonth, kDecimals);
-    if (isBelowTen(out.c_str() + dash + 2))
-        return dash + 2;
-    out.erase(dash + 1, 1);
-    return dash + 1;
+// Year, month and day: "-0" before a month or a day text below 10, "-"
+// before the others.
+void appendDateText(std::string& out, const CalendarDate& date, const std::string& dayText) {
+    char text[48];  // two 32-bit integers and four separators at most
+    char* p = std::to_chars(text, text + 12, date.year).ptr;
+    *p++ = '-';
+    if (date.month < kFirstMonthWithoutZero)
+        *p++ = '0';
+    p = std::to_chars(p, p + 12, date.month).ptr;
+    *p++ = '-';
+    if (isBelowTen(dayText))
+        *p++ = '0';
+    out.append(text, p);
+    out += dayText;
 }
 
-// The date of the last day number asked for: the observations of one
-// night share their day, and the calendar steps cost several divisions.
-struct LastDay {
-    double dayNumber = std::numeric_limits<double>::quiet_NaN();  // equal to no day number
-    CalendarDate date{};
-};
-
-const CalendarDate& dateOfDay(double dayNumber, LastDay& last) {
-    if (dayNumber != last.dayNumber) {
-        last.date = DayNumberToDate(dayNumber);
-        last.dayNumber = dayNumber;
-    }
-    return last.date;
-}
-
-// Year, month and the day of month with the time of day as its fraction.
-void appendDate(std::string& out, double jd, LastDay& last) {
+// The day of month with the time of day as its fraction.
+void appendDate(std::string& out, double jd, RecordFrame& frame) {
     const double dayNumber = std::trunc(jd + 0.5);
-    const CalendarDate date = dateOfDay(dayNumber, last);
+    if (dayNumber != frame.dayNumber) {
+        frame.date = DayNumberToDate(dayNumber);
+        frame.dayNumber = dayNumber;
+    }
+    const int day = frame.date.day;
     const double f = jd - std::trunc(jd);
-    const double dayOfMonth = f >= 0.5 ? (date.day + f) - 0.5 : (date.day + f) + 0.5;
-    const std::size_t start = out.size();
-    const std::size_t dayText = appendDateText(out, date, dayOfMonth);
+    const double dayOfMonth = f >= 0.5 ? (day + f) - 0.5 : (day + f) + 0.5;
+    std::string& dayText = frame.dayText;
+    dayText.clear();
+    appendNumberText(dayText, dayOfMonth, kDecimals);
     // A time of day that rounds to midnight is the start of the next day,
     // which may lie in the next month or year (or past the calendar reform).
-    if (wholeDays(out.c_str() + dayText) > date.day) {
+    if (wholeDays(dayText) > day) {
         const CalendarDate next = DayNumberToDate(dayNumber + 1);
-        out.resize(start);
-        appendDateText(out, next, next.day);
+        dayText.clear();
+        appendNumberText(dayText, next.day, kDecimals);
+        appendDateText(out, next, dayText);
+        return;
     }
-}
-
-void appendRecord(std::string& out, const std::string& starName,
-                  const std::string& observerAbbrev, const std::string& comparison, double jd,
-                  double magnitude, double stdDev, const std::string& filter, LastDay& last) {
-    std::size_t start = out.size();
-    out += starName;
-    padFrom(out, start, kStarNameWidth);
-    start = out.size();
-    appendNumberText(out, jd, kJulianDateDecimals);
-    padFrom(out, start, kJulianDateWidth);
-    start = out.size();
-    appendNumberText(out, magnitude, kDecimals);
-    padFrom(out, start, kMagnitudeWidth);
-    start = out.size();
-    appendDate(out, jd, last);
-    padFrom(out, start, kDateWidth);
-    start = out.size();
-    out += observerAbbrev;
-    padFrom(out, start, kObserverWidth);
-    appendNumberText(out, stdDev, kDecimals);
-    out += ' ';
-    out += comparison;
-    out += " CCD+";
-    out += filter;
+    appendDateText(out, frame.date, dayText);
 }
 
 bool namesFit(const std::string& starName, const std::string& observerAbbrev,
@@ -169,7 +132,8 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
     // column but the two written is only checked.
     const unsigned wanted = 1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) | 1u << (errorColumn - 1);
     double numbers[kRecordNumbers];
-    LastDay last;
+    RecordFrame frame =
+        MakeRecordFrame(texts.starName, texts.observerAbbrev, texts.comparison, texts.filter);
     try {
         while (!reader.atEnd()) {
             reader.readRecord(numbers, wanted);
@@ -181,8 +145,7 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
             if (IsBlankTail(numbers[0], numbers[1], numbers[2], reader.atEnd()))
                 continue;
             std::string& out = writer.buffer();
-            appendRecord(out, texts.starName, texts.observerAbbrev, texts.comparison, numbers[0],
-                         magnitude + comparisonMag, numbers[errorColumn - 1], texts.filter, last);
+            AppendRecord(out, frame, numbers[0], magnitude + comparisonMag, numbers[errorColumn - 1]);
             out += "\r\n";
             writer.flushFullBlock();
         }
@@ -202,18 +165,39 @@ std::string PadTo(const std::string& text, std::size_t width) {
     return padded;
 }
 
-void AppendRecord(std::string& out, const std::string& starName,
-                  const std::string& observerAbbrev, const std::string& comparison, double jd,
-                  double magnitude, double stdDev, const std::string& filter) {
-    LastDay none;
-    appendRecord(out, starName, observerAbbrev, comparison, jd, magnitude, stdDev, filter, none);
+RecordFrame MakeRecordFrame(const std::string& starName, const std::string& observerAbbrev,
+                            const std::string& comparison, const std::string& filter) {
+    return {PadTo(starName, kStarNameWidth),
+            PadTo(observerAbbrev, kObserverWidth),
+            " " + comparison + " CCD+" + filter,
+            std::numeric_limits<double>::quiet_NaN(),
+            {},
+            {}};
+}
+
+void AppendRecord(std::string& out, RecordFrame& frame, double jd, double magnitude,
+                  double stdDev) {
+    out += frame.star;
+    std::size_t start = out.size();
+    appendNumberText(out, jd, kJulianDateDecimals);
+    padFrom(out, start, kJulianDateWidth);
+    start = out.size();
+    appendNumberText(out, magnitude, kDecimals);
+    padFrom(out, start, kMagnitudeWidth);
+    start = out.size();
+    appendDate(out, jd, frame);
+    padFrom(out, start, kDateWidth);
+    out += frame.observer;
+    appendNumberText(out, stdDev, kDecimals);
+    out += frame.tail;
 }
 
 std::string FormatRecord(const std::string& starName, const std::string& observerAbbrev,
                          const std::string& comparison, double jd, double magnitude,
                          double stdDev, const std::string& filter) {
+    RecordFrame frame = MakeRecordFrame(starName, observerAbbrev, comparison, filter);
     std::string record;
-    AppendRecord(record, starName, observerAbbrev, comparison, jd, magnitude, stdDev, filter);
+    AppendRecord(record, frame, jd, magnitude, stdDev);
     return record;
 }
 

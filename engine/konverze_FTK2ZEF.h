@@ -1,6 +1,8 @@
 // The output record and the conversion of one data file.
 #pragma once
 
+#include "prevJDUT.h"
+
 #include <string>
 
 namespace ftk {
@@ -13,10 +15,25 @@ std::string FormatRecord(const std::string& starName, const std::string& observe
                          const std::string& comparison, double jd, double magnitude,
                          double stdDev, const std::string& filter);
 
-// The same record appended to out (no allocation once out has grown).
-void AppendRecord(std::string& out, const std::string& starName,
-                  const std::string& observerAbbrev, const std::string& comparison, double jd,
-                  double magnitude, double stdDev, const std::string& filter);
+// The texts of a record that stay the same for a whole run, laid out once,
+// and the calendar date of the last day written (one night's observations
+// share it, and the calendar steps cost several divisions).
+struct RecordFrame {
+    std::string star;      // padded to 10
+    std::string observer;  // padded to 10
+    std::string tail;      // " ", the comparison, " CCD+", the filter
+    double dayNumber;      // of date; NaN before the first record
+    CalendarDate date;
+    std::string dayText;   // room for the decimal day's text
+};
+
+RecordFrame MakeRecordFrame(const std::string& starName, const std::string& observerAbbrev,
+                            const std::string& comparison, const std::string& filter);
+
+// FormatRecord appended to out, without allocation once out and the frame
+// have grown.
+void AppendRecord(std::string& out, RecordFrame& frame, double jd, double magnitude,
+                  double stdDev);
 
 // The magnitude column's raw value marks an observation without a magnitude.
 bool IsMissingMag(double magnitude);
