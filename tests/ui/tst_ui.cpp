@@ -595,6 +595,25 @@ private slots:
                  QByteArray("in.dat\r\nout.txt\r\n2\r\nCH Cyg\r\nA\r\nV\r\n--\r\nyes\r\n .5\r\n"));
     }
 
+    // The magnitude from the column in Ec1, its standard deviation from the next one.
+    void columns_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("3") << "3" << QByteArray("CH Cyg    2452345.4567  2.222     2002-03-11.957      --        3.333 A CCD+V\r\n");
+        QTest::newRow("5") << "5" << QByteArray("CH Cyg    2452345.4567  4.444     2002-03-11.957      --        5.555 A CCD+V\r\n");
+    }
+
+    void columns() {
+        QFETCH(QString, column);
+        startConfigured();
+        writeFile(path("in.dat"), "h\r\nh\r\n2452345.4567 1.111 2.222 3.333 4.444 5.555 6.666 0 0 0 0 0 0\r\n");
+        QStringList f = goodFields();
+        f[2] = column;
+        fill(f);
+        QCOMPARE(convert({Press::enter}).size(), 1);
+        QTEST(readFile(path("out.txt")), "record");
+    }
+
     // An existing output file is overwritten only on Yes; No, Esc and the
     // close button leave it untouched with the focus on Eoutfn.
     void overwrite_data() {
