@@ -71,37 +71,24 @@ void writeFourDigits(char* p, std::uint32_t n)
     std::memcpy(p + 2, &kDigitPairs.text[2 * low], 2);
 }
 
-// Writes n (below 10^8) as exactly 8 digits ending just before end.
-void writeEightDigits(char* end, std::uint32_t n)
-{
-    writeFourDigits(end - 8, n / 10000);
-    writeFourDigits(end - 4, n % 10000);
-}
-
 // Writes n in decimal, without leading zeros (a lone 0 for zero), ending
-// just before end; returns where it begins. Up to three independent
-// 8-digit pieces, so that the divisions can overlap.
+// just before end; returns where it begins.
 char* writeDigits(char* end, std::uint64_t n)
 {
-    constexpr std::uint64_t kEight = 100000000;
-    char* begin = end - 8;
-    if (n < kEight) {
-        writeEightDigits(end, static_cast<std::uint32_t>(n));
-    } else {
-        const std::uint64_t rest = n / kEight;
-        writeEightDigits(end, static_cast<std::uint32_t>(n % kEight));
-        begin -= 8;
-        if (rest < kEight) {
-            writeEightDigits(end - 8, static_cast<std::uint32_t>(rest));
-        } else {
-            writeEightDigits(end - 8, static_cast<std::uint32_t>(rest % kEight));
-            writeEightDigits(end - 16, static_cast<std::uint32_t>(rest / kEight)); // below 2000
-            begin -= 8;
-        }
+    char* p = end;
+    while (n >= 100) {
+        const auto pair = static_cast<std::size_t>(n % 100);
+        n /= 100;
+        p -= 2;
+        std::memcpy(p, &kDigitPairs.text[2 * pair], 2);
     }
-    while (begin < end - 1 && *begin == '0')
-        ++begin;
-    return begin;
+    if (n >= 10) {
+        p -= 2;
+        std::memcpy(p, &kDigitPairs.text[2 * n], 2);
+    } else {
+        *--p = static_cast<char>('0' + n);
+    }
+    return p;
 }
 
 // Adds one at the digit just before end, carrying; the digits begin at
