@@ -108,32 +108,9 @@ void DataReader::skipLine() {
     }
 }
 
-void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) {
-    for (int i = 0; i < kRecordNumbers; ++i) {
-        const std::string_view token = nextToken();
-        if (token.empty()) {
-            // The input has ended: so do all the numbers still missing.
-            for (; i < kRecordNumbers; ++i)
-                numbers[i] = 0;
-            break;
-        }
-        numbers[i] = 0;
-        const ReadStatus status =
-            (wanted >> i & 1u) != 0 ? readReal(token, numbers[i]) : checkReal(token);
-        if (status != ReadStatus::ok)
-            throwDataError(status, token);
-    }
-    skipLine();
-}
-
-void DataReader::throwDataError(ReadStatus status, std::string_view token) const {
-    throw ConversionError(status == ReadStatus::overflow ? kFloatingPointOverflow
-                                                         : kInvalidNumericInput,
-                          line_, std::string(token));
-}
-
-// The next token, or an empty one once the input has ended.
-std::string_view DataReader::nextToken() {
+// The next token, or an empty one once the input has ended. Inlined into
+// the record loop: a call per token would cost a tenth of the run.
+[[gnu::always_inline]] inline std::string_view DataReader::nextToken() {
     // Separators: every byte up to 32 but the end-of-input mark; only a CR
     // starts a new line (a lone LF is a separator like a tab). Words of
     // plain separators are passed over whole.
@@ -184,6 +161,30 @@ std::string_view DataReader::nextToken() {
     if (p == end_ && token.size() < kMaxTokenBytes)
         return tokenAcrossBlocks(token);
     return token;
+}
+
+void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) {
+    for (int i = 0; i < kRecordNumbers; ++i) {
+        const std::string_view token = nextToken();
+        if (token.empty()) {
+            // The input has ended: so do all the numbers still missing.
+            for (; i < kRecordNumbers; ++i)
+                numbers[i] = 0;
+            break;
+        }
+        numbers[i] = 0;
+        const ReadStatus status =
+            (wanted >> i & 1u) != 0 ? readReal(token, numbers[i]) : checkReal(token);
+        if (status != ReadStatus::ok)
+            throwDataError(status, token);
+    }
+    skipLine();
+}
+
+void DataReader::throwDataError(ReadStatus status, std::string_view token) const {
+    throw ConversionError(status == ReadStatus::overflow ? kFloatingPointOverflow
+                                                         : kInvalidNumericInput,
+                          line_, std::string(token));
 }
 
 // The token so far is the tail of the block; copy it before the block is
