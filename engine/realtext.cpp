@@ -277,13 +277,26 @@ ReadStatus readRealExtended(std::string_view text, double& result, bool skipLead
 
 ReadStatus checkReal(std::string_view token)
 {
-    Parts parts;
-    if (!split(token, false, parts))
-        return ReadStatus::notANumber;
-    if (!parts.hasExponent && parts.digitCount() <= kMaxDigitsInRange)
-        return ReadStatus::ok;
+    // Sign, digits, point, digits: a token that ends there is a number and,
+    // with few enough digits, in range. Anything else (an exponent, a
+    // stray byte, a very long token) goes the full way.
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    const char* const begin = p;
+    while (p != end && isDigit(*p))
+        ++p;
+    const bool point = p != end && *p == '.';
+    if (point) {
+        ++p;
+        while (p != end && isDigit(*p))
+            ++p;
+    }
+    if (p == end && (p - begin) - (point ? 1 : 0) <= kMaxDigitsInRange)
+        return point || p != begin ? ReadStatus::ok : ReadStatus::notANumber;
     double unused;
-    return converted(parts, true, unused);
+    return readReal(token, unused);
 }
 
 bool readInteger(std::string_view text, int& value)
