@@ -32,6 +32,22 @@ constexpr std::int64_t kMaxDigitsInRange = 308;
 
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
+// Gathers a run of digits into acc, acc * 10 + digit for each (wrapping
+// past 64 bits; the caller then gathers again), and returns where the run
+// ends.
+const char* gatheredRun(const char* p, const char* end, std::uint64_t& acc)
+{
+    std::uint64_t a = acc;
+    for (; p != end; ++p) {
+        const std::uint64_t digit = static_cast<unsigned char>(*p) - std::uint64_t{'0'};
+        if (digit > 9)
+            break;
+        a = a * 10 + digit;
+    }
+    acc = a;
+    return p;
+}
+
 // The parts of a real text: the digits before and after the point, the
 // exponent, and the digits gathered as an integer while there were at most
 // 19 of them.
@@ -63,15 +79,13 @@ bool split(std::string_view text, bool skipLeadingSpaces, Parts& parts)
     // acc wraps when there are more than 19 digits; it is then not used.
     std::uint64_t acc = 0;
     parts.wholeBegin = p;
-    while (p != end && isDigit(*p))
-        acc = acc * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    p = gatheredRun(p, end, acc);
     parts.wholeEnd = p;
     parts.fractionBegin = parts.fractionEnd = p;
     const bool point = p != end && *p == '.';
     if (point) {
         parts.fractionBegin = ++p;
-        while (p != end && isDigit(*p))
-            acc = acc * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        p = gatheredRun(p, end, acc);
         parts.fractionEnd = p;
     }
     parts.acc = acc;
