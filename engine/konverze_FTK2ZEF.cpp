@@ -130,10 +130,12 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
     omitted = 0;
     // The Julian Date and columns 2 and 3 decide a blank tail; every other
     // column but the two written is only checked.
-    const unsigned wanted = 1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) | 1u << (errorColumn - 1);
+    const unsigned wanted =
+        1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) | 1u << (errorColumn - 1);
     double numbers[kRecordNumbers];
     RecordFrame frame =
         MakeRecordFrame(texts.starName, texts.observerAbbrev, texts.comparison, texts.filter);
+    frame.tail += "\r\n";  // every record ends its line: one append less per record
     try {
         while (!reader.atEnd()) {
             reader.readRecord(numbers, wanted);
@@ -144,9 +146,8 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
             }
             if (IsBlankTail(numbers[0], numbers[1], numbers[2], reader.atEnd()))
                 continue;
-            std::string& out = writer.buffer();
-            AppendRecord(out, frame, numbers[0], magnitude + comparisonMag, numbers[errorColumn - 1]);
-            out += "\r\n";
+            AppendRecord(writer.buffer(), frame, numbers[0], magnitude + comparisonMag,
+                         numbers[errorColumn - 1]);
             writer.flushFullBlock();
         }
         writer.flush();
