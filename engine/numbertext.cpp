@@ -108,35 +108,6 @@ char* incremented(char* begin, char* end)
     return begin;
 }
 
-// The expansion's digits with at least one digit before the point, cut at
-// `decimals` decimals and rounded half up by the first digit cut off.
-// Written into buffer; begin and end delimit the digits, and the last
-// `shown` of them are decimals (shown < 0: that many zeros follow the
-// digits before the point).
-struct Digits {
-    char buffer[64];
-    char* begin;
-    char* end;
-    int shown;
-};
-
-void roundedDigits(const Expansion& x, int decimals, Digits& d)
-{
-    char* const last = d.buffer + sizeof d.buffer;
-    d.begin = writeDigits(last, x.digits);
-    d.end = last;
-    d.shown = x.decimals;
-    // Zeros in front so that a fraction has a whole part, "0" at least.
-    while (x.decimals > 0 && d.end - d.begin < x.decimals + 1)
-        *--d.begin = '0';
-    if (x.decimals > decimals) {
-        d.end -= x.decimals - decimals;
-        d.shown = decimals;
-        if (*d.end >= '5')
-            d.begin = incremented(d.begin, d.end);
-    }
-}
-
 // n / 10^k for k = 0 .. 19, each with its own constant divisor, which the
 // compiler turns into a multiplication (a division by a variable is slow).
 template <int K>
@@ -204,7 +175,7 @@ void appendScaledInteger(std::string& out, std::uint64_t q)
 void appendFixed(std::string& out, double v, int decimals)
 {
     const Expansion x = expansion(v);
-    if (x.decimals > decimals && decimals < 20) {
+    if (x.decimals > decimals) {
         // The usual case: cut the expansion at `decimals`, rounding half up
         // by the first digit cut off.
         const std::uint64_t t = kDividers[static_cast<std::size_t>(x.decimals - decimals - 1)](x.digits);
@@ -217,18 +188,22 @@ void appendFixed(std::string& out, double v, int decimals)
             appendScaledInteger(out, q, decimals);
         return;
     }
-    Digits d;
-    roundedDigits(x, decimals, d);
-    if (d.shown >= 0) {
-        char* const point = d.end - d.shown;
-        out.append(d.begin, point);
+    // The expansion has no more decimals than wanted: zeros follow it.
+    char buffer[40];
+    char* const last = buffer + sizeof buffer;
+    char* begin = writeDigits(last, x.digits);
+    if (x.decimals >= 0) {
+        while (last - begin < x.decimals + 1) // "0" at least before the point
+            *--begin = '0';
+        char* const point = last - x.decimals;
+        out.append(begin, static_cast<std::size_t>(point - begin));
         out.push_back('.');
-        out.append(point, d.end);
-        out.append(static_cast<std::size_t>(decimals - d.shown), '0');
+        out.append(point, static_cast<std::size_t>(last - point));
+        out.append(static_cast<std::size_t>(decimals - x.decimals), '0');
     } else {
         // The expansion stops before the units: the integer part ends in zeros.
-        out.append(d.begin, d.end);
-        out.append(static_cast<std::size_t>(-d.shown), '0');
+        out.append(begin, static_cast<std::size_t>(last - begin));
+        out.append(static_cast<std::size_t>(-x.decimals), '0');
         out.push_back('.');
         out.append(static_cast<std::size_t>(decimals), '0');
     }

@@ -11,10 +11,10 @@ namespace ftk {
 
 namespace {
 
-// Exponent digits beyond this change nothing: every result is then
-// certainly infinite or zero, and the sum with the digit count stays far
-// from the int64 limits.
-constexpr std::int64_t kExponentClamp = 1000000;
+// Exponent digits beyond this change nothing for any text shorter than a
+// gigabyte: the result is then certainly infinite or zero. The clamped
+// exponent less the digit count stays far from the int64 limits.
+constexpr std::int64_t kExponentClamp = 1000000000;
 
 // Up to here acc * 10 + 9 still fits in 64 bits, so the gathering is exact,
 // as it is on the x87 for every integer below 2^64.
@@ -26,8 +26,8 @@ constexpr std::int64_t kMaxExactDigits = 19;
 // 10^309 is beyond the double range, so any nonzero digits times it are too.
 constexpr std::int64_t kFirstOverflowPower = 309;
 
-// A number with at most this many digits and no exponent is below 10^308
-// and so in range.
+// A number with at most this many digits and no exponent is below 10^308,
+// whatever the roundings of the gathering, and so in range.
 constexpr std::int64_t kMaxDigitsInRange = 308;
 
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
