@@ -2,9 +2,10 @@
 // records, read in large blocks through one fixed buffer.
 #pragma once
 
+#include "realtext.h"
+
 #include <cstddef>
 #include <memory>
-#include "realtext.h"
 #include <string_view>
 
 namespace ftk {
@@ -41,9 +42,6 @@ public:
     // double range, in any column.
     void readRecord(double (&numbers)[kRecordNumbers], unsigned wanted);
 
-    // 1-based number of the line the scanner is in.
-    long line() const { return line_; }
-
 private:
     static constexpr unsigned char kEndOfInput = 26;
     static constexpr unsigned char kLastSeparator = 32;
@@ -62,7 +60,7 @@ private:
     const unsigned char* next_;
     const unsigned char* end_;
     bool ended_ = false;
-    long line_ = 1;
+    long line_ = 1;  // 1-based, for locating data errors
     // A token cut by the end of a block is put together here.
     char token_[kMaxTokenBytes];
 };
