@@ -73,7 +73,8 @@ void writeFourDigits(char* p, std::uint32_t n)
 
 // Writes n in decimal, without leading zeros (a lone 0 for zero), ending
 // just before end; returns where it begins.
-char* writeDigits(char* end, std::uint64_t n)
+template <class Unsigned>
+char* writeDigitsOf(char* end, Unsigned n)
 {
     char* p = end;
     while (n >= 100) {
@@ -84,11 +85,19 @@ char* writeDigits(char* end, std::uint64_t n)
     }
     if (n >= 10) {
         p -= 2;
-        std::memcpy(p, &kDigitPairs.text[2 * n], 2);
+        std::memcpy(p, &kDigitPairs.text[2 * static_cast<std::size_t>(n)], 2);
     } else {
         *--p = static_cast<char>('0' + n);
     }
     return p;
+}
+
+// 32-bit divisions are the cheaper ones; most numbers need no more.
+char* writeDigits(char* end, std::uint64_t n)
+{
+    if (n <= 0xFFFFFFFFu)
+        return writeDigitsOf(end, static_cast<std::uint32_t>(n));
+    return writeDigitsOf(end, n);
 }
 
 // Adds one at the digit just before end, carrying; the digits begin at
@@ -255,14 +264,15 @@ bool appendedByShortcut(std::string& out, double v, int decimals)
     if (!(v < kShortcutBelow) || (decimals != 3 && decimals != 4))
         return false;
     const double r = v * (decimals == 3 ? 1e3 : 1e4);
-    const auto whole = static_cast<std::uint64_t>(r);
+    // Signed conversions, cheaper than unsigned ones; r is below 2^44.
+    const auto whole = static_cast<std::int64_t>(r);
     const double fraction = r - static_cast<double>(whole); // exact
     const double slack = r * 0x1p-51 + (decimals == 3 ? 1e-13 : 1e-12);
     std::uint64_t q;
     if (fraction - 0.5 > slack)
-        q = whole + 1;
+        q = static_cast<std::uint64_t>(whole) + 1;
     else if (0.5 - fraction > slack)
-        q = whole;
+        q = static_cast<std::uint64_t>(whole);
     else
         return false;
     if (decimals == 3)
