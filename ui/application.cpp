@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QFileInfo>
+#include <QSettings>
 #include <exception>
 
 #include "messagebox.h"
@@ -30,7 +31,16 @@ void runHandler(const std::function<void()>& handler) {
     }
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+// Qt's file chooser keeps its history in a settings file of its own; this
+// program reads and writes no files but its input, output and init.cfg, so
+// every settings path points where no file can be made.
+static void keepNoSettings() {
+    const QString nowhere = QStringLiteral("/dev/null");
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::NativeFormat, scope, nowhere);
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { keepNoSettings(); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,8 @@ const char* const kBadComparisonMag =
     "Badly specified magnitude of comparison!\r(use decimal point, not comma)";
 const char* const kOverwrite = "Output file already exists. Overwrite?";
 const char* const kNoObserver = "--";
+const char* const kAllFiles = "All Files (*.*)";
+const char* const kPreviousPick = "previousPick";
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect place,
               bool bold = false) {
@@ -97,27 +100,50 @@ void limitTyping(QLineEdit* field, int characters) {
     field->setValidator(new QRegularExpressionValidator(upTo, field));
 }
 
+// "*.*" is every file on Windows but only names with a point here: under
+// "All Files" the chooser's list shows every name.
+void listEveryFileUnderAllFiles(QFileDialog* dialog) {
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model)
+        return;
+    const auto everyName = [model](const QString& filter) {
+        if (filter == QLatin1String(kAllFiles))
+            model->setNameFilters({QStringLiteral("*")});
+    };
+    // Sent after the chooser has set the chosen filter's own patterns.
+    QObject::connect(dialog, &QFileDialog::filterSelected, model, everyName);
+    everyName(dialog->selectedNameFilter());
+}
+
 QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title) {
     auto* dialog = new QFileDialog(parent, title);
     dialog->setObjectName(QLatin1String(name));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // No check that the file exists: the output chooser takes new names.
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters({QStringLiteral("All Files (*.*)"), QStringLiteral("Data Files (*.dat)")});
+    dialog->setNameFilters({QLatin1String(kAllFiles), QStringLiteral("Data Files (*.dat)")});
+    listEveryFileUnderAllFiles(dialog);
     // Qt's own dialog keeps its last pick and folder the same way everywhere.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     return dialog;
 }
 
 // Runs dialog; a pick goes into field, and the process's current directory
-// follows its folder.
+// follows its folder. As with the system's chooser, the first run opens in
+// the current directory, a later one in the folder of the dialog's own
+// previous pick, with that pick in its file-name box.
 void pickInto(QFileDialog& dialog, QLineEdit& field) {
+    const QString previous = dialog.property(kPreviousPick).toString();
+    if (previous.isEmpty())
+        dialog.setDirectory(QDir::currentPath());
+    else
+        dialog.selectFile(previous);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString picked = dialog.selectedFiles().constFirst();
     field.setText(QDir::toNativeSeparators(picked));
     QDir::setCurrent(QFileInfo(picked).absolutePath());
-    dialog.selectFile(picked);
+    dialog.setProperty(kPreviousPick, picked);
 }
 
 void refuse(QLineEdit* field, const char* message) {

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -69,7 +70,21 @@ void BoxAnswerer::answerActiveBox() {
     press(box, presses_.isEmpty() ? Press::close : presses_.takeFirst());
 }
 
-ChooserAnswerer::ChooserAnswerer(QString name) : name_(std::move(name)), id_(++nextAnswerer) {
+// Whether the chooser's list shows name (it fills its list in the background).
+static bool lists(QFileDialog* dialog, const QString& name) {
+    const auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (!view)
+        return false;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row) {
+        if (view->model()->index(row, 0, root).data().toString() == name)
+            return true;
+    }
+    return false;
+}
+
+ChooserAnswerer::ChooserAnswerer(QString name, QString awaited)
+    : name_(std::move(name)), awaited_(std::move(awaited)), id_(++nextAnswerer) {
     connect(&poll_, &QTimer::timeout, this, &ChooserAnswerer::answerActiveChooser);
     poll_.start(kPollMs);
 }
@@ -81,7 +96,9 @@ void ChooserAnswerer::answerActiveChooser() {
     dialog->setProperty(kAnswered, id_);
     auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     chooser = {dialog->windowTitle(), dialog->nameFilters(), dialog->selectedNameFilter(),
-               nameBox ? nameBox->text() : QString(), true};
+               nameBox ? nameBox->text() : QString(), false, true};
+    if (!awaited_.isEmpty())
+        chooser.listed = QTest::qWaitFor([&] { return lists(dialog, awaited_); }, 5000);
     // Typed key by key, a full path makes the chooser's auto-completion
     // select each folder on the way; a pasted name is taken as it stands.
     if (nameBox && !name_.isEmpty())

@@ -42,6 +42,7 @@ struct SeenChooser {
     QStringList nameFilters;
     QString selectedNameFilter;
     QString shownName;  // its file-name box when it came up
+    bool listed = false;  // the awaited name appeared in its list
     bool seen = false;
 };
 
@@ -49,7 +50,8 @@ struct SeenChooser {
 // an empty name clicks Cancel.
 class ChooserAnswerer : public QObject {
 public:
-    explicit ChooserAnswerer(QString name);
+    // awaited: a name to wait for in the chooser's list before answering.
+    explicit ChooserAnswerer(QString name, QString awaited = {});
 
     SeenChooser chooser;
 
@@ -57,6 +59,7 @@ private:
     void answerActiveChooser();
 
     QString name_;
+    QString awaited_;
     int id_;
     QTimer poll_;
 };

@@ -719,8 +719,9 @@ private slots:
         QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("data/out")));
         const QString input = path("data/input.dat");
         writeFile(input, kData);
+        writeFile(path("NOTES"), "a name without a point");
         {
-            ChooserAnswerer answerer(input);
+            ChooserAnswerer answerer(input, QStringLiteral("NOTES"));
             click(control<QPushButton>("Binp"));
             QVERIFY(answerer.chooser.seen);
             QCOMPARE(answerer.chooser.title, QStringLiteral("Input Data File"));
@@ -728,15 +729,17 @@ private slots:
                      (QStringList{QStringLiteral("All Files (*.*)"), QStringLiteral("Data Files (*.dat)")}));
             QCOMPARE(answerer.chooser.selectedNameFilter, QStringLiteral("All Files (*.*)"));
             QCOMPARE(answerer.chooser.shownName, QString());
+            QVERIFY2(answerer.chooser.listed, "All Files lists a name without a point");
         }
         QCOMPARE(field("Einpfn")->text(), input);
         QCOMPARE(QDir::currentPath(), path("data"));
         const QString output = path("data/out/new.txt");
         {
-            ChooserAnswerer answerer(output);
+            ChooserAnswerer answerer(output, QStringLiteral("input.dat"));
             click(control<QPushButton>("Bout"));
             QCOMPARE(answerer.chooser.title, QStringLiteral("Output File"));
             QCOMPARE(answerer.chooser.shownName, QString());
+            QVERIFY2(answerer.chooser.listed, "the output chooser opens in the current directory");
         }
         QCOMPARE(field("Eoutfn")->text(), output);
         QCOMPARE(QDir::currentPath(), path("data/out"));
