@@ -9,6 +9,10 @@
 #include <string>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ftk {
 
 namespace {
@@ -16,9 +20,11 @@ namespace {
 constexpr unsigned char kCarriageReturn = '\r';
 constexpr unsigned char kLineFeed = '\n';
 
-// The scanner looks at eight bytes at once. Every byte of a word is
-// classified exactly (no false hits from borrows), so the first marked byte
-// of a mask is the byte the byte-by-byte rule would stop at.
+// The scanner classifies the block 64 bytes at a time into bit masks (bit
+// i for byte i of the chunk): token bytes (above 32), and the two
+// separators that mean more than a gap, CR and 26. Tokens and line ends are
+// then found with bit operations instead of a test per byte.
+#if !defined(__SSE2__)
 using Word = std::uint64_t;
 constexpr std::size_t kWordBytes = sizeof(Word);
 constexpr Word kOnes = 0x0101010101010101ULL;
@@ -39,21 +45,54 @@ Word loadWord(const unsigned char* p) {
 // the next byte; bytes from 128 up carry their own high bit.
 Word tokenBytes(Word w) { return (((w | kHighBits) - 33 * kOnes) | w) & kHighBits; }
 
-// High bit of each byte equal to c.
+// High bit of each byte equal to c, exactly (no borrow between bytes).
 Word bytesEqual(Word w, unsigned char c) {
     const Word diff = w ^ (c * kOnes);
     return ~(((diff & kLowBits) + kLowBits) | diff) & kHighBits;
 }
 
-// Index of the first marked byte of a non-zero mask.
-std::size_t firstMarked(Word mask) { return static_cast<std::size_t>(__builtin_ctzll(mask)) / 8; }
+// The eight high bits gathered into one byte, byte i to bit i.
+std::uint64_t gathered(Word highBits) { return ((highBits >> 7) * 0x0102040810204080ULL) >> 56; }
+#endif
 
 } // namespace
 
-// The block has a word of zero bytes after its data, so a word may always
-// be loaded; zero is a separator, so no token and no line end is seen there.
+void DataReader::classify(const unsigned char* chunk) {
+    std::uint64_t tokens = 0;
+    std::uint64_t stops = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(static_cast<char>(kLastSeparator));
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+    const __m128i end = _mm_set1_epi8(static_cast<char>(kEndOfInput));
+    for (std::size_t i = 0; i < kChunkBytes; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + i));
+        // The compare is signed: bytes from 128 up are negative, and are
+        // token bytes by their sign bit alone.
+        const unsigned t = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpgt_epi8(x, space)) | _mm_movemask_epi8(x));
+        const unsigned s = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, end))));
+        tokens |= static_cast<std::uint64_t>(t) << i;
+        stops |= static_cast<std::uint64_t>(s) << i;
+    }
+#else
+    for (std::size_t i = 0; i < kChunkBytes; i += kWordBytes) {
+        const Word w = loadWord(chunk + i);
+        tokens |= gathered(tokenBytes(w)) << i;
+        stops |= gathered(bytesEqual(w, kCarriageReturn) | bytesEqual(w, kEndOfInput)) << i;
+    }
+#endif
+    chunk_ = chunk;
+    tokenMask_ = tokens;
+    stopMask_ = stops;
+}
+
+
+// The block has a chunk of zero bytes after its data, so the chunk holding
+// the last byte may always be classified; zero is a separator, so no token
+// and no line end is seen there.
 DataReader::DataReader(int fd)
-    : fd_(fd), block_(new unsigned char[kFileBlockSize + kWordBytes]), next_(block_.get()),
+    : fd_(fd), block_(new unsigned char[kFileBlockSize + kChunkBytes]), next_(block_.get()),
       end_(block_.get()) {}
 
 bool DataReader::fill() {
@@ -64,7 +103,8 @@ bool DataReader::fill() {
         if (got > 0) {
             next_ = block_.get();
             end_ = next_ + got;
-            std::memset(block_.get() + got, 0, kWordBytes);
+            std::memset(block_.get() + got, 0, kChunkBytes);
+            chunk_ = nullptr;  // the masks described the old bytes
             return true;
         }
         if (got == 0) {
@@ -112,8 +152,7 @@ void DataReader::skipLine() {
 // the record loop: a call per token would cost a tenth of the run.
 [[gnu::always_inline]] inline std::string_view DataReader::nextToken() {
     // Separators: every byte up to 32 but the end-of-input mark; only a CR
-    // starts a new line (a lone LF is a separator like a tab). Words of
-    // plain separators are passed over whole.
+    // starts a new line (a lone LF is a separator like a tab).
     const unsigned char* p = next_;
     for (;;) {
         if (p >= end_) {
@@ -122,16 +161,15 @@ void DataReader::skipLine() {
                 return {};
             p = next_;
         }
-        const Word w = loadWord(p);
-        const Word tokens = tokenBytes(w);
-        const Word stops = tokens | bytesEqual(w, kCarriageReturn) | bytesEqual(w, kEndOfInput);
-        if (stops == 0) {
-            p += kWordBytes;
+        const std::size_t offset = classifyChunkOf(p);
+        const std::uint64_t marks = (tokenMask_ | stopMask_) & (~std::uint64_t{0} << offset);
+        if (marks == 0) {
+            p = chunk_ + kChunkBytes;
             continue;
         }
-        p += firstMarked(stops);
-        // The lowest mark tells the kind of byte without loading it again.
-        if (tokens & stops & (~stops + 1))
+        const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(marks));
+        p = chunk_ + at;
+        if (tokenMask_ >> at & 1)
             break;
         if (*p == kEndOfInput) {
             endInput();
@@ -142,17 +180,19 @@ void DataReader::skipLine() {
     }
 
     // The token runs to the next separator, cut after 64 bytes; the zero
-    // word after the block stops it at the block's end at the latest.
+    // chunk after the block stops it at the block's end at the latest.
     const unsigned char* const start = p;
     for (;;) {
-        const Word separators = ~tokenBytes(loadWord(p)) & kHighBits;
+        const std::uint64_t separators =
+            ~tokenMask_ & (~std::uint64_t{0} << static_cast<std::size_t>(p - chunk_));
         if (separators != 0) {
-            p += firstMarked(separators);
+            p = chunk_ + __builtin_ctzll(separators);
             break;
         }
-        p += kWordBytes;
+        p = chunk_ + kChunkBytes;
         if (static_cast<std::size_t>(p - start) >= kMaxTokenBytes)
             break;
+        classifyChunkOf(p);
     }
     if (static_cast<std::size_t>(p - start) > kMaxTokenBytes)
         p = start + kMaxTokenBytes;

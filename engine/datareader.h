@@ -5,6 +5,7 @@
 #include "realtext.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -45,11 +46,22 @@ public:
 private:
     static constexpr unsigned char kEndOfInput = 26;
     static constexpr unsigned char kLastSeparator = 32;
+    static constexpr std::size_t kChunkBytes = 64;
 
     std::string_view nextToken();
     std::string_view tokenAcrossBlocks(std::string_view head);
     [[noreturn]] void throwDataError(ReadStatus status, std::string_view token) const;
     bool fill();
+    void classify(const unsigned char* chunk);
+    // Classifies the chunk holding p unless the masks already describe it;
+    // returns p's place in it.
+    std::size_t classifyChunkOf(const unsigned char* p) {
+        const std::size_t place = static_cast<std::size_t>(p - block_.get());
+        const unsigned char* chunk = p - place % kChunkBytes;
+        if (chunk != chunk_)
+            classify(chunk);
+        return place % kChunkBytes;
+    }
     void endInput() {
         ended_ = true;
         next_ = end_;
@@ -61,6 +73,11 @@ private:
     const unsigned char* end_;
     bool ended_ = false;
     long line_ = 1;  // 1-based, for locating data errors
+    // Masks of the 64 bytes from chunk_ (bit i for byte i): token bytes, and
+    // the bytes CR and 26.
+    const unsigned char* chunk_ = nullptr;
+    std::uint64_t tokenMask_ = 0;
+    std::uint64_t stopMask_ = 0;
     // A token cut by the end of a block is put together here.
     char token_[kMaxTokenBytes];
 };
