@@ -39,6 +39,9 @@ int openInputFile(const std::string& path) {
         ::close(fd);
         return -1;
     }
+    // Read once from start to end: let the system read ahead further. Only
+    // a hint; a file that takes none is read all the same.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return fd;
 }
 
