@@ -59,7 +59,7 @@ TInfo::TInfo(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTo
     // Only the main window's closing ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     Memo1 = helpText(this);
-    resize(kOuterSize);
+    ftk::keepOuterSize(*this, kOuterSize, ftk::Placement::systemChoice);
     FormResize();
 }
 
@@ -71,12 +71,4 @@ void TInfo::FormResize() {
 void TInfo::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FormResize();
-}
-
-void TInfo::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (sized_)
-        return;
-    sized_ = true;
-    ftk::setOuterSize(*this, kOuterSize);
 }

@@ -19,10 +19,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool sized_ = false;
 };
 
 extern TInfo* Info;

@@ -164,7 +164,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     buildControls();
     setTabOrder();
     connectHandlers();
-    resize(kOuterSize);
+    ftk::keepOuterSize(*this, kOuterSize, ftk::Placement::desktopCentre);
     Einpfn->setFocus();
 }
 
@@ -241,15 +241,6 @@ void TForm1::connectHandlers() {
     on(Bhelp, &TForm1::BhelpClick);
     connect(Ec1, &QLineEdit::textChanged, this, [this] { ftk::runHandler([this] { Ec1Change(); }); });
     connect(Cabsphot, &QCheckBox::toggled, this, [this] { ftk::runHandler([this] { CabsphotClick(); }); });
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    ftk::setOuterSize(*this, kOuterSize);
-    ftk::centreOnDesktop(*this);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

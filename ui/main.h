@@ -76,7 +76,6 @@ signals:
     void closed();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -88,8 +87,6 @@ private:
     bool comparisonMagnitude(double& magnitude);
     bool overwriteAllowed();
     void convert(int magColumn, double comparisonMag);
-
-    bool placed_ = false;
 };
 
 extern TForm1* Form1;

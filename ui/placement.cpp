@@ -1,13 +1,59 @@
 #include "placement.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 
 namespace ftk {
 
-void setOuterSize(QWidget& window, QSize outer) {
-    const QSize frame = window.frameGeometry().size() - window.geometry().size();
-    window.resize(outer - frame);
+namespace {
+
+QSize frameSize(const QWidget& window) { return window.frameGeometry().size() - window.size(); }
+
+class OuterSizeKeeper : public QObject {
+public:
+    OuterSizeKeeper(QWidget& window, QSize outer, Placement placement)
+        : QObject(&window), window_(window), outer_(outer), placement_(placement) {
+        window.resize(outer);
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_)
+            return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show && !shown_) {
+            shown_ = true;
+            fit();
+        } else if (type == QEvent::Paint && shown_ && !framed_ && !frameSize(window_).isNull()) {
+            // The frame is known by the first paint after the window system
+            // framed the window; fit once the paint is over.
+            framed_ = true;
+            QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void fit() {
+        const QSize frame = frameSize(window_);
+        framed_ = framed_ || !frame.isNull();
+        window_.resize(outer_ - frame);
+        if (placement_ == Placement::desktopCentre)
+            centreOnDesktop(window_);
+    }
+
+    QWidget& window_;
+    QSize outer_;
+    Placement placement_;
+    bool shown_ = false;
+    bool framed_ = false;
+};
+
+} // namespace
+
+void keepOuterSize(QWidget& window, QSize outer, Placement placement) {
+    new OuterSizeKeeper(window, outer, placement);
 }
 
 void centreOnDesktop(QWidget& window) {

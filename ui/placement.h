@@ -7,9 +7,14 @@ class QWidget;
 
 namespace ftk {
 
-// Sizes window so that its outer size, frame included, is outer. Where the
-// window system reports no frame (yet), the client area takes the whole size.
-void setOuterSize(QWidget& window, QSize outer);
+enum class Placement { systemChoice, desktopCentre };
+
+// Gives window the outer size outer, frame included, from the time it is
+// first shown; some window systems report the frame only after that, and
+// the size is fitted once more when they do. With desktopCentre the frame
+// then stands at the centre of the desktop. Later moves and resizes by the
+// user are left alone.
+void keepOuterSize(QWidget& window, QSize outer, Placement placement);
 
 // Moves window so that its frame stands at the centre of the desktop.
 void centreOnDesktop(QWidget& window);
