@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 
 #include "placement.h"
 
@@ -13,6 +12,7 @@ namespace ftk {
 static QString displayText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
 MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text, bool yesNo) {
+    keepCentred(*this);
     setIcon(icon);
     setWindowTitle(title);
     setTextFormat(Qt::PlainText);
@@ -62,6 +62,7 @@ void MessageBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void MessageBox::showEvent(QShowEvent* event) {
+    // The box takes its size here: centre it at that size.
     QMessageBox::showEvent(event);
     centreOnDesktop(*this);
     if (defaultButton())

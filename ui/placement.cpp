@@ -12,9 +12,11 @@ QSize frameSize(const QWidget& window) { return window.frameGeometry().size() - 
 
 class OuterSizeKeeper : public QObject {
 public:
+    // An invalid outer size leaves the window's size alone.
     OuterSizeKeeper(QWidget& window, QSize outer, Placement placement)
         : QObject(&window), window_(window), outer_(outer), placement_(placement) {
-        window.resize(outer);
+        if (outer_.isValid())
+            window.resize(outer);
         window.installEventFilter(this);
     }
 
@@ -38,7 +40,8 @@ private:
     void fit() {
         const QSize frame = frameSize(window_);
         framed_ = framed_ || !frame.isNull();
-        window_.resize(outer_ - frame);
+        if (outer_.isValid())
+            window_.resize(outer_ - frame);
         if (placement_ == Placement::desktopCentre)
             centreOnDesktop(window_);
     }
@@ -55,6 +58,8 @@ private:
 void keepOuterSize(QWidget& window, QSize outer, Placement placement) {
     new OuterSizeKeeper(window, outer, placement);
 }
+
+void keepCentred(QWidget& window) { new OuterSizeKeeper(window, QSize(), Placement::desktopCentre); }
 
 void centreOnDesktop(QWidget& window) {
     const QScreen* screen = window.screen();

@@ -16,6 +16,10 @@ enum class Placement { systemChoice, desktopCentre };
 // user are left alone.
 void keepOuterSize(QWidget& window, QSize outer, Placement placement);
 
+// Keeps window's frame at the centre of the desktop from the time it is
+// first shown, once more when the window system reports the frame.
+void keepCentred(QWidget& window);
+
 // Moves window so that its frame stands at the centre of the desktop.
 void centreOnDesktop(QWidget& window);
 
