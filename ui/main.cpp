@@ -118,13 +118,14 @@ void listEveryFileUnderAllFiles(QFileDialog* dialog) {
 QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title) {
     auto* dialog = new QFileDialog(parent, title);
     dialog->setObjectName(QLatin1String(name));
+    // Qt's own chooser, the same everywhere; set first, as it builds the
+    // chooser's widgets where a platform chooser would have been used.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // No check that the file exists: the output chooser takes new names.
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters({QLatin1String(kAllFiles), QStringLiteral("Data Files (*.dat)")});
     listEveryFileUnderAllFiles(dialog);
-    // Qt's own dialog keeps its last pick and folder the same way everywhere.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
     return dialog;
 }
 
