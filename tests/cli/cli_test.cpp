@@ -1,6 +1,7 @@
 #include "konverze_FTK2ZEF.h"
 #include "testfiles.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -84,6 +85,29 @@ TEST(Cli, WritesToStandardOutput) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("-")));
 }
 
+// Options may come after the file names, also where POSIXLY_CORRECT would
+// stop option parsing at the first of them; after "--" all are file names.
+TEST(Cli, TakesOptionsInAnyOrder) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    ::setenv("POSIXLY_CORRECT", "1", 1);
+    const Result r = run(dir, {"in.dat", "-sCH Cyg", "-c", "A", "--filter=V", "--", "-q"});
+    ::unsetenv("POSIXLY_CORRECT");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "Converted successfully. 1 non-blank lines omitted.\n");
+    EXPECT_EQ(readFile(dir.path("-q")), kLine + kLine);
+}
+
+// Names and texts are bytes: one that is no UTF-8 reaches the files as given.
+TEST(Cli, PassesEightBitArgumentsThrough) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    writeFile(dir.path("in\xE9.dat"), kInput);
+    const Result r = run(dir, {"-s", "\xE9 Cyg", "-c", "A", "-f", "V", "in\xE9.dat", "out\xE9.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.path("out\xE9.txt")), engineOutput(dir, "\xE9 Cyg", "--", 0, 2));
+}
+
 TEST(Cli, OverwritesOnlyWithForce) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
@@ -123,12 +147,18 @@ TEST_P(CliUsageTest, ExitsWithTwoAndAReason) {
 
 INSTANTIATE_TEST_SUITE_P(Usage, CliUsageTest, testing::Values(
     UsageCase{"unknownOption", {"-s", "X", "-c", "A", "-f", "V", "--colour", "in.dat", "out.txt"}, "Unknown option 'colour'."},
+    UsageCase{"unknownOptionWithValue", {"-s", "X", "-c", "A", "-f", "V", "--colour=red", "in.dat", "out.txt"}, "Unknown option 'colour'."},
+    UsageCase{"unknownShortOption", {"-s", "X", "-c", "A", "-f", "V", "-qx", "in.dat", "out.txt"}, "Unknown option 'x'."},
+    UsageCase{"ambiguousOption", {"-s", "X", "--comp", "A", "-f", "V", "in.dat", "out.txt"}, "Ambiguous option 'comp'."},
+    UsageCase{"valueForAFlag", {"-s", "X", "-c", "A", "-f", "V", "--force=yes", "in.dat", "out.txt"}, "Unexpected value after '--force'."},
     UsageCase{"missingValue", {"-c", "A", "-f", "V", "in.dat", "out.txt", "--star"}, "Missing value after '--star'."},
+    UsageCase{"missingShortValue", {"-c", "A", "-f", "V", "in.dat", "out.txt", "-s"}, "Missing value after '-s'."},
     UsageCase{"missingStar", {"-c", "A", "-f", "V", "in.dat", "out.txt"}, "--star is required"},
     UsageCase{"emptyComparison", {"-s", "X", "-c", "", "-f", "V", "in.dat", "out.txt"}, "--comparison needs a non-empty value"},
     UsageCase{"missingFilter", {"-s", "X", "-c", "A", "in.dat", "out.txt"}, "--filter is required"},
     UsageCase{"columnOne", {"-s", "X", "-c", "A", "-f", "V", "-m", "1", "in.dat", "out.txt"}, "--mag-column must be an integer from 2 to 12"},
     UsageCase{"columnThirteen", {"-s", "X", "-c", "A", "-f", "V", "-m", "13", "in.dat", "out.txt"}, "--mag-column must be an integer from 2 to 12"},
+    UsageCase{"columnNegative", {"-s", "X", "-c", "A", "-f", "V", "-m", "-5", "in.dat", "out.txt"}, "--mag-column must be an integer from 2 to 12"},
     UsageCase{"columnNotANumber", {"-s", "X", "-c", "A", "-f", "V", "-m", "2x", "in.dat", "out.txt"}, "--mag-column must be an integer from 2 to 12"},
     UsageCase{"decimalComma", {"-s", "X", "-c", "A", "-f", "V", "--comparison-mag", "1,5", "in.dat", "out.txt"}, "--comparison-mag must be a real number with a decimal point"},
     UsageCase{"oneFileOnly", {"-s", "X", "-c", "A", "-f", "V", "in.dat"}, "expected INPUT and OUTPUT"},
@@ -215,7 +245,9 @@ TEST(Cli, PrintsHelpAndVersion) {
     TempDir dir;
     const Result help = run(dir, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: ", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--mag-column <N>"), std::string::npos);
+    EXPECT_EQ(run(dir, {"-h"}).out, help.out);
     const Result version = run(dir, {"-V"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "ftk2zef-convert 1.0\n");
