@@ -8,6 +8,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace ftk {
@@ -33,46 +35,56 @@ constexpr int kFirstMonthWithoutZero = 10;
 constexpr double kMissingMagFrom = 99.998;
 constexpr double kMissingMagBelow = 100.0;
 
-// Pads what was appended to out since start with spaces up to width.
-void padFrom(std::string& out, std::size_t start, std::size_t width) {
-    const std::size_t length = out.size() - start;
-    if (length < width)
-        out.append(width - length, ' ');
+// A field padded with spaces to width, of which text fills [field, end);
+// returns the end of the padded field. A longer text is kept whole.
+char* paddedEnd(char* field, char* end, std::size_t width) {
+    return end - field < static_cast<std::ptrdiff_t>(width) ? field + width : end;
 }
 
-// The day number text is below 10.000: negative, or one digit before the point.
-bool isBelowTen(const std::string& text) {
+// Copies text to out; returns the end of the copy.
+char* copied(char* out, const std::string& text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// The day number text [text, end) is below 10.000: negative, or one digit
+// before the point.
+bool isBelowTen(const char* text) {
     return text[0] == '-' || (text[0] >= '0' && text[0] <= '9' && text[1] == '.');
 }
 
 // The whole days of a plain number text ("31.000" gives 31); -1 for the
 // negative and exponent forms, which never name a calendar day.
-long long wholeDays(const std::string& text) {
+long long wholeDays(const char* text, const char* end) {
     long long days = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        days = days * 10 + (text[i] - '0');
-    return i != 0 && i < text.size() && text[i] == '.' ? days : -1;
+    const char* p = text;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p)
+        days = days * 10 + (*p - '0');
+    return p != text && p != end && *p == '.' ? days : -1;
 }
+
+// The longest year and month texts with their separators and zeros.
+constexpr std::size_t kYearMonthRoom = 11 + 1 + 1 + 11 + 1 + 1;
+constexpr std::size_t kDayRoom = numberTextRoom(kDecimals);
 
 // Year, month and day: "-0" before a month or a day text below 10, "-"
 // before the others.
-void appendDateText(std::string& out, const CalendarDate& date, const std::string& dayText) {
-    char text[48];  // two 32-bit integers and four separators at most
-    char* p = std::to_chars(text, text + 12, date.year).ptr;
+char* writeDateText(char* out, const CalendarDate& date, const char* day, const char* dayEnd) {
+    char* p = std::to_chars(out, out + 11, date.year).ptr;
     *p++ = '-';
     if (date.month < kFirstMonthWithoutZero)
         *p++ = '0';
-    p = std::to_chars(p, p + 12, date.month).ptr;
+    p = std::to_chars(p, p + 11, date.month).ptr;
     *p++ = '-';
-    if (isBelowTen(dayText))
+    if (isBelowTen(day))
         *p++ = '0';
-    out.append(text, p);
-    out += dayText;
+    const auto size = static_cast<std::size_t>(dayEnd - day);
+    std::memcpy(p, day, size);
+    return p + size;
 }
 
 // The day of month with the time of day as its fraction.
-void appendDate(std::string& out, double jd, RecordFrame& frame) {
+char* writeDate(char* out, double jd, RecordFrame& frame) {
     const double dayNumber = std::trunc(jd + 0.5);
     if (dayNumber != frame.dayNumber) {
         frame.date = DayNumberToDate(dayNumber);
@@ -81,20 +93,47 @@ void appendDate(std::string& out, double jd, RecordFrame& frame) {
     const int day = frame.date.day;
     const double f = jd - std::trunc(jd);
     const double dayOfMonth = f >= 0.5 ? (day + f) - 0.5 : (day + f) + 0.5;
-    std::string& dayText = frame.dayText;
-    dayText.clear();
-    appendNumberText(dayText, dayOfMonth, kDecimals);
+    char dayText[kDayRoom];
+    const char* dayEnd = writeNumberText(dayText, dayOfMonth, kDecimals);
     // A time of day that rounds to midnight is the start of the next day,
     // which may lie in the next month or year (or past the calendar reform).
-    if (wholeDays(dayText) > day) {
+    if (wholeDays(dayText, dayEnd) > day) {
         const CalendarDate next = DayNumberToDate(dayNumber + 1);
-        dayText.clear();
-        appendNumberText(dayText, next.day, kDecimals);
-        appendDateText(out, next, dayText);
-        return;
+        dayEnd = writeNumberText(dayText, next.day, kDecimals);
+        return writeDateText(out, next, dayText, dayEnd);
     }
-    appendDateText(out, frame.date, dayText);
+    return writeDateText(out, frame.date, dayText, dayEnd);
 }
+
+// The most bytes a record takes beyond the frame's texts: the three numbers
+// and the date, each at least as wide as its padded field.
+constexpr std::size_t kRecordRoomBeyondTexts = kJulianDateWidth + numberTextRoom(kJulianDateDecimals) +
+                                               kMagnitudeWidth + numberTextRoom(kDecimals) + kDateWidth +
+                                               kYearMonthRoom + kDayRoom + numberTextRoom(kDecimals);
+
+std::size_t recordRoom(const RecordFrame& frame) {
+    return frame.star.size() + frame.observer.size() + frame.tail.size() + kRecordRoomBeyondTexts;
+}
+
+// The record written at out, which has recordRoom(frame) bytes; returns its
+// end. Each padded field is filled with spaces first and its text written
+// over them: no measuring, and one fixed-size fill the compiler inlines.
+char* writeRecord(char* out, RecordFrame& frame, double jd, double magnitude, double stdDev) {
+    char* p = copied(out, frame.star);
+    std::memset(p, ' ', kJulianDateWidth);
+    p = paddedEnd(p, writeNumberText(p, jd, kJulianDateDecimals), kJulianDateWidth);
+    std::memset(p, ' ', kMagnitudeWidth);
+    p = paddedEnd(p, writeNumberText(p, magnitude, kDecimals), kMagnitudeWidth);
+    std::memset(p, ' ', kDateWidth);
+    p = paddedEnd(p, writeDate(p, jd, frame), kDateWidth);
+    p = copied(p, frame.observer);
+    p = writeNumberText(p, stdDev, kDecimals);
+    return copied(p, frame.tail);
+}
+
+// Records whose frame texts fit are built on the stack and appended in one
+// piece.
+constexpr std::size_t kStackRecordRoom = 1024;
 
 bool namesFit(const std::string& starName, const std::string& observerAbbrev,
               std::string& message) {
@@ -162,7 +201,8 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
 
 std::string PadTo(const std::string& text, std::size_t width) {
     std::string padded = text;
-    padFrom(padded, 0, width);
+    if (padded.size() < width)
+        padded.append(width - padded.size(), ' ');
     return padded;
 }
 
@@ -178,19 +218,16 @@ RecordFrame MakeRecordFrame(const std::string& starName, const std::string& obse
 
 void AppendRecord(std::string& out, RecordFrame& frame, double jd, double magnitude,
                   double stdDev) {
-    out += frame.star;
-    std::size_t start = out.size();
-    appendNumberText(out, jd, kJulianDateDecimals);
-    padFrom(out, start, kJulianDateWidth);
-    start = out.size();
-    appendNumberText(out, magnitude, kDecimals);
-    padFrom(out, start, kMagnitudeWidth);
-    start = out.size();
-    appendDate(out, jd, frame);
-    padFrom(out, start, kDateWidth);
-    out += frame.observer;
-    appendNumberText(out, stdDev, kDecimals);
-    out += frame.tail;
+    const std::size_t room = recordRoom(frame);
+    if (room <= kStackRecordRoom) {
+        char record[kStackRecordRoom];
+        out.append(record, writeRecord(record, frame, jd, magnitude, stdDev));
+        return;
+    }
+    const std::size_t size = out.size();
+    out.resize(size + room);
+    char* const begin = &out[size];
+    out.resize(size + static_cast<std::size_t>(writeRecord(begin, frame, jd, magnitude, stdDev) - begin));
 }
 
 std::string FormatRecord(const std::string& starName, const std::string& observerAbbrev,

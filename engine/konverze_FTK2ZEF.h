@@ -24,7 +24,7 @@ struct RecordFrame {
     std::string tail;      // " ", the comparison, " CCD+", the filter
     double dayNumber;      // of date; NaN before the first record
     CalendarDate date;
-    std::string dayText;   // room for the decimal day's text
+    std::string dayText;   // unused: the day text is now built on the stack
 };
 
 RecordFrame MakeRecordFrame(const std::string& starName, const std::string& observerAbbrev,

@@ -144,9 +144,44 @@ constexpr std::array<Divider, sizeof...(K)> makeDividers(std::integer_sequence<i
 
 constexpr auto kDividers = makeDividers(std::make_integer_sequence<int, 20>());
 
+// Copies the text [begin, end) to out; returns the end of the copy.
+char* copied(char* out, const char* begin, const char* end)
+{
+    const auto size = static_cast<std::size_t>(end - begin);
+    std::memcpy(out, begin, size);
+    return out + size;
+}
+
+// 10^k for k = 0 .. 19.
+struct PowersOfTen {
+    std::uint64_t value[20];
+};
+
+constexpr PowersOfTen makePowersOfTen()
+{
+    PowersOfTen p{};
+    p.value[0] = 1;
+    for (int i = 1; i < 20; ++i)
+        p.value[i] = p.value[i - 1] * 10;
+    return p;
+}
+
+constexpr PowersOfTen kPowersOfTen = makePowersOfTen();
+
+// The number of decimal digits of n (1 for zero): t = floor(bits x log10 2)
+// from 1233 / 4096 is the count or one less. Zero is counted as one, which
+// has the same count; setting the low bit never reaches a power of ten.
+int digitCount(std::uint64_t n)
+{
+    const std::uint64_t odd = n | 1;
+    const int bits = 64 - __builtin_clzll(odd);
+    const int t = (bits * 1233) >> 12;
+    return t + (odd >= kPowersOfTen.value[t] ? 1 : 0);
+}
+
 // q / 10^decimals, a point and the last `decimals` digits of q, for
-// decimals at most 19.
-void appendScaledInteger(std::string& out, std::uint64_t q, int decimals)
+// decimals at most 19, written at out; returns the end.
+char* writeScaledInteger(char* out, std::uint64_t q, int decimals)
 {
     const std::uint64_t whole = kDividers[static_cast<std::size_t>(decimals)](q);
     char buffer[48];
@@ -158,30 +193,29 @@ void appendScaledInteger(std::string& out, std::uint64_t q, int decimals)
         fraction /= 10;
     }
     *--p = '.';
-    char* const begin = writeDigits(p, whole);
-    out.append(begin, static_cast<std::size_t>(last - begin));
+    return copied(out, writeDigits(p, whole), last);
 }
 
 // The same for the decimals the records use, with the divisions by
-// constants and the decimals written in pairs.
+// constants, the decimals written in pairs, and the integer part written
+// in place once its length is known.
 template <int Decimals>
-void appendScaledInteger(std::string& out, std::uint64_t q)
+char* writeScaledInteger(char* out, std::uint64_t q)
 {
     static_assert(Decimals == 3 || Decimals == 4, "written as a digit and a pair, or two pairs");
     constexpr std::uint64_t kUnit = powerOfTenInteger<Decimals>();
     const std::uint64_t whole = q / kUnit;
     const auto fraction = static_cast<std::uint32_t>(q - whole * kUnit);
-    char buffer[40];
-    char* const last = buffer + sizeof buffer;
+    char* const point = out + digitCount(whole);
+    writeDigits(point, whole);
+    *point = '.';
     char four[4];
     writeFourDigits(four, fraction);
-    std::memcpy(last - Decimals, four + (4 - Decimals), Decimals);
-    last[-Decimals - 1] = '.';
-    char* const begin = writeDigits(last - Decimals - 1, whole);
-    out.append(begin, static_cast<std::size_t>(last - begin));
+    std::memcpy(point + 1, four + (4 - Decimals), Decimals);
+    return point + 1 + Decimals;
 }
 
-void appendFixed(std::string& out, double v, int decimals)
+char* writeFixed(char* out, double v, int decimals)
 {
     const Expansion x = expansion(v);
     if (x.decimals > decimals) {
@@ -190,12 +224,10 @@ void appendFixed(std::string& out, double v, int decimals)
         const std::uint64_t t = kDividers[static_cast<std::size_t>(x.decimals - decimals - 1)](x.digits);
         const std::uint64_t q = t / 10 + (t % 10 >= 5 ? 1 : 0);
         if (decimals == 3)
-            appendScaledInteger<3>(out, q);
-        else if (decimals == 4)
-            appendScaledInteger<4>(out, q);
-        else
-            appendScaledInteger(out, q, decimals);
-        return;
+            return writeScaledInteger<3>(out, q);
+        if (decimals == 4)
+            return writeScaledInteger<4>(out, q);
+        return writeScaledInteger(out, q, decimals);
     }
     // The expansion has no more decimals than wanted: zeros follow it.
     char buffer[40];
@@ -205,22 +237,26 @@ void appendFixed(std::string& out, double v, int decimals)
         while (last - begin < x.decimals + 1) // "0" at least before the point
             *--begin = '0';
         char* const point = last - x.decimals;
-        out.append(begin, static_cast<std::size_t>(point - begin));
-        out.push_back('.');
-        out.append(point, static_cast<std::size_t>(last - point));
-        out.append(static_cast<std::size_t>(decimals - x.decimals), '0');
-    } else {
-        // The expansion stops before the units: the integer part ends in zeros.
-        out.append(begin, static_cast<std::size_t>(last - begin));
-        out.append(static_cast<std::size_t>(-x.decimals), '0');
-        out.push_back('.');
-        out.append(static_cast<std::size_t>(decimals), '0');
+        out = copied(out, begin, point);
+        *out++ = '.';
+        out = copied(out, point, last);
+        const auto zeros = static_cast<std::size_t>(decimals - x.decimals);
+        std::memset(out, '0', zeros);
+        return out + zeros;
     }
+    // The expansion stops before the units: the integer part ends in zeros.
+    out = copied(out, begin, last);
+    const auto zeros = static_cast<std::size_t>(-x.decimals);
+    std::memset(out, '0', zeros);
+    out += zeros;
+    *out++ = '.';
+    std::memset(out, '0', static_cast<std::size_t>(decimals));
+    return out + decimals;
 }
 
 // " d.dE+dddd": two significant digits, rounded the same way, the exponent
 // in four digits.
-void appendExponentForm(std::string& out, double v, bool negative)
+char* writeExponentForm(char* out, double v, bool negative)
 {
     const Expansion x = expansion(v);
     char buffer[32];
@@ -239,7 +275,8 @@ void appendExponentForm(std::string& out, double v, bool negative)
     text[7] = static_cast<char>('0' + magnitude / 100 % 10);
     text[8] = static_cast<char>('0' + magnitude / 10 % 10);
     text[9] = static_cast<char>('0' + magnitude % 10);
-    out.append(text, sizeof text);
+    std::memcpy(out, text, sizeof text);
+    return out + sizeof text;
 }
 
 // The shortcut for the values records hold, below 2^30 with 3 or 4
@@ -258,11 +295,13 @@ void appendExponentForm(std::string& out, double v, bool negative)
 // half up gives the digits of E. Nearer than that, the expansion decides.
 constexpr double kShortcutBelow = 0x1p30;
 
-bool appendedByShortcut(std::string& out, double v, int decimals)
+// The end of the text written at out, or nullptr where the expansion
+// decides.
+char* writtenByShortcut(char* out, double v, int decimals)
 {
 #if FLT_EVAL_METHOD == 0
     if (!(v < kShortcutBelow) || (decimals != 3 && decimals != 4))
-        return false;
+        return nullptr;
     const double r = v * (decimals == 3 ? 1e3 : 1e4);
     // Signed conversions, cheaper than unsigned ones; r is below 2^44.
     const auto whole = static_cast<std::int64_t>(r);
@@ -274,43 +313,62 @@ bool appendedByShortcut(std::string& out, double v, int decimals)
     else if (0.5 - fraction > slack)
         q = static_cast<std::uint64_t>(whole);
     else
-        return false;
+        return nullptr;
     if (decimals == 3)
-        appendScaledInteger<3>(out, q);
-    else
-        appendScaledInteger<4>(out, q);
-    return true;
+        return writeScaledInteger<3>(out, q);
+    return writeScaledInteger<4>(out, q);
 #else
     (void)out, (void)v, (void)decimals;
-    return false;
+    return nullptr;
 #endif
 }
 
-void appendText(std::string& out, double v, int decimals, bool shortcuts)
+char* copiedText(char* out, const char* text)
 {
-    if (std::isnan(v)) {
-        out.append("Nan");
-        return;
-    }
-    if (std::isinf(v)) {
-        out.append(v < 0 ? "-Inf" : "+Inf");
-        return;
-    }
+    return copied(out, text, text + std::strlen(text));
+}
+
+char* writeText(char* out, double v, int decimals, bool shortcuts)
+{
+    if (std::isnan(v))
+        return copiedText(out, "Nan");
+    if (std::isinf(v))
+        return copiedText(out, v < 0 ? "-Inf" : "+Inf");
     if (decimals < 0)
         decimals = 0;
     const bool negative = std::signbit(v);
     const double magnitude = std::fabs(v);
-    if (magnitude >= kExponentFormFrom) {
-        appendExponentForm(out, magnitude, negative);
+    if (magnitude >= kExponentFormFrom)
+        return writeExponentForm(out, magnitude, negative);
+    if (negative)
+        *out++ = '-';
+    if (shortcuts) {
+        if (char* const end = writtenByShortcut(out, magnitude, decimals))
+            return end;
+    }
+    return writeFixed(out, magnitude, decimals);
+}
+
+// Texts with up to this many decimals are built on the stack and appended
+// in one piece; longer ones are written into out's own room.
+constexpr int kStackDecimals = 32;
+
+void appendText(std::string& out, double v, int decimals, bool shortcuts)
+{
+    if (decimals <= kStackDecimals) {
+        char text[numberTextRoom(kStackDecimals)];
+        out.append(text, writeText(text, v, decimals, shortcuts));
         return;
     }
-    if (negative)
-        out.push_back('-');
-    if (!shortcuts || !appendedByShortcut(out, magnitude, decimals))
-        appendFixed(out, magnitude, decimals);
+    const std::size_t size = out.size();
+    out.resize(size + numberTextRoom(decimals));
+    char* const begin = &out[size];
+    out.resize(size + static_cast<std::size_t>(writeText(begin, v, decimals, shortcuts) - begin));
 }
 
 } // namespace
+
+char* writeNumberText(char* out, double v, int decimals) { return writeText(out, v, decimals, true); }
 
 void appendNumberText(std::string& out, double v, int decimals) { appendText(out, v, decimals, true); }
 

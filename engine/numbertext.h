@@ -1,6 +1,7 @@
 // The fixed-point text of every real number the program writes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ftk {
@@ -14,6 +15,18 @@ std::string numberText(double v, int decimals);
 
 // The same, appended to out (no allocation once out has grown).
 void appendNumberText(std::string& out, double v, int decimals);
+
+// The most bytes a number text with `decimals` decimals can take: a sign,
+// 38 digits before the point (values from 2^120 on take the short exponent
+// form), the point and the decimals.
+constexpr std::size_t numberTextRoom(int decimals)
+{
+    return 48 + static_cast<std::size_t>(decimals > 0 ? decimals : 0);
+}
+
+// The same, written at out, which has numberTextRoom(decimals) bytes of
+// room; returns the end of the text.
+char* writeNumberText(char* out, double v, int decimals);
 
 // numberText without its shortcut: every value through the extended
 // expansion. The shortcut is proven to give the same texts; tests use this
