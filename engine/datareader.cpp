@@ -19,6 +19,29 @@ namespace {
 
 constexpr unsigned char kCarriageReturn = '\r';
 constexpr unsigned char kLineFeed = '\n';
+constexpr unsigned char kPoint = '.';
+constexpr std::size_t kMaxExactDigits = 19;  // any 19 digits fit in 64 bits
+
+// Up to 8 digits at p (k of them, from 0 to 8) as their value, read as one
+// little-endian word: shifted so that the k digits end the word (the bytes
+// after them fall out, zeros come in ahead of them as leading zeros), then
+// added up in pairs, fours and eights with three multiplications.
+std::uint64_t eightDigitsValue(const unsigned char* p, std::size_t k) {
+    if (k == 0)
+        return 0;
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    w = (w << (8 * (8 - k))) & 0x0F0F0F0F0F0F0F0FULL;
+    w = (w * 2561) >> 8;
+    w = ((w & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    return ((w & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr std::size_t kWordDigits = 8;
 
 // The scanner classifies the block 64 bytes at a time into bit masks (bit
 // i for byte i of the chunk): token bytes (above 32), and the two
@@ -45,6 +68,14 @@ Word loadWord(const unsigned char* p) {
 // the next byte; bytes from 128 up carry their own high bit.
 Word tokenBytes(Word w) { return (((w | kHighBits) - 33 * kOnes) | w) & kHighBits; }
 
+// High bit of each byte from '0' to '9': below 128, at least '0' and not
+// at least ':', each tested as in tokenBytes.
+Word digitBytes(Word w) {
+    const Word atLeastZero = (w | kHighBits) - '0' * kOnes;
+    const Word atLeastColon = (w | kHighBits) - ':' * kOnes;
+    return atLeastZero & ~atLeastColon & ~w & kHighBits;
+}
+
 // High bit of each byte equal to c, exactly (no borrow between bytes).
 Word bytesEqual(Word w, unsigned char c) {
     const Word diff = w ^ (c * kOnes);
@@ -60,33 +91,48 @@ std::uint64_t gathered(Word highBits) { return ((highBits >> 7) * 0x010204081020
 void DataReader::classify(const unsigned char* chunk) {
     std::uint64_t tokens = 0;
     std::uint64_t stops = 0;
+    std::uint64_t plain = 0;
+    std::uint64_t points = 0;
 #if defined(__SSE2__)
     const __m128i space = _mm_set1_epi8(static_cast<char>(kLastSeparator));
     const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
     const __m128i end = _mm_set1_epi8(static_cast<char>(kEndOfInput));
+    const __m128i beforeZero = _mm_set1_epi8('0' - 1);
+    const __m128i afterNine = _mm_set1_epi8('9' + 1);
+    const __m128i point = _mm_set1_epi8(static_cast<char>(kPoint));
     for (std::size_t i = 0; i < kChunkBytes; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + i));
-        // The compare is signed: bytes from 128 up are negative, and are
-        // token bytes by their sign bit alone.
+        // The compares are signed: bytes from 128 up are negative, and are
+        // token bytes by their sign bit alone (and never digits).
         const unsigned t = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_cmpgt_epi8(x, space)) | _mm_movemask_epi8(x));
         const unsigned s = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, end))));
+        const __m128i isPoint = _mm_cmpeq_epi8(x, point);
+        const __m128i isDigit = _mm_and_si128(_mm_cmpgt_epi8(x, beforeZero), _mm_cmplt_epi8(x, afterNine));
+        const unsigned d = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(isDigit, isPoint)));
+        const unsigned o = static_cast<unsigned>(_mm_movemask_epi8(isPoint));
         tokens |= static_cast<std::uint64_t>(t) << i;
         stops |= static_cast<std::uint64_t>(s) << i;
+        plain |= static_cast<std::uint64_t>(d) << i;
+        points |= static_cast<std::uint64_t>(o) << i;
     }
 #else
     for (std::size_t i = 0; i < kChunkBytes; i += kWordBytes) {
         const Word w = loadWord(chunk + i);
+        const Word isPoint = bytesEqual(w, kPoint);
         tokens |= gathered(tokenBytes(w)) << i;
         stops |= gathered(bytesEqual(w, kCarriageReturn) | bytesEqual(w, kEndOfInput)) << i;
+        plain |= gathered(digitBytes(w) | isPoint) << i;
+        points |= gathered(isPoint) << i;
     }
 #endif
     chunk_ = chunk;
     tokenMask_ = tokens;
     stopMask_ = stops;
+    plainMask_ = plain;
+    pointMask_ = points;
 }
-
 
 // The block has a chunk of zero bytes after its data, so the chunk holding
 // the last byte may always be classified; zero is a separator, so no token
@@ -197,10 +243,63 @@ void DataReader::skipLine() {
     if (static_cast<std::size_t>(p - start) > kMaxTokenBytes)
         p = start + kMaxTokenBytes;
     next_ = p;
+    // A token cut by the edge of a chunk gets masks of its own, so that it
+    // reads from them like any other; the next search goes on from there.
+    if (start < chunk_)
+        classify(start);
     std::string_view token(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
     if (p == end_ && token.size() < kMaxTokenBytes)
         return tokenAcrossBlocks(token);
     return token;
+}
+
+// The usual token, read from the chunk's masks alone: a sign, then digits
+// and at most one point, and no more than 64 bytes, so never out of range.
+// A wanted one with at most 19 digits is converted by the shortcut. False
+// sends the token the full way: an exponent, a stray byte, a token not
+// wholly inside the classified chunk, or a value the shortcut leaves open.
+[[gnu::always_inline]] inline bool DataReader::readPlain(std::string_view token, bool wanted,
+                                                        double& value) const {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(token.data());
+    const std::size_t size = token.size();
+    const std::uintptr_t offset =
+        reinterpret_cast<std::uintptr_t>(begin) - reinterpret_cast<std::uintptr_t>(chunk_);
+    if (offset >= kChunkBytes || offset + size > kChunkBytes)
+        return false;
+    std::uint64_t body = (~std::uint64_t{0} >> (kChunkBytes - size)) << offset;
+    const bool negative = *begin == '-';
+    const bool signed_ = negative || *begin == '+';
+    if (signed_)
+        body &= body - 1;  // the sign is its lowest byte
+    const std::uint64_t points = body & pointMask_;
+    if (body == 0 || (body & ~plainMask_) != 0 || (points & (points - 1)) != 0)
+        return false;
+    if (!wanted)
+        return true;
+    const std::size_t digitCount = size - (signed_ ? 1 : 0) - (points != 0 ? 1 : 0);
+    if (digitCount > kMaxExactDigits)
+        return false;
+    // The digits before and after the point, each run read as one word when
+    // it is no longer than 8 (the chunk and the zero chunk after the block
+    // leave room to read 8 bytes from anywhere in a chunk).
+    const unsigned char* const whole = begin + (signed_ ? 1 : 0);
+    const unsigned char* const end = begin + size;
+    const unsigned char* const point = points != 0 ? chunk_ + __builtin_ctzll(points) : end;
+    const unsigned char* const fraction = points != 0 ? point + 1 : end;
+    const auto wholeDigits = static_cast<std::size_t>(point - whole);
+    const auto decimals = static_cast<std::size_t>(end - fraction);
+    std::uint64_t digits;
+    if (wholeDigits <= kWordDigits && decimals <= kWordDigits) {
+        digits = eightDigitsValue(whole, wholeDigits) * kPowersOfTen[decimals] +
+                 eightDigitsValue(fraction, decimals);
+    } else {
+        digits = 0;
+        for (const unsigned char* p = whole; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned>(*p) - '0';
+            digits = digit <= 9 ? digits * 10 + digit : digits;  // the point adds nothing
+        }
+    }
+    return decimalByShortcut(digits, static_cast<int>(decimals), negative, value);
 }
 
 void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) {
@@ -213,8 +312,10 @@ void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) 
             break;
         }
         numbers[i] = 0;
-        const ReadStatus status =
-            (wanted >> i & 1u) != 0 ? readReal(token, numbers[i]) : checkReal(token);
+        const bool isWanted = (wanted >> i & 1u) != 0;
+        if (readPlain(token, isWanted, numbers[i]))
+            continue;
+        const ReadStatus status = isWanted ? readReal(token, numbers[i]) : checkReal(token);
         if (status != ReadStatus::ok)
             throwDataError(status, token);
     }

@@ -49,6 +49,7 @@ private:
     static constexpr std::size_t kChunkBytes = 64;
 
     std::string_view nextToken();
+    bool readPlain(std::string_view token, bool wanted, double& value) const;
     std::string_view tokenAcrossBlocks(std::string_view head);
     [[noreturn]] void throwDataError(ReadStatus status, std::string_view token) const;
     bool fill();
@@ -73,11 +74,13 @@ private:
     const unsigned char* end_;
     bool ended_ = false;
     long line_ = 1;  // 1-based, for locating data errors
-    // Masks of the 64 bytes from chunk_ (bit i for byte i): token bytes, and
-    // the bytes CR and 26.
+    // Masks of the 64 bytes from chunk_ (bit i for byte i): token bytes, the
+    // bytes CR and 26, digits and points, and points alone.
     const unsigned char* chunk_ = nullptr;
     std::uint64_t tokenMask_ = 0;
     std::uint64_t stopMask_ = 0;
+    std::uint64_t plainMask_ = 0;
+    std::uint64_t pointMask_ = 0;
     // A token cut by the end of a block is put together here.
     char token_[kMaxTokenBytes];
 };

@@ -63,19 +63,32 @@ long long wholeDays(const char* text, const char* end) {
     return p != text && p != end && *p == '.' ? days : -1;
 }
 
-// The longest year and month texts with their separators and zeros.
-constexpr std::size_t kYearMonthRoom = 11 + 1 + 1 + 11 + 1 + 1;
+// The longest year and month text with its separators: an 11-character
+// year, "-", "0" and an 11-character month (a corrupt Julian Date gives
+// any 32-bit month), "-".
+constexpr std::size_t kYearMonthRoom = sizeof(RecordFrame::yearMonth);
 constexpr std::size_t kDayRoom = numberTextRoom(kDecimals);
 
-// Year, month and day: "-0" before a month or a day text below 10, "-"
-// before the others.
-char* writeDateText(char* out, const CalendarDate& date, const char* day, const char* dayEnd) {
+// Year and month with "-" after each: "-0" before a month below 10. out has
+// kYearMonthRoom bytes, and spaces follow the text: copied as one piece into
+// a date field, they are its padding where the day text does not reach.
+char* writeYearMonth(char* out, const CalendarDate& date) {
+    std::memset(out, ' ', kYearMonthRoom);
     char* p = std::to_chars(out, out + 11, date.year).ptr;
     *p++ = '-';
     if (date.month < kFirstMonthWithoutZero)
         *p++ = '0';
     p = std::to_chars(p, p + 11, date.month).ptr;
     *p++ = '-';
+    return p;
+}
+
+// The year and month text [yearMonth, yearMonthEnd), then the day text:
+// "0" before a day text below 10.
+char* writeDateText(char* out, const char* yearMonth, const char* yearMonthEnd, const char* day,
+                    const char* dayEnd) {
+    std::memcpy(out, yearMonth, kYearMonthRoom);
+    char* p = out + (yearMonthEnd - yearMonth);
     if (isBelowTen(day))
         *p++ = '0';
     const auto size = static_cast<std::size_t>(dayEnd - day);
@@ -89,6 +102,8 @@ char* writeDate(char* out, double jd, RecordFrame& frame) {
     if (dayNumber != frame.dayNumber) {
         frame.date = DayNumberToDate(dayNumber);
         frame.dayNumber = dayNumber;
+        frame.yearMonthSize =
+            static_cast<unsigned char>(writeYearMonth(frame.yearMonth, frame.date) - frame.yearMonth);
     }
     const int day = frame.date.day;
     const double f = jd - std::trunc(jd);
@@ -100,9 +115,11 @@ char* writeDate(char* out, double jd, RecordFrame& frame) {
     if (wholeDays(dayText, dayEnd) > day) {
         const CalendarDate next = DayNumberToDate(dayNumber + 1);
         dayEnd = writeNumberText(dayText, next.day, kDecimals);
-        return writeDateText(out, next, dayText, dayEnd);
+        char yearMonth[kYearMonthRoom];
+        const char* const yearMonthEnd = writeYearMonth(yearMonth, next);
+        return writeDateText(out, yearMonth, yearMonthEnd, dayText, dayEnd);
     }
-    return writeDateText(out, frame.date, dayText, dayEnd);
+    return writeDateText(out, frame.yearMonth, frame.yearMonth + frame.yearMonthSize, dayText, dayEnd);
 }
 
 // The most bytes a record takes beyond the frame's texts: the three numbers
@@ -213,7 +230,9 @@ RecordFrame MakeRecordFrame(const std::string& starName, const std::string& obse
             " " + comparison + " CCD+" + filter,
             std::numeric_limits<double>::quiet_NaN(),
             {},
-            {}};
+            {},
+            {},
+            0};
 }
 
 void AppendRecord(std::string& out, RecordFrame& frame, double jd, double magnitude,

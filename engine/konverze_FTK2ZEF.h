@@ -25,6 +25,10 @@ struct RecordFrame {
     double dayNumber;      // of date; NaN before the first record
     CalendarDate date;
     std::string dayText;   // unused: the day text is now built on the stack
+    // The date's year and month with their separators ("2002-03-"), with
+    // room to copy it as one fixed-size piece.
+    char yearMonth[32];
+    unsigned char yearMonthSize;
 };
 
 RecordFrame MakeRecordFrame(const std::string& starName, const std::string& observerAbbrev,

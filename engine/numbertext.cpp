@@ -206,8 +206,16 @@ char* writeScaledInteger(char* out, std::uint64_t q)
     constexpr std::uint64_t kUnit = powerOfTenInteger<Decimals>();
     const std::uint64_t whole = q / kUnit;
     const auto fraction = static_cast<std::uint32_t>(q - whole * kUnit);
-    char* const point = out + digitCount(whole);
-    writeDigits(point, whole);
+    const int count = digitCount(whole);
+    char* const point = out + count;
+    if (whole < 100) {
+        // Magnitudes and days: one or two digits, copied as a pair starting
+        // at the first one that is written (for one digit the pair's second
+        // byte is the next pair's first, and the point covers it).
+        std::memcpy(out, &kDigitPairs.text[2 * whole + static_cast<std::size_t>(2 - count)], 2);
+    } else {
+        writeDigits(point, whole);
+    }
     *point = '.';
     char four[4];
     writeFourDigits(four, fraction);
@@ -307,13 +315,10 @@ char* writtenByShortcut(char* out, double v, int decimals)
     const auto whole = static_cast<std::int64_t>(r);
     const double fraction = r - static_cast<double>(whole); // exact
     const double slack = r * 0x1p-51 + (decimals == 3 ? 1e-13 : 1e-12);
-    std::uint64_t q;
-    if (fraction - 0.5 > slack)
-        q = static_cast<std::uint64_t>(whole) + 1;
-    else if (0.5 - fraction > slack)
-        q = static_cast<std::uint64_t>(whole);
-    else
+    if (std::fabs(fraction - 0.5) <= slack)
         return nullptr;
+    // Up or down without a branch: the direction is a coin toss in data.
+    const std::uint64_t q = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
     if (decimals == 3)
         return writeScaledInteger<3>(out, q);
     return writeScaledInteger<4>(out, q);

@@ -185,8 +185,11 @@ bool scaled(Extended x, std::int64_t n, double& result)
 // most 5^m / 2 < 2^51, so R is exactly the 64-bit wrapped difference. The
 // test below asks for a distance of 2^-11 to stay clear of every boundary;
 // anything nearer takes the extended path.
-#if FLT_EVAL_METHOD == 0
+// The most decimals the shortcut takes: 10^22 is the largest power of ten
+// that is a double exactly.
 constexpr int kMaxShortcutPower = 22;
+
+#if FLT_EVAL_METHOD == 0
 
 struct ShortcutPowers {
     double ten[kMaxShortcutPower + 1];
@@ -242,20 +245,10 @@ ReadStatus converted(const Parts& parts, bool fast, double& result)
             result = parts.negative ? -0.0 : 0.0;
             return ReadStatus::ok;
         }
-        constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
-        bool done = false;
-        if (fast && acc < kExactInDouble) {
-            if (n == 0) {
-                magnitude = static_cast<double>(acc); // exact, as is the extended value
-                done = true;
-            }
-#if FLT_EVAL_METHOD == 0
-            else if (n < 0 && n >= -kMaxShortcutPower) {
-                done = quotientShortcut(acc, static_cast<int>(-n), magnitude);
-            }
-#endif
-        }
-        if (!done && !scaled(extendedFromInteger(acc), n, magnitude))
+        if (fast && n <= 0 && n >= -kMaxShortcutPower &&
+            decimalByShortcut(acc, static_cast<int>(-n), parts.negative, result))
+            return ReadStatus::ok;
+        if (!scaled(extendedFromInteger(acc), n, magnitude))
             return ReadStatus::overflow;
     } else {
         Gathered digits;
@@ -272,6 +265,28 @@ ReadStatus converted(const Parts& parts, bool fast, double& result)
 }
 
 } // namespace
+
+bool decimalByShortcut(std::uint64_t digits, int decimals, bool negative, double& value)
+{
+    constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
+    double magnitude;
+    if (digits == 0) {
+        magnitude = 0.0;
+    } else if (digits >= kExactInDouble || decimals < 0) {
+        return false;
+    } else if (decimals == 0) {
+        magnitude = static_cast<double>(digits); // exact, as is the extended value
+    } else {
+#if FLT_EVAL_METHOD == 0
+        if (decimals > kMaxShortcutPower || !quotientShortcut(digits, decimals, magnitude))
+            return false;
+#else
+        return false;
+#endif
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
 
 ReadStatus readReal(std::string_view text, double& result, bool skipLeadingSpaces)
 {
