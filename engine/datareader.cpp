@@ -134,8 +134,8 @@ void DataReader::classify(const unsigned char* chunk) {
     pointMask_ = points;
 }
 
-// The block has a chunk of zero bytes after its data, so the chunk holding
-// the last byte may always be classified; zero is a separator, so no token
+// The block has a chunk of zero bytes after its data, so the 64 bytes from
+// any byte of the block may be classified; zero is a separator, so no token
 // and no line end is seen there.
 DataReader::DataReader(int fd)
     : fd_(fd), block_(new unsigned char[kFileBlockSize + kChunkBytes]), next_(block_.get()),
@@ -280,8 +280,8 @@ void DataReader::skipLine() {
     if (digitCount > kMaxExactDigits)
         return false;
     // The digits before and after the point, each run read as one word when
-    // it is no longer than 8 (the chunk and the zero chunk after the block
-    // leave room to read 8 bytes from anywhere in a chunk).
+    // it is no longer than 8 (the zero chunk after the block leaves room to
+    // read 8 bytes from any byte of it).
     const unsigned char* const whole = begin + (signed_ ? 1 : 0);
     const unsigned char* const end = begin + size;
     const unsigned char* const point = points != 0 ? chunk_ + __builtin_ctzll(points) : end;

@@ -54,14 +54,17 @@ private:
     [[noreturn]] void throwDataError(ReadStatus status, std::string_view token) const;
     bool fill();
     void classify(const unsigned char* chunk);
-    // Classifies the chunk holding p unless the masks already describe it;
-    // returns p's place in it.
+    // Classifies the 64 bytes from p unless the masks already describe p;
+    // returns p's place in the classified chunk. Chunks start wherever the
+    // scan runs out of the last one, so no byte is classified twice but
+    // those of a token cut by a chunk's end.
     std::size_t classifyChunkOf(const unsigned char* p) {
-        const std::size_t place = static_cast<std::size_t>(p - block_.get());
-        const unsigned char* chunk = p - place % kChunkBytes;
-        if (chunk != chunk_)
-            classify(chunk);
-        return place % kChunkBytes;
+        const std::uintptr_t place =
+            reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(chunk_);
+        if (place < kChunkBytes)
+            return place;
+        classify(p);
+        return 0;
     }
     void endInput() {
         ended_ = true;
