@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -48,14 +49,24 @@ int createOutputFile(const std::string& path, int inputFd);
 bool isSameFile(int inputFd, int outputFd);
 
 // Collects small pieces and hands them to the system in large blocks.
-// Every failed write throws ConversionError with the system's text.
+// Pieces are written straight into the block: room() gives where, commit()
+// takes what was written. Every failed write throws ConversionError with
+// the system's text.
 class BlockWriter {
 public:
     explicit BlockWriter(int fd);
-    std::string& buffer() { return buffer_; }
-    // Writes the buffer out once it holds a full block.
+    // Where the next piece of at most `bytes` bytes goes; writes out what
+    // waits first when the block lacks that room.
+    char* room(std::size_t bytes) {
+        if (bytes > capacity_ - used_)
+            makeRoom(bytes);
+        return block_.get() + used_;
+    }
+    // The piece written at room() ends at end.
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - block_.get()); }
+    // Writes the block out once it is full.
     void flushFullBlock() {
-        if (buffer_.size() >= kFileBlockSize)
+        if (used_ >= kFileBlockSize)
             flush();
     }
     void flush();
@@ -64,9 +75,13 @@ public:
     void flushAfterError() noexcept;
 
 private:
+    void makeRoom(std::size_t bytes);
+
     int fd_;
     bool failed_ = false;
-    std::string buffer_;
+    std::unique_ptr<char[]> block_;
+    std::size_t capacity_;
+    std::size_t used_ = 0;
 };
 
 // Writes every byte of data to fd; throws ConversionError on failure.

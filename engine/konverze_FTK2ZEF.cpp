@@ -41,10 +41,19 @@ char* paddedEnd(char* field, char* end, std::size_t width) {
     return end - field < static_cast<std::ptrdiff_t>(width) ? field + width : end;
 }
 
-// Copies text to out; returns the end of the copy.
+// Copies text to out; returns the end of the copy. The run's texts are
+// short: up to 16 bytes they go as two fixed-size copies that may overlap,
+// which the compiler inlines, instead of a call.
 char* copied(char* out, const std::string& text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    const char* const from = text.data();
+    const std::size_t size = text.size();
+    if (size >= 8 && size <= 16) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + size - 8, from + size - 8, 8);
+    } else {
+        std::memcpy(out, from, size);
+    }
+    return out + size;
 }
 
 // The day number text [text, end) is below 10.000: negative, or one digit
@@ -191,7 +200,8 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
     double numbers[kRecordNumbers];
     RecordFrame frame =
         MakeRecordFrame(texts.starName, texts.observerAbbrev, texts.comparison, texts.filter);
-    frame.tail += "\r\n";  // every record ends its line: one append less per record
+    frame.tail += "\r\n";  // every record ends its line: one copy less per record
+    const std::size_t room = recordRoom(frame);
     try {
         while (!reader.atEnd()) {
             reader.readRecord(numbers, wanted);
@@ -202,8 +212,9 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
             }
             if (IsBlankTail(numbers[0], numbers[1], numbers[2], reader.atEnd()))
                 continue;
-            AppendRecord(writer.buffer(), frame, numbers[0], magnitude + comparisonMag,
-                         numbers[errorColumn - 1]);
+            char* const record = writer.room(room);
+            writer.commit(writeRecord(record, frame, numbers[0], magnitude + comparisonMag,
+                                      numbers[errorColumn - 1]));
             writer.flushFullBlock();
         }
         writer.flush();
