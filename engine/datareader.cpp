@@ -253,20 +253,41 @@ void DataReader::skipLine() {
     return token;
 }
 
-// The usual token, read from the chunk's masks alone: a sign, then digits
-// and at most one point, and no more than 64 bytes, so never out of range.
-// A wanted one with at most 19 digits is converted by the shortcut. False
-// sends the token the full way: an exponent, a stray byte, a token not
-// wholly inside the classified chunk, or a value the shortcut leaves open.
-[[gnu::always_inline]] inline bool DataReader::readPlain(std::string_view token, bool wanted,
-                                                        double& value) const {
-    const auto* const begin = reinterpret_cast<const unsigned char*>(token.data());
-    const std::size_t size = token.size();
-    const std::uintptr_t offset =
-        reinterpret_cast<std::uintptr_t>(begin) - reinterpret_cast<std::uintptr_t>(chunk_);
-    if (offset >= kChunkBytes || offset + size > kChunkBytes)
+// The next token when the masks show it whole: only gaps before it (no
+// line end, no end of input), its end inside the chunk, and not at the
+// block's end, where it may go on in the next block. Two bit scans, where
+// nextToken would take loops and tests for all the rarer cases.
+[[gnu::always_inline]] inline bool DataReader::tokenInChunk(std::size_t& first, std::size_t& last) {
+    const std::uintptr_t place =
+        reinterpret_cast<std::uintptr_t>(next_) - reinterpret_cast<std::uintptr_t>(chunk_);
+    if (place >= kChunkBytes)
         return false;
-    std::uint64_t body = (~std::uint64_t{0} >> (kChunkBytes - size)) << offset;
+    const std::uint64_t marks = (tokenMask_ | stopMask_) & (~std::uint64_t{0} << place);
+    if (marks == 0)
+        return false;
+    const auto start = static_cast<std::size_t>(__builtin_ctzll(marks));
+    const std::uint64_t separators = ~tokenMask_ & (~std::uint64_t{0} << start);
+    if ((tokenMask_ >> start & 1) == 0 || separators == 0)
+        return false;
+    const auto end = static_cast<std::size_t>(__builtin_ctzll(separators));
+    if (chunk_ + end == end_)
+        return false;
+    first = start;
+    last = end;
+    next_ = chunk_ + end;
+    return true;
+}
+
+// The usual token, bytes first to last of the chunk, read from the masks
+// alone: a sign, then digits and at most one point, and no more than 64
+// bytes, so never out of range. A wanted one with at most 19 digits is
+// converted by the shortcut. False sends the token the full way: an
+// exponent, a stray byte, or a value the shortcut leaves open.
+[[gnu::always_inline]] inline bool DataReader::readPlain(std::size_t first, std::size_t last,
+                                                        bool wanted, double& value) const {
+    const std::size_t size = last - first;
+    const unsigned char* const begin = chunk_ + first;
+    std::uint64_t body = (~std::uint64_t{0} >> (kChunkBytes - size)) << first;
     const bool negative = *begin == '-';
     const bool signed_ = negative || *begin == '+';
     if (signed_)
@@ -302,8 +323,36 @@ void DataReader::skipLine() {
     return decimalByShortcut(digits, static_cast<int>(decimals), negative, value);
 }
 
+// readPlain for a token from nextToken, which may lie outside the chunk
+// (put together after a block's end).
+[[gnu::always_inline]] inline bool DataReader::readPlain(std::string_view token, bool wanted,
+                                                        double& value) const {
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(token.data()) -
+                                 reinterpret_cast<std::uintptr_t>(chunk_);
+    if (first >= kChunkBytes || first + token.size() > kChunkBytes)
+        return false;
+    return readPlain(first, first + token.size(), wanted, value);
+}
+
+// Any token the full way: converted or only checked, and refused with its
+// text and line when it is no number.
+void DataReader::readFully(std::string_view token, bool wanted, double& value) const {
+    const ReadStatus status = wanted ? readReal(token, value) : checkReal(token);
+    if (status != ReadStatus::ok)
+        throwDataError(status, token);
+}
+
 void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) {
     for (int i = 0; i < kRecordNumbers; ++i) {
+        numbers[i] = 0;
+        const bool isWanted = (wanted >> i & 1u) != 0;
+        std::size_t first, last;
+        if (tokenInChunk(first, last)) {
+            if (!readPlain(first, last, isWanted, numbers[i]))
+                readFully({reinterpret_cast<const char*>(chunk_ + first), last - first}, isWanted,
+                          numbers[i]);
+            continue;
+        }
         const std::string_view token = nextToken();
         if (token.empty()) {
             // The input has ended: so do all the numbers still missing.
@@ -311,13 +360,8 @@ void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) 
                 numbers[i] = 0;
             break;
         }
-        numbers[i] = 0;
-        const bool isWanted = (wanted >> i & 1u) != 0;
-        if (readPlain(token, isWanted, numbers[i]))
-            continue;
-        const ReadStatus status = isWanted ? readReal(token, numbers[i]) : checkReal(token);
-        if (status != ReadStatus::ok)
-            throwDataError(status, token);
+        if (!readPlain(token, isWanted, numbers[i]))
+            readFully(token, isWanted, numbers[i]);
     }
     skipLine();
 }

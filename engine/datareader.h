@@ -49,7 +49,10 @@ private:
     static constexpr std::size_t kChunkBytes = 64;
 
     std::string_view nextToken();
+    bool tokenInChunk(std::size_t& first, std::size_t& last);
+    bool readPlain(std::size_t first, std::size_t last, bool wanted, double& value) const;
     bool readPlain(std::string_view token, bool wanted, double& value) const;
+    void readFully(std::string_view token, bool wanted, double& value) const;
     std::string_view tokenAcrossBlocks(std::string_view head);
     [[noreturn]] void throwDataError(ReadStatus status, std::string_view token) const;
     bool fill();
