@@ -334,6 +334,66 @@ void DataReader::skipLine() {
     return readPlain(first, first + token.size(), wanted, value);
 }
 
+// Bits of plain (runs of digit and point bytes) that follow a point of
+// points within the same run: the seeds spread upwards through each run in
+// six doubling steps.
+std::uint64_t afterAPoint(std::uint64_t points, std::uint64_t plain) {
+    std::uint64_t reached = (points << 1) & plain;
+    std::uint64_t through = plain;
+    for (int step = 1; step < 64; step *= 2) {
+        reached |= through & (reached << step);
+        through &= through << step;
+    }
+    return reached;
+}
+
+// Of the next count tokens, none of them converted, those that lie whole
+// in the chunk on the current line, checked all at once from the masks:
+// each a sign and then digits with at most one point, or digits with at
+// most one point. Returns how many, with next_ after the last of them;
+// 0 leaves next_ where it was (and the token-by-token way finds the fault).
+int DataReader::checkedInChunk(int count) {
+    const std::uintptr_t place =
+        reinterpret_cast<std::uintptr_t>(next_) - reinterpret_cast<std::uintptr_t>(chunk_);
+    if (place >= kChunkBytes)
+        return 0;
+    const std::uint64_t ahead = ~std::uint64_t{0} << place;
+    const std::uint64_t tokens = tokenMask_ & ahead;
+    // Bytes below place are cut off, so one at place starts a token.
+    std::uint64_t starts = tokens & ~(tokens << 1);
+    std::uint64_t last = 0;
+    int taken = 0;
+    for (; taken < count && starts != 0; ++taken) {
+        last = starts & (~starts + 1);
+        starts &= starts - 1;
+    }
+    if (taken == 0)
+        return 0;
+    // The last one taken ends inside the chunk, or is left for the next.
+    const std::uint64_t after = ~tokenMask_ & ~(last - 1);
+    std::uint64_t range = ahead & (last - 1);
+    if (after != 0 && chunk_ + __builtin_ctzll(after) != end_)
+        range = ahead & ((after & (~after + 1)) - 1);
+    else
+        --taken;
+    if (taken == 0 || (stopMask_ & range) != 0)
+        return 0;
+    const std::uint64_t body = tokens & range;
+    const std::uint64_t first = body & ~(body << 1);
+    // Bytes neither digit nor point must be signs starting a token with
+    // more after them; in data there are usually none.
+    for (std::uint64_t other = body & ~plainMask_; other != 0; other &= other - 1) {
+        const auto at = static_cast<std::size_t>(__builtin_ctzll(other));
+        const unsigned char c = chunk_[at];
+        if ((c != '+' && c != '-') || (first >> at & 1) == 0 || (body >> at >> 1 & 1) == 0)
+            return 0;
+    }
+    if ((afterAPoint(pointMask_ & body, plainMask_ & body) & pointMask_) != 0)
+        return 0;
+    next_ = chunk_ + (64 - __builtin_clzll(range));
+    return taken;
+}
+
 // Any token the full way: converted or only checked, and refused with its
 // text and line when it is no number.
 void DataReader::readFully(std::string_view token, bool wanted, double& value) const {
@@ -344,6 +404,15 @@ void DataReader::readFully(std::string_view token, bool wanted, double& value) c
 
 void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) {
     for (int i = 0; i < kRecordNumbers; ++i) {
+        // Past the last converted column the rest are only checked, as many
+        // at once as the chunk holds.
+        if ((wanted >> i) == 0) {
+            const int checked = checkedInChunk(kRecordNumbers - i);
+            for (int k = 0; k < checked; ++k)
+                numbers[i++] = 0;
+            if (i == kRecordNumbers)
+                break;
+        }
         numbers[i] = 0;
         const bool isWanted = (wanted >> i & 1u) != 0;
         std::size_t first, last;

@@ -53,6 +53,7 @@ private:
     bool readPlain(std::size_t first, std::size_t last, bool wanted, double& value) const;
     bool readPlain(std::string_view token, bool wanted, double& value) const;
     void readFully(std::string_view token, bool wanted, double& value) const;
+    int checkedInChunk(int count);
     std::string_view tokenAcrossBlocks(std::string_view head);
     [[noreturn]] void throwDataError(ReadStatus status, std::string_view token) const;
     bool fill();
