@@ -63,14 +63,6 @@ constexpr DigitPairs makeDigitPairs()
 
 constexpr DigitPairs kDigitPairs = makeDigitPairs();
 
-// Writes n (below 10^4) as exactly 4 digits starting at p.
-void writeFourDigits(char* p, std::uint32_t n)
-{
-    const std::uint32_t high = n / 100, low = n % 100;
-    std::memcpy(p, &kDigitPairs.text[2 * high], 2);
-    std::memcpy(p + 2, &kDigitPairs.text[2 * low], 2);
-}
-
 // Writes n in decimal, without leading zeros (a lone 0 for zero), ending
 // just before end; returns where it begins.
 template <class Unsigned>
@@ -200,26 +192,31 @@ char* writeScaledInteger(char* out, std::uint64_t q, int decimals)
 // constants, the decimals written in pairs, and the integer part written
 // in place once its length is known.
 template <int Decimals>
-char* writeScaledInteger(char* out, std::uint64_t q)
+[[gnu::always_inline]] inline char* writeScaledInteger(char* out, std::uint64_t q)
 {
     static_assert(Decimals == 3 || Decimals == 4, "written as a digit and a pair, or two pairs");
     constexpr std::uint64_t kUnit = powerOfTenInteger<Decimals>();
     const std::uint64_t whole = q / kUnit;
     const auto fraction = static_cast<std::uint32_t>(q - whole * kUnit);
-    const int count = digitCount(whole);
-    char* const point = out + count;
+    char* point;
     if (whole < 100) {
         // Magnitudes and days: one or two digits, copied as a pair starting
         // at the first one that is written (for one digit the pair's second
         // byte is the next pair's first, and the point covers it).
-        std::memcpy(out, &kDigitPairs.text[2 * whole + static_cast<std::size_t>(2 - count)], 2);
+        const std::size_t count = whole < 10 ? 1 : 2;
+        std::memcpy(out, &kDigitPairs.text[2 * whole + 2 - count], 2);
+        point = out + count;
     } else {
+        point = out + digitCount(whole);
         writeDigits(point, whole);
     }
     *point = '.';
-    char four[4];
-    writeFourDigits(four, fraction);
-    std::memcpy(point + 1, four + (4 - Decimals), Decimals);
+    const std::uint32_t high = fraction / 100, low = fraction % 100;
+    if (Decimals == 3)
+        point[1] = static_cast<char>('0' + high);
+    else
+        std::memcpy(point + 1, &kDigitPairs.text[2 * high], 2);
+    std::memcpy(point + Decimals - 1, &kDigitPairs.text[2 * low], 2);
     return point + 1 + Decimals;
 }
 
@@ -303,29 +300,43 @@ char* writeExponentForm(char* out, double v, bool negative)
 // half up gives the digits of E. Nearer than that, the expansion decides.
 constexpr double kShortcutBelow = 0x1p30;
 
-// The end of the text written at out, or nullptr where the expansion
-// decides.
-char* writtenByShortcut(char* out, double v, int decimals)
+// The end of the text of v with Decimals decimals written at out, or
+// nullptr where the expansion decides. Also nullptr for everything outside
+// the shortcut's ground, told from v's bits in one test: a set sign bit
+// (-0.0 included), NaN, infinities and values from 2^30 up all have bits
+// at least those of 2^30 when read as an unsigned integer.
+template <int Decimals>
+[[gnu::always_inline]] inline char* writtenByShortcut(char* out, double v)
 {
 #if FLT_EVAL_METHOD == 0
-    if (!(v < kShortcutBelow) || (decimals != 3 && decimals != 4))
+    static constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{0x41D} << 52; // 2^30
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (bits >= kBitsOfShortcutBelow)
         return nullptr;
-    const double r = v * (decimals == 3 ? 1e3 : 1e4);
+    const double r = v * (Decimals == 3 ? 1e3 : 1e4);
     // Signed conversions, cheaper than unsigned ones; r is below 2^44.
     const auto whole = static_cast<std::int64_t>(r);
     const double fraction = r - static_cast<double>(whole); // exact
-    const double slack = r * 0x1p-51 + (decimals == 3 ? 1e-13 : 1e-12);
+    const double slack = r * 0x1p-51 + (Decimals == 3 ? 1e-13 : 1e-12);
     if (std::fabs(fraction - 0.5) <= slack)
         return nullptr;
     // Up or down without a branch: the direction is a coin toss in data.
     const std::uint64_t q = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    if (decimals == 3)
-        return writeScaledInteger<3>(out, q);
-    return writeScaledInteger<4>(out, q);
+    return writeScaledInteger<Decimals>(out, q);
 #else
-    (void)out, (void)v, (void)decimals;
+    (void)out, (void)v;
     return nullptr;
 #endif
+}
+
+char* writtenByShortcut(char* out, double v, int decimals)
+{
+    if (decimals == 3)
+        return writtenByShortcut<3>(out, v);
+    if (decimals == 4)
+        return writtenByShortcut<4>(out, v);
+    return nullptr;
 }
 
 char* copiedText(char* out, const char* text)
@@ -373,7 +384,13 @@ void appendText(std::string& out, double v, int decimals, bool shortcuts)
 
 } // namespace
 
-char* writeNumberText(char* out, double v, int decimals) { return writeText(out, v, decimals, true); }
+char* writeNumberText(char* out, double v, int decimals)
+{
+    // The values of records first, before the tests for all the rare forms.
+    if (char* const end = writtenByShortcut(out, v, decimals))
+        return end;
+    return writeText(out, v, decimals, true);
+}
 
 void appendNumberText(std::string& out, double v, int decimals) { appendText(out, v, decimals, true); }
 
