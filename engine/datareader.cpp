@@ -226,27 +226,19 @@ void DataReader::skipLine() {
     }
 
     // The token runs to the next separator, cut after 64 bytes; the zero
-    // chunk after the block stops it at the block's end at the latest.
+    // chunk after the block stops it at the block's end at the latest. A
+    // token cut by the edge of a chunk gets a chunk of its own, so that it
+    // reads from the masks like any other; the next search goes on from
+    // there.
     const unsigned char* const start = p;
-    for (;;) {
-        const std::uint64_t separators =
-            ~tokenMask_ & (~std::uint64_t{0} << static_cast<std::size_t>(p - chunk_));
-        if (separators != 0) {
-            p = chunk_ + __builtin_ctzll(separators);
-            break;
-        }
-        p = chunk_ + kChunkBytes;
-        if (static_cast<std::size_t>(p - start) >= kMaxTokenBytes)
-            break;
-        classifyChunkOf(p);
-    }
-    if (static_cast<std::size_t>(p - start) > kMaxTokenBytes)
-        p = start + kMaxTokenBytes;
-    next_ = p;
-    // A token cut by the edge of a chunk gets masks of its own, so that it
-    // reads from them like any other; the next search goes on from there.
-    if (start < chunk_)
+    std::uint64_t separators = ~tokenMask_ & (~std::uint64_t{0} << static_cast<std::size_t>(p - chunk_));
+    if (separators == 0 && start != chunk_) {
         classify(start);
+        separators = ~tokenMask_;
+    }
+    static_assert(kMaxTokenBytes == kChunkBytes, "a chunk from the token's start holds its cut");
+    p = separators != 0 ? chunk_ + __builtin_ctzll(separators) : start + kMaxTokenBytes;
+    next_ = p;
     std::string_view token(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
     if (p == end_ && token.size() < kMaxTokenBytes)
         return tokenAcrossBlocks(token);
