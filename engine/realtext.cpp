@@ -1,5 +1,6 @@
 #include "realtext.h"
 
+#include "decimalshortcut.h"
 #include "extended.h"
 
 #include <cfloat>
@@ -167,71 +168,6 @@ bool scaled(Extended x, std::int64_t n, double& result)
     return result <= std::numeric_limits<double>::max();
 }
 
-// The shortcut for the common case of data: a few digits after the point
-// and no exponent, acc < 2^53 and acc / 10^m with 1 <= m <= 22.
-//
-// Both 10^m (5^m < 2^53) and acc are doubles exactly, so the double
-// division gives q_d, the correctly rounded quotient q = acc / 10^m. The
-// extended path rounds q first to 64 bits and then to 53, and can only
-// differ from q_d when the 64-bit rounding lands on the halfway point
-// between two doubles.
-//
-// Write q_d = Q 2^E with 2^52 <= Q < 2^53 and t = (q - q_d) / 2^E, so that
-// |t| <= 1/2. When Q is not 2^52, q lies in the binade of q_d, where the
-// 64-bit rounding moves it by at most 2^-12 units of 2^E. So if |t| is more
-// than 2^-12 away from 1/2, the 64-bit value still has q_d as its nearest
-// double and both paths agree. With s = -(E + m) (at least 1, since
-// q < 2^53 / 10^m), t 5^m = acc 2^s - Q 5^m = R, an integer of magnitude at
-// most 5^m / 2 < 2^51, so R is exactly the 64-bit wrapped difference. The
-// test below asks for a distance of 2^-11 to stay clear of every boundary;
-// anything nearer takes the extended path.
-// The most decimals the shortcut takes: 10^22 is the largest power of ten
-// that is a double exactly.
-constexpr int kMaxShortcutPower = 22;
-
-#if FLT_EVAL_METHOD == 0
-
-struct ShortcutPowers {
-    double ten[kMaxShortcutPower + 1];
-    std::uint64_t five[kMaxShortcutPower + 1];
-};
-
-constexpr ShortcutPowers makeShortcutPowers()
-{
-    ShortcutPowers p{};
-    p.ten[0] = 1.0;
-    p.five[0] = 1;
-    for (int i = 1; i <= kMaxShortcutPower; ++i) {
-        p.ten[i] = p.ten[i - 1] * 10.0; // exact: 5^i < 2^53
-        p.five[i] = p.five[i - 1] * 5;
-    }
-    return p;
-}
-
-constexpr ShortcutPowers kShortcutPowers = makeShortcutPowers();
-
-bool quotientShortcut(std::uint64_t acc, int m, double& result)
-{
-    constexpr std::uint64_t kHidden = std::uint64_t{1} << 52;
-    const double q = static_cast<double>(acc) / kShortcutPowers.ten[m];
-    std::uint64_t bits;
-    std::memcpy(&bits, &q, sizeof bits);
-    const std::uint64_t significand = (bits & (kHidden - 1)) | kHidden;
-    if (significand == kHidden)
-        return false; // at the bottom of a binade the ulp below is smaller
-    const int e = static_cast<int>(bits >> 52) - 1075;
-    const int s = -(e + m);
-    const std::uint64_t five = kShortcutPowers.five[m];
-    const std::uint64_t shifted = s < 64 ? acc << s : 0;
-    const auto r = static_cast<std::int64_t>(shifted - significand * five);
-    const std::uint64_t twiceR = 2 * static_cast<std::uint64_t>(r < 0 ? -r : r);
-    const std::uint64_t fromHalf = twiceR > five ? twiceR - five : five - twiceR;
-    if ((fromHalf << 10) <= five)
-        return false;
-    result = q;
-    return true;
-}
-#endif
 
 // The value of a number whose parts are known; shortcuts allowed when
 // fast is set.
@@ -245,7 +181,7 @@ ReadStatus converted(const Parts& parts, bool fast, double& result)
             result = parts.negative ? -0.0 : 0.0;
             return ReadStatus::ok;
         }
-        if (fast && n <= 0 && n >= -kMaxShortcutPower &&
+        if (fast && n <= 0 && n >= -detail::kMaxShortcutPower &&
             decimalByShortcut(acc, static_cast<int>(-n), parts.negative, result))
             return ReadStatus::ok;
         if (!scaled(extendedFromInteger(acc), n, magnitude))
@@ -266,27 +202,6 @@ ReadStatus converted(const Parts& parts, bool fast, double& result)
 
 } // namespace
 
-bool decimalByShortcut(std::uint64_t digits, int decimals, bool negative, double& value)
-{
-    constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
-    double magnitude;
-    if (digits == 0) {
-        magnitude = 0.0;
-    } else if (digits >= kExactInDouble || decimals < 0) {
-        return false;
-    } else if (decimals == 0) {
-        magnitude = static_cast<double>(digits); // exact, as is the extended value
-    } else {
-#if FLT_EVAL_METHOD == 0
-        if (decimals > kMaxShortcutPower || !quotientShortcut(digits, decimals, magnitude))
-            return false;
-#else
-        return false;
-#endif
-    }
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
 
 ReadStatus readReal(std::string_view text, double& result, bool skipLeadingSpaces)
 {

@@ -2,6 +2,8 @@
 // and integer text (column numbers typed into fields).
 #pragma once
 
+#include "decimalshortcut.h" // decimalByShortcut
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,12 +25,6 @@ ReadStatus readReal(std::string_view text, double& value, bool skipLeadingSpaces
 // arithmetic. The shortcuts are proven to give the same doubles; tests use
 // this to check them.
 ReadStatus readRealExtended(std::string_view text, double& value, bool skipLeadingSpaces = false);
-
-// The value readReal gives a token of at most 19 digits, no exponent and
-// `decimals` of the digits after the point, whose digits read as the integer
-// digits; negated when negative. False, with value untouched, where only the
-// extended arithmetic can tell.
-bool decimalByShortcut(std::uint64_t digits, int decimals, bool negative, double& value);
 
 // The status readReal would return for a data token (no leading spaces),
 // without converting it where the result cannot be in doubt: a token with
