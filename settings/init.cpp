@@ -1,5 +1,6 @@
 #include "init.h"
 
+#include "files.h"
 #include "ioerror.h"
 
 #include <cerrno>
@@ -20,22 +21,6 @@ constexpr char kLF = '\n';
 constexpr char kCtrlZ = 26;
 constexpr int kEndOfInput = -1;
 constexpr std::size_t kReadChunk = 16 * 1024;
-
-// Owns a file descriptor: closed on every way out of the loader.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Byte-wise reading through a buffer. A Ctrl-Z is the end of the input:
 // nothing after it is ever returned.
@@ -112,33 +97,17 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-void writeAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t put = ::write(fd, data, left);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            throwIoError(errno);
-        }
-        data += put;
-        left -= static_cast<std::size_t>(put);
-    }
-}
-
 // The new settings are written beside init.cfg and only renamed over it once
 // they are complete on disk, so a failed save leaves the old file as it was.
 // Until commit() the temporary file is closed and removed on the way out.
 class TemporaryFile {
 public:
-    // pattern ends in XXXXXX; path_ is declared before fd_ so it is ready.
+    // pattern ends in XXXXXX; path_ is declared before file_ so it is ready.
     // Close-on-exec, as the loader's file: no child program inherits it.
     explicit TemporaryFile(std::string pattern)
-        : path_(std::move(pattern)), fd_(::mkostemp(path_.data(), O_CLOEXEC)), created_(fd_ >= 0) {}
+        : path_(std::move(pattern)), file_(::mkostemp(path_.data(), O_CLOEXEC)),
+          created_(file_.isOpen()) {}
     ~TemporaryFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
         if (created_ && !committed_)
             ::unlink(path_.c_str());
     }
@@ -146,14 +115,8 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     bool created() const { return created_; }
-    int fd() const { return fd_; }
-
-    void close() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0)
-            throwIoError(errno);
-    }
+    int fd() const { return file_.get(); }
+    void close() { file_.close(); }
 
     void commit(const std::string& target) {
         if (std::rename(path_.c_str(), target.c_str()) != 0)
@@ -163,7 +126,7 @@ public:
 
 private:
     std::string path_;
-    int fd_;
+    FileDescriptor file_;
     bool created_;
     bool committed_ = false;
 };
@@ -171,15 +134,15 @@ private:
 } // namespace
 
 bool LoadConfigFrom(const std::string& path, Config& config) {
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.fd() < 0)
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen())
         return false;
     // A directory opens for reading here but is no settings file.
     struct stat info {};
-    if (::fstat(file.fd(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (::fstat(file.get(), &info) == 0 && S_ISDIR(info.st_mode))
         return false;
 
-    ConfigReader reader(file.fd());
+    ConfigReader reader(file.get());
     // Only the nine lines are read: whatever follows is never looked at.
     std::string line[kLineCount];
     for (std::string& text : line)
