@@ -250,16 +250,29 @@ void DataReader::skipLine() {
 // block's end, where it may go on in the next block. Two bit scans, where
 // nextToken would take loops and tests for all the rarer cases.
 [[gnu::always_inline]] inline bool DataReader::tokenInChunk(std::size_t& first, std::size_t& last) {
-    const std::uintptr_t place =
+    std::uintptr_t place =
         reinterpret_cast<std::uintptr_t>(next_) - reinterpret_cast<std::uintptr_t>(chunk_);
-    if (place >= kChunkBytes)
-        return false;
+    if (place >= kChunkBytes) {
+        // The scan has left the chunk: the next one starts here.
+        if (next_ >= end_)
+            return false;
+        classify(next_);
+        place = 0;
+    }
     const std::uint64_t marks = (tokenMask_ | stopMask_) & (~std::uint64_t{0} << place);
     if (marks == 0)
         return false;
-    const auto start = static_cast<std::size_t>(__builtin_ctzll(marks));
-    const std::uint64_t separators = ~tokenMask_ & (~std::uint64_t{0} << start);
-    if ((tokenMask_ >> start & 1) == 0 || separators == 0)
+    auto start = static_cast<std::size_t>(__builtin_ctzll(marks));
+    if ((tokenMask_ >> start & 1) == 0)
+        return false;
+    std::uint64_t separators = ~tokenMask_ & (~std::uint64_t{0} << start);
+    if (separators == 0 && start != 0) {
+        // Cut by the chunk's end: a chunk of its own, from its start.
+        classify(chunk_ + start);
+        start = 0;
+        separators = ~tokenMask_;
+    }
+    if (separators == 0)
         return false;
     const auto end = static_cast<std::size_t>(__builtin_ctzll(separators));
     if (chunk_ + end == end_)
@@ -399,9 +412,16 @@ void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) 
         // Past the last converted column the rest are only checked, as many
         // at once as the chunk holds.
         if ((wanted >> i) == 0) {
-            const int checked = checkedInChunk(kRecordNumbers - i);
-            for (int k = 0; k < checked; ++k)
-                numbers[i++] = 0;
+            for (;;) {
+                const int checked = checkedInChunk(kRecordNumbers - i);
+                for (int k = 0; k < checked; ++k)
+                    numbers[i++] = 0;
+                // Some checked, the rest beyond the chunk: the next chunk
+                // starts where the scan stands, while that is in the block.
+                if (checked == 0 || i == kRecordNumbers || next_ >= end_)
+                    break;
+                classify(next_);
+            }
             if (i == kRecordNumbers)
                 break;
         }
