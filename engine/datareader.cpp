@@ -3,9 +3,11 @@
 #include "files.h"
 #include "ioerror.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -339,17 +341,17 @@ void DataReader::skipLine() {
     return readPlain(first, first + token.size(), wanted, value);
 }
 
-// Bits of plain (runs of digit and point bytes) that follow a point of
-// points within the same run: the seeds spread upwards through each run in
-// six doubling steps.
-std::uint64_t afterAPoint(std::uint64_t points, std::uint64_t plain) {
-    std::uint64_t reached = (points << 1) & plain;
-    std::uint64_t through = plain;
-    for (int step = 1; step < 64; step *= 2) {
-        reached |= through & (reached << step);
-        through &= through << step;
-    }
-    return reached;
+// Some token among those whose first bytes are starts holds two points of
+// points. Read the starts and the points that start no token as marks in
+// order: that happens exactly when a point's next mark is a point that
+// starts no token. Each point's next mark is found at once by a carry:
+// added just above the point to the mask of non-marks, it runs through
+// them and stops on the next mark.
+bool hasTwoPoints(std::uint64_t starts, std::uint64_t points) {
+    const std::uint64_t inner = points & ~starts;
+    const std::uint64_t marks = starts | inner;
+    const std::uint64_t nextMarks = (~marks + ((marks & points) << 1)) & marks;
+    return (nextMarks & inner) != 0;
 }
 
 // Of the next count tokens, none of them converted, those that lie whole
@@ -393,7 +395,7 @@ int DataReader::checkedInChunk(int count) {
         if ((c != '+' && c != '-') || (first >> at & 1) == 0 || (body >> at >> 1 & 1) == 0)
             return 0;
     }
-    if ((afterAPoint(pointMask_ & body, plainMask_ & body) & pointMask_) != 0)
+    if (hasTwoPoints(first, pointMask_ & body))
         return 0;
     next_ = chunk_ + (64 - __builtin_clzll(range));
     return taken;
@@ -408,14 +410,15 @@ void DataReader::readFully(std::string_view token, bool wanted, double& value) c
 }
 
 void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) {
+    // Columns only checked, and those past the end of the input, hold 0.
+    std::fill(std::begin(numbers), std::end(numbers), 0.0);
     for (int i = 0; i < kRecordNumbers; ++i) {
         // Past the last converted column the rest are only checked, as many
         // at once as the chunk holds.
         if ((wanted >> i) == 0) {
             for (;;) {
                 const int checked = checkedInChunk(kRecordNumbers - i);
-                for (int k = 0; k < checked; ++k)
-                    numbers[i++] = 0;
+                i += checked;
                 // Some checked, the rest beyond the chunk: the next chunk
                 // starts where the scan stands, while that is in the block.
                 if (checked == 0 || i == kRecordNumbers || next_ >= end_)
@@ -425,7 +428,6 @@ void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) 
             if (i == kRecordNumbers)
                 break;
         }
-        numbers[i] = 0;
         const bool isWanted = (wanted >> i & 1u) != 0;
         std::size_t first, last;
         if (tokenInChunk(first, last)) {
@@ -435,12 +437,8 @@ void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) 
             continue;
         }
         const std::string_view token = nextToken();
-        if (token.empty()) {
-            // The input has ended: so do all the numbers still missing.
-            for (; i < kRecordNumbers; ++i)
-                numbers[i] = 0;
-            break;
-        }
+        if (token.empty())
+            break;  // the input has ended: so do all the numbers still missing
         if (!readPlain(token, isWanted, numbers[i]))
             readFully(token, isWanted, numbers[i]);
     }

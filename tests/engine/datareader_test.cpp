@@ -121,7 +121,7 @@ TEST(DataReader, ReadsEveryTokenAsTheExtendedArithmeticDoes) {
 
 TEST(DataReader, RefusesTextThatIsNotANumberAtEveryPlaceInAChunk) {
     const char* const kNotNumbers[] = {"1.2.3", "+", "-", "1-2", "..", "+-1", "--1", "1+",
-                                       "1e",    "e5", "1e-", "12,5", "0x1", "1.5e+", "-.-"};
+                                       "1e",    "e5", "1e-", "12,5", "0x1", "1.5e+", "-.-", ".5.", "+.5.5"};
     // Column 1 is converted, column 9 only checked.
     const int kColumns[] = {1, 9};
     TempDir dir;
