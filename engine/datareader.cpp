@@ -341,6 +341,15 @@ void DataReader::skipLine() {
     return readPlain(first, first + token.size(), wanted, value);
 }
 
+// The number of set bits, added up in pairs, nibbles and bytes (the
+// processor's own count is not in every x86-64).
+int bitCount(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ULL;
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
 // Some token among those whose first bytes are starts holds two points of
 // points. Read the starts and the points that start no token as marks in
 // order: that happens exactly when a point's next mark is a point that
@@ -366,16 +375,26 @@ int DataReader::checkedInChunk(int count) {
         return 0;
     const std::uint64_t ahead = ~std::uint64_t{0} << place;
     const std::uint64_t tokens = tokenMask_ & ahead;
-    // Bytes below place are cut off, so one at place starts a token.
+    // Bytes below place are cut off, so one at place starts a token. Tokens
+    // after a line end or the end of input are left to the token-by-token
+    // way.
     std::uint64_t starts = tokens & ~(tokens << 1);
-    std::uint64_t last = 0;
-    int taken = 0;
-    for (; taken < count && starts != 0; ++taken) {
-        last = starts & (~starts + 1);
-        starts &= starts - 1;
-    }
-    if (taken == 0)
+    const std::uint64_t stops = stopMask_ & ahead;
+    if (stops != 0)
+        starts &= (stops & (~stops + 1)) - 1;
+    int taken = bitCount(starts);
+    std::uint64_t last;
+    if (taken == 0) {
         return 0;
+    } else if (taken <= count) {
+        last = std::uint64_t{1} << (63 - __builtin_clzll(starts));
+    } else {
+        // More tokens on the line than the record takes.
+        for (int k = 1; k < count; ++k)
+            starts &= starts - 1;
+        last = starts & (~starts + 1);
+        taken = count;
+    }
     // The last one taken ends inside the chunk, or is left for the next.
     const std::uint64_t after = ~tokenMask_ & ~(last - 1);
     std::uint64_t range = ahead & (last - 1);
@@ -383,7 +402,7 @@ int DataReader::checkedInChunk(int count) {
         range = ahead & ((after & (~after + 1)) - 1);
     else
         --taken;
-    if (taken == 0 || (stopMask_ & range) != 0)
+    if (taken == 0)
         return 0;
     const std::uint64_t body = tokens & range;
     const std::uint64_t first = body & ~(body << 1);
