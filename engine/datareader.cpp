@@ -140,14 +140,14 @@ void DataReader::classify(const unsigned char* chunk) {
 // any byte of the block may be classified; zero is a separator, so no token
 // and no line end is seen there.
 DataReader::DataReader(int fd)
-    : fd_(fd), block_(new unsigned char[kFileBlockSize + kChunkBytes]), next_(block_.get()),
+    : fd_(fd), block_(new unsigned char[kReadBlockSize + kChunkBytes]), next_(block_.get()),
       end_(block_.get()) {}
 
 bool DataReader::fill() {
     if (ended_)
         return false;
     for (;;) {
-        const ssize_t got = ::read(fd_, block_.get(), kFileBlockSize);
+        const ssize_t got = ::read(fd_, block_.get(), kReadBlockSize);
         if (got > 0) {
             next_ = block_.get();
             end_ = next_ + got;

@@ -10,6 +10,10 @@
 namespace ftk {
 
 inline constexpr std::size_t kFileBlockSize = 256 * 1024;
+// The data file is read in smaller blocks: each one is still in the
+// processor's cache when the scanner goes through it, which pays for the
+// extra system calls several times over.
+inline constexpr std::size_t kReadBlockSize = 64 * 1024;
 
 // Closes its descriptor when it goes out of scope, whatever the way out.
 class FileDescriptor {

@@ -85,7 +85,7 @@ TEST(DataReader, ReadsEveryTokenAsTheExtendedArithmeticDoes) {
     std::vector<std::vector<std::string>> records;
     std::vector<unsigned> wanted;
     // Several blocks, so that tokens meet every chunk and block edge.
-    while (input.size() < 3 * ftk::kFileBlockSize) {
+    while (input.size() < 3 * ftk::kReadBlockSize) {
         std::vector<std::string> tokens;
         for (int i = 0; i < ftk::kRecordNumbers; ++i) {
             tokens.push_back(numberToken(random));
