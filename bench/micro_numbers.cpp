@@ -82,17 +82,33 @@ void writeValues(benchmark::State& state, const std::vector<double>& values, int
     }
 }
 
+// The record path's own way: straight into a character buffer.
+void writeValuesInPlace(benchmark::State& state, const std::vector<double>& values, int decimals)
+{
+    char out[ftk::numberTextRoom(4)];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ftk::writeNumberText(out, values[i++ & (kSamples - 1)], decimals));
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_readRealJulianDate(benchmark::State& state) { readTokens(state, julianDateTokens()); }
 void BM_readRealMagnitude(benchmark::State& state) { readTokens(state, magnitudeTokens()); }
 void BM_checkRealMagnitude(benchmark::State& state) { checkTokens(state, magnitudeTokens()); }
 void BM_numberTextJulianDate4(benchmark::State& state) { writeValues(state, valuesOf(julianDateTokens()), 4); }
 void BM_numberTextMagnitude3(benchmark::State& state) { writeValues(state, valuesOf(magnitudeTokens()), 3); }
 
+void BM_writeNumberTextJulianDate4(benchmark::State& state) { writeValuesInPlace(state, valuesOf(julianDateTokens()), 4); }
+void BM_writeNumberTextMagnitude3(benchmark::State& state) { writeValuesInPlace(state, valuesOf(magnitudeTokens()), 3); }
+
 BENCHMARK(BM_readRealJulianDate);
 BENCHMARK(BM_readRealMagnitude);
 BENCHMARK(BM_checkRealMagnitude);
 BENCHMARK(BM_numberTextJulianDate4);
 BENCHMARK(BM_numberTextMagnitude3);
+BENCHMARK(BM_writeNumberTextJulianDate4);
+BENCHMARK(BM_writeNumberTextMagnitude3);
 
 } // namespace
 
