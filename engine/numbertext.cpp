@@ -298,7 +298,8 @@ char* writeExponentForm(char* out, double v, bool negative)
 // of v x 10^N. So when the fraction of r is further from 1/2 than
 // r x 2^-51 + 10^(N-16), far more than both errors together, rounding r
 // half up gives the digits of E. Nearer than that, the expansion decides.
-constexpr double kShortcutBelow = 0x1p30;
+// The shortcut's ground ends at 2^30; these are its bits (exponent 1023 + 30).
+constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{1023 + 30} << 52;
 
 // The end of the text of v with Decimals decimals written at out, or
 // nullptr where the expansion decides. Also nullptr for everything outside
@@ -309,7 +310,6 @@ template <int Decimals>
 [[gnu::always_inline]] inline char* writtenByShortcut(char* out, double v)
 {
 #if FLT_EVAL_METHOD == 0
-    static constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{0x41D} << 52; // 2^30
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     if (bits >= kBitsOfShortcutBelow)
