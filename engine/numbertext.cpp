@@ -228,10 +228,8 @@ char* writeFixed(char* out, double v, int decimals)
         // by the first digit cut off.
         const std::uint64_t t = kDividers[static_cast<std::size_t>(x.decimals - decimals - 1)](x.digits);
         const std::uint64_t q = t / 10 + (t % 10 >= 5 ? 1 : 0);
-        if (decimals == 3)
-            return writeScaledInteger<3>(out, q);
-        if (decimals == 4)
-            return writeScaledInteger<4>(out, q);
+        // The plain digit writer, not the shortcut's: the expansion is what
+        // the shortcut is checked against, digits included.
         return writeScaledInteger(out, q, decimals);
     }
     // The expansion has no more decimals than wanted: zeros follow it.
