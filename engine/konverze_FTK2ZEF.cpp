@@ -175,6 +175,18 @@ bool namesFit(const std::string& starName, const std::string& observerAbbrev,
     return true;
 }
 
+// The input, opened once both names fit; closed, with the refusal in
+// message, when a name is too long or the input cannot be opened.
+FileDescriptor openedInput(const std::string& inputPath, const std::string& starName,
+                           const std::string& observerAbbrev, std::string& message) {
+    if (!namesFit(starName, observerAbbrev, message))
+        return FileDescriptor();
+    const int fd = openInputFile(inputPath);
+    if (fd < 0)
+        message = kCannotOpenInput;
+    return FileDescriptor(fd);
+}
+
 struct RecordTexts {
     const std::string& starName;
     const std::string& observerAbbrev;
@@ -282,13 +294,9 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& comparison, const std::string& filter,
                  double comparisonMag, int magColumn, int errorColumn,
                  std::string& message, int& omitted) {
-    if (!namesFit(starName, observerAbbrev, message))
+    const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
+    if (!input.isOpen())
         return false;
-    FileDescriptor input(openInputFile(inputPath));
-    if (!input.isOpen()) {
-        message = kCannotOpenInput;
-        return false;
-    }
     FileDescriptor output(createOutputFile(outputPath, input.get()));
     if (!output.isOpen()) {
         message = kCannotCreateOutput;
@@ -305,13 +313,9 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
                              const std::string& comparison, const std::string& filter,
                              double comparisonMag, int magColumn, int errorColumn,
                              std::string& message, int& omitted) {
-    if (!namesFit(starName, observerAbbrev, message))
+    const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
+    if (!input.isOpen())
         return false;
-    FileDescriptor input(openInputFile(inputPath));
-    if (!input.isOpen()) {
-        message = kCannotOpenInput;
-        return false;
-    }
     // Appending to the file being read would never reach its end.
     if (isSameFile(input.get(), outputFd)) {
         message = kCannotCreateOutput;
