@@ -16,12 +16,6 @@ namespace ftk {
 
 namespace {
 
-constexpr const char* kAllDone = "All done successfully...";
-constexpr const char* kStarNameTooLong = "Star's name is too long! (max. 10 char.)";
-constexpr const char* kObserverTooLong = "Observer's abbreviation is too long! (max. 10 char.)";
-constexpr const char* kCannotOpenInput = "Cannot open the input file!";
-constexpr const char* kCannotCreateOutput = "Cannot create the output file!";
-
 constexpr std::size_t kMaxNameBytes = 10;
 constexpr std::size_t kStarNameWidth = 10;
 constexpr std::size_t kJulianDateWidth = 14;
@@ -34,6 +28,21 @@ constexpr int kFirstMonthWithoutZero = 10;
 
 constexpr double kMissingMagFrom = 99.998;
 constexpr double kMissingMagBelow = 100.0;
+
+// The texts of a record that stay the same for a whole run, laid out once,
+// and the calendar date of the last day written (one night's observations
+// share it, and the calendar steps cost several divisions).
+struct RecordFrame {
+    std::string star;      // padded to 10
+    std::string observer;  // padded to 10
+    std::string tail;      // " ", the comparison, " CCD+", the filter
+    double dayNumber;      // of date; NaN before the first record
+    CalendarDate date;
+    // The date's year and month with their separators ("2002-03-"), with
+    // room to copy it as one fixed-size piece.
+    char yearMonth[32];
+    unsigned char yearMonthSize;
+};
 
 // A field padded with spaces to width, of which text fills [field, end);
 // returns the end of the padded field. A longer text is kept whole.
@@ -157,10 +166,6 @@ char* writeRecord(char* out, RecordFrame& frame, double jd, double magnitude, do
     return copied(p, frame.tail);
 }
 
-// Records whose frame texts fit are built on the stack and appended in one
-// piece.
-constexpr std::size_t kStackRecordRoom = 1024;
-
 bool namesFit(const std::string& starName, const std::string& observerAbbrev,
               std::string& message) {
     message = kAllDone;
@@ -187,6 +192,17 @@ FileDescriptor openedInput(const std::string& inputPath, const std::string& star
     return FileDescriptor(fd);
 }
 
+RecordFrame makeRecordFrame(const std::string& starName, const std::string& observerAbbrev,
+                            const std::string& comparison, const std::string& filter) {
+    return {PadTo(starName, kStarNameWidth),
+            PadTo(observerAbbrev, kObserverWidth),
+            " " + comparison + " CCD+" + filter,
+            std::numeric_limits<double>::quiet_NaN(),
+            {},
+            {},
+            0};
+}
+
 struct RecordTexts {
     const std::string& starName;
     const std::string& observerAbbrev;
@@ -211,7 +227,7 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
         1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) | 1u << (errorColumn - 1);
     double numbers[kRecordNumbers];
     RecordFrame frame =
-        MakeRecordFrame(texts.starName, texts.observerAbbrev, texts.comparison, texts.filter);
+        makeRecordFrame(texts.starName, texts.observerAbbrev, texts.comparison, texts.filter);
     frame.tail += "\r\n";  // every record ends its line: one copy less per record
     const std::size_t room = recordRoom(frame);
     try {
@@ -246,38 +262,13 @@ std::string PadTo(const std::string& text, std::size_t width) {
     return padded;
 }
 
-RecordFrame MakeRecordFrame(const std::string& starName, const std::string& observerAbbrev,
-                            const std::string& comparison, const std::string& filter) {
-    return {PadTo(starName, kStarNameWidth),
-            PadTo(observerAbbrev, kObserverWidth),
-            " " + comparison + " CCD+" + filter,
-            std::numeric_limits<double>::quiet_NaN(),
-            {},
-            {},
-            {},
-            0};
-}
-
-void AppendRecord(std::string& out, RecordFrame& frame, double jd, double magnitude,
-                  double stdDev) {
-    const std::size_t room = recordRoom(frame);
-    if (room <= kStackRecordRoom) {
-        char record[kStackRecordRoom];
-        out.append(record, writeRecord(record, frame, jd, magnitude, stdDev));
-        return;
-    }
-    const std::size_t size = out.size();
-    out.resize(size + room);
-    char* const begin = &out[size];
-    out.resize(size + static_cast<std::size_t>(writeRecord(begin, frame, jd, magnitude, stdDev) - begin));
-}
-
 std::string FormatRecord(const std::string& starName, const std::string& observerAbbrev,
                          const std::string& comparison, double jd, double magnitude,
                          double stdDev, const std::string& filter) {
-    RecordFrame frame = MakeRecordFrame(starName, observerAbbrev, comparison, filter);
-    std::string record;
-    AppendRecord(record, frame, jd, magnitude, stdDev);
+    RecordFrame frame = makeRecordFrame(starName, observerAbbrev, comparison, filter);
+    std::string record(recordRoom(frame), ' ');
+    char* const begin = &record[0];
+    record.resize(static_cast<std::size_t>(writeRecord(begin, frame, jd, magnitude, stdDev) - begin));
     return record;
 }
 

@@ -14,7 +14,6 @@ constexpr const char* kObserver = "ABC";
 constexpr const char* kComparison = "comp";
 constexpr const char* kFilter = "V";
 constexpr const char* kRecordEnd = " comp CCD+V\r\n";
-constexpr const char* kDone = "All done successfully...";
 constexpr int kFirstMagColumn = 2;
 constexpr int kMagColumns = 11; // 2..12, the standard deviation in the next one
 
@@ -58,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool ok = ftk::ConvertFile(input, output, kStar, kObserver, kComparison, kFilter,
                                          comparisonMag, magColumn, magColumn + 1, message, omitted);
         fuzz::require(ok, "a readable input was refused");
-        fuzz::require(message == kDone, "success without its message");
+        fuzz::require(message == ftk::kAllDone, "success without its message");
         fuzz::require(omitted >= 0, "negative omitted count");
     } catch (const ftk::ConversionError& e) {
         fuzz::require(isDataError(e.what()), "unexpected error text");
