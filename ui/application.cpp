@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <exception>
 
+#include "localtext.h"
 #include "messagebox.h"
 
 namespace ftk {
@@ -23,11 +24,16 @@ void reportFailure(const QString& failure) {
     showStopBox(applicationTitle(QCoreApplication::applicationFilePath()), reportText(failure));
 }
 
+// The engine's texts are 8-bit local text.
+static void reportException(const std::exception& failure) {
+    reportFailure(fromLocalBytes(failure.what()));
+}
+
 void runHandler(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& failure) {
-        reportFailure(QString::fromLocal8Bit(failure.what()));
+        reportException(failure);
     }
 }
 
@@ -42,11 +48,13 @@ static void keepNoSettings() {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) { keepNoSettings(); }
 
+// Every event passes here, so the last net is a plain try, not runHandler's
+// wrapped call.
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
-        reportFailure(QString::fromLocal8Bit(failure.what()));
+        reportException(failure);
         return false;
     }
 }
