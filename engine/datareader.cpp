@@ -1,15 +1,11 @@
 #include "datareader.h"
 
-#include "files.h"
 #include "ioerror.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -45,9 +41,9 @@ std::uint64_t eightDigitsValue(const unsigned char* p, std::size_t k) {
 constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 constexpr std::size_t kWordDigits = 8;
 
-// The scanner classifies the block 64 bytes at a time into bit masks (bit
-// i for byte i of the chunk): token bytes (above 32), and the two
-// separators that mean more than a gap, CR and 26. Tokens and line ends are
+// The scanner classifies the piece 64 bytes at a time into bit masks (bit
+// i for byte i of the chunk): token bytes (above 32), and the one separator
+// that means more than a gap, CR. Tokens and line ends are
 // then found with bit operations instead of a test per byte.
 #if !defined(__SSE2__)
 using Word = std::uint64_t;
@@ -98,7 +94,6 @@ void DataReader::classify(const unsigned char* chunk) {
 #if defined(__SSE2__)
     const __m128i space = _mm_set1_epi8(static_cast<char>(kLastSeparator));
     const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-    const __m128i end = _mm_set1_epi8(static_cast<char>(kEndOfInput));
     const __m128i beforeZero = _mm_set1_epi8('0' - 1);
     const __m128i afterNine = _mm_set1_epi8('9' + 1);
     const __m128i point = _mm_set1_epi8(static_cast<char>(kPoint));
@@ -108,8 +103,7 @@ void DataReader::classify(const unsigned char* chunk) {
         // token bytes by their sign bit alone (and never digits).
         const unsigned t = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_cmpgt_epi8(x, space)) | _mm_movemask_epi8(x));
-        const unsigned s = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, end))));
+        const unsigned s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr)));
         const __m128i isPoint = _mm_cmpeq_epi8(x, point);
         const __m128i isDigit = _mm_and_si128(_mm_cmpgt_epi8(x, beforeZero), _mm_cmplt_epi8(x, afterNine));
         const unsigned d = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(isDigit, isPoint)));
@@ -124,7 +118,7 @@ void DataReader::classify(const unsigned char* chunk) {
         const Word w = loadWord(chunk + i);
         const Word isPoint = bytesEqual(w, kPoint);
         tokens |= gathered(tokenBytes(w)) << i;
-        stops |= gathered(bytesEqual(w, kCarriageReturn) | bytesEqual(w, kEndOfInput)) << i;
+        stops |= gathered(bytesEqual(w, kCarriageReturn)) << i;
         plain |= gathered(digitBytes(w) | isPoint) << i;
         points |= gathered(isPoint) << i;
     }
@@ -136,78 +130,44 @@ void DataReader::classify(const unsigned char* chunk) {
     pointMask_ = points;
 }
 
-// The block has a chunk of zero bytes after its data, so the 64 bytes from
-// any byte of the block may be classified; zero is a separator, so no token
-// and no line end is seen there.
-DataReader::DataReader(int fd)
-    : fd_(fd), block_(new unsigned char[kReadBlockSize + kChunkBytes]), next_(block_.get()),
-      end_(block_.get()) {}
+bool operator==(const ReaderState& a, const ReaderState& b) {
+    return a.headerLines == b.headerLines && a.skipping == b.skipping && a.count == b.count &&
+           std::memcmp(a.numbers, b.numbers, sizeof a.numbers[0] * static_cast<std::size_t>(a.count)) == 0;
+}
 
-bool DataReader::fill() {
-    if (ended_)
-        return false;
-    for (;;) {
-        const ssize_t got = ::read(fd_, block_.get(), kReadBlockSize);
-        if (got > 0) {
-            next_ = block_.get();
-            end_ = next_ + got;
-            std::memset(block_.get() + got, 0, kChunkBytes);
-            chunk_ = nullptr;  // the masks described the old bytes
-            return true;
-        }
-        if (got == 0) {
-            endInput();
+// The piece has a chunk of zero bytes after its data, so the 64 bytes from
+// any byte of it may be classified; zero is a separator, so no token and no
+// line end is seen there.
+DataReader::DataReader(const unsigned char* begin, const unsigned char* end) : next_(begin), end_(end) {}
+
+bool DataReader::skipLine() {
+    // Usually the line end follows the record's last number at once.
+    const unsigned char* cr = next_;
+    if (*cr != kCarriageReturn) {
+        cr = static_cast<const unsigned char*>(
+            std::memchr(next_, kCarriageReturn, static_cast<std::size_t>(end_ - next_)));
+        if (cr == nullptr) {
+            next_ = end_;
             return false;
         }
-        if (errno != EINTR)
-            throwIoError(errno);
     }
+    next_ = cr + 1;
+    ++line_;
+    if (next_ != end_ && *next_ == kLineFeed)
+        ++next_;
+    return true;
 }
 
-void DataReader::skipLine() {
-    for (;;) {
-        if (next_ == end_ && !fill())
-            return;
-        // Usually the line end follows the record's last number at once.
-        const unsigned char* p = next_;
-        if (*p != kCarriageReturn) {
-            const std::size_t size = static_cast<std::size_t>(end_ - p);
-            const void* cr = std::memchr(p, kCarriageReturn, size);
-            const std::size_t searched =
-                cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p) : size;
-            if (std::memchr(p, kEndOfInput, searched)) {
-                endInput();
-                return;
-            }
-            if (!cr) {
-                next_ = end_;
-                continue;
-            }
-            p = static_cast<const unsigned char*>(cr);
-        }
-        next_ = p + 1;
-        ++line_;
-        // The LF of a CR LF may wait in the next block.
-        if (next_ == end_ && !fill())
-            return;
-        if (*next_ == kLineFeed)
-            ++next_;
-        return;
-    }
-}
-
-// The next token, or an empty one once the input has ended. Inlined into
+// The next token, or an empty one at the end of the piece. Inlined into
 // the record loop: a call per token would cost a tenth of the run.
 [[gnu::always_inline]] inline std::string_view DataReader::nextToken() {
-    // Separators: every byte up to 32 but the end-of-input mark; only a CR
-    // starts a new line (a lone LF is a separator like a tab).
+    // Separators: every byte up to 32; only a CR starts a new line (a lone
+    // LF is a separator like a tab).
     const unsigned char* p = next_;
     for (;;) {
         if (p >= end_) {
             next_ = end_;
-            if (!fill())
-                return {};
-            p = next_;
+            return {};
         }
         const std::size_t offset = classifyChunkOf(p);
         const std::uint64_t marks = (tokenMask_ | stopMask_) & (~std::uint64_t{0} << offset);
@@ -219,16 +179,12 @@ void DataReader::skipLine() {
         p = chunk_ + at;
         if (tokenMask_ >> at & 1)
             break;
-        if (*p == kEndOfInput) {
-            endInput();
-            return {};
-        }
         ++line_;
         ++p;
     }
 
     // The token runs to the next separator, cut after 64 bytes; the zero
-    // chunk after the block stops it at the block's end at the latest. A
+    // chunk after the piece stops it at the piece's end at the latest. A
     // token cut by the edge of a chunk gets a chunk of its own, so that it
     // reads from the masks like any other; the next search goes on from
     // there.
@@ -241,15 +197,11 @@ void DataReader::skipLine() {
     static_assert(kMaxTokenBytes == kChunkBytes, "a chunk from the token's start holds its cut");
     p = separators != 0 ? chunk_ + __builtin_ctzll(separators) : start + kMaxTokenBytes;
     next_ = p;
-    std::string_view token(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
-    if (p == end_ && token.size() < kMaxTokenBytes)
-        return tokenAcrossBlocks(token);
-    return token;
+    return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start)};
 }
 
 // The next token when the masks show it whole: only gaps before it (no
-// line end, no end of input), its end inside the chunk, and not at the
-// block's end, where it may go on in the next block. Two bit scans, where
+// line end), and its end inside the chunk. Two bit scans, where
 // nextToken would take loops and tests for all the rarer cases.
 [[gnu::always_inline]] inline bool DataReader::tokenInChunk(std::size_t& first, std::size_t& last) {
     std::uintptr_t place =
@@ -277,8 +229,6 @@ void DataReader::skipLine() {
     if (separators == 0)
         return false;
     const auto end = static_cast<std::size_t>(__builtin_ctzll(separators));
-    if (chunk_ + end == end_)
-        return false;
     first = start;
     last = end;
     next_ = chunk_ + end;
@@ -308,7 +258,7 @@ void DataReader::skipLine() {
     if (digitCount > kMaxExactDigits)
         return false;
     // The digits before and after the point, each run read as one word when
-    // it is no longer than 8 (the zero chunk after the block leaves room to
+    // it is no longer than 8 (the zero chunk after the piece leaves room to
     // read 8 bytes from any byte of it).
     const unsigned char* const whole = begin + (signed_ ? 1 : 0);
     const unsigned char* const end = begin + size;
@@ -330,8 +280,7 @@ void DataReader::skipLine() {
     return decimalByShortcut(digits, static_cast<int>(decimals), negative, value);
 }
 
-// readPlain for a token from nextToken, which may lie outside the chunk
-// (put together after a block's end).
+// readPlain for a token from nextToken, which may lie outside the chunk.
 [[gnu::always_inline]] inline bool DataReader::readPlain(std::string_view token, bool wanted,
                                                         double& value) const {
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(token.data()) -
@@ -376,8 +325,7 @@ int DataReader::checkedInChunk(int count) {
     const std::uint64_t ahead = ~std::uint64_t{0} << place;
     const std::uint64_t tokens = tokenMask_ & ahead;
     // Bytes below place are cut off, so one at place starts a token. Tokens
-    // after a line end or the end of input are left to the token-by-token
-    // way.
+    // after a line end are left to the token-by-token way.
     std::uint64_t starts = tokens & ~(tokens << 1);
     const std::uint64_t stops = stopMask_ & ahead;
     if (stops != 0)
@@ -398,7 +346,7 @@ int DataReader::checkedInChunk(int count) {
     // The last one taken ends inside the chunk, or is left for the next.
     const std::uint64_t after = ~tokenMask_ & ~(last - 1);
     std::uint64_t range = ahead & (last - 1);
-    if (after != 0 && chunk_ + __builtin_ctzll(after) != end_)
+    if (after != 0)
         range = ahead & ((after & (~after + 1)) - 1);
     else
         --taken;
@@ -428,10 +376,11 @@ void DataReader::readFully(std::string_view token, bool wanted, double& value) c
         throwDataError(status, token);
 }
 
-void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) {
-    // Columns only checked, and those past the end of the input, hold 0.
-    std::fill(std::begin(numbers), std::end(numbers), 0.0);
-    for (int i = 0; i < kRecordNumbers; ++i) {
+int DataReader::readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted) {
+    // Columns only checked, and those not reached, hold 0.
+    std::fill(numbers + from, numbers + kRecordNumbers, 0.0);
+    int i = from;
+    for (; i < kRecordNumbers; ++i) {
         // Past the last converted column the rest are only checked, as many
         // at once as the chunk holds.
         if ((wanted >> i) == 0) {
@@ -439,7 +388,7 @@ void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) 
                 const int checked = checkedInChunk(kRecordNumbers - i);
                 i += checked;
                 // Some checked, the rest beyond the chunk: the next chunk
-                // starts where the scan stands, while that is in the block.
+                // starts where the scan stands, while that is in the piece.
                 if (checked == 0 || i == kRecordNumbers || next_ >= end_)
                     break;
                 classify(next_);
@@ -457,33 +406,17 @@ void DataReader::readRecord(double (&numbers)[kRecordNumbers], unsigned wanted) 
         }
         const std::string_view token = nextToken();
         if (token.empty())
-            break;  // the input has ended: so do all the numbers still missing
+            break;  // the piece has ended: the record goes on in the next
         if (!readPlain(token, isWanted, numbers[i]))
             readFully(token, isWanted, numbers[i]);
     }
-    skipLine();
+    return i;
 }
 
 void DataReader::throwDataError(ReadStatus status, std::string_view token) const {
     throw ConversionError(status == ReadStatus::overflow ? kFloatingPointOverflow
                                                          : kInvalidNumericInput,
                           line_, std::string(token));
-}
-
-// The token so far is the tail of the block; copy it before the block is
-// refilled and take the rest (up to the 64-byte cut) from what follows.
-std::string_view DataReader::tokenAcrossBlocks(std::string_view head) {
-    std::size_t size = head.copy(token_, head.size());
-    while (size < kMaxTokenBytes) {
-        if (next_ == end_ && !fill())
-            break;
-        const unsigned char c = *next_;
-        if (c <= kLastSeparator)
-            break;
-        token_[size++] = static_cast<char>(c);
-        ++next_;
-    }
-    return {token_, size};
 }
 
 } // namespace ftk

@@ -1,12 +1,11 @@
 // The byte scanner for the data file: header lines, number tokens and
-// records, read in large blocks through one fixed buffer.
+// records, in one piece of the file at a time.
 #pragma once
 
 #include "realtext.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 namespace ftk {
@@ -14,39 +13,53 @@ namespace ftk {
 inline constexpr int kRecordNumbers = 13;
 inline constexpr std::size_t kMaxTokenBytes = 64;
 
-// Reads one data file from an open descriptor. A line ends at CR (with one
-// LF right after it); a byte 26 ends the input for good. Memory stays the
-// same whatever the length of the file or of a line.
+// Where reading stands at the end of one piece of a data file, to go on
+// from in the next.
+struct ReaderState {
+    int headerLines = 0;    // header lines still to skip
+    bool skipping = false;  // in the rest of the line of a record's last number
+    int count = 0;          // numbers of the current record read so far
+    double numbers[kRecordNumbers] = {};
+};
+
+// The same place to go on from: the numbers read so far bit for bit.
+bool operator==(const ReaderState& a, const ReaderState& b);
+inline bool operator!=(const ReaderState& a, const ReaderState& b) { return !(a == b); }
+
+// Scans one piece of a data file held in memory, [begin, end), followed by
+// kReaderPadding zero bytes. A line ends at CR (with one LF right after it).
+// Byte 26, which ends the input, never reaches the scanner: whoever cuts the
+// file into pieces stops there. A piece ends between two tokens (never
+// inside one, nor between a CR and its LF).
+inline constexpr std::size_t kReaderPadding = 64;
+
 class DataReader {
 public:
-    explicit DataReader(int fd);
+    DataReader(const unsigned char* begin, const unsigned char* end);
 
-    // Skips the rest of the current line, up to and including its end.
-    void skipLine();
+    // Skips the rest of the current line, up to and including its end;
+    // false when the piece ends first.
+    bool skipLine();
 
-    // No byte left, or the next byte is 26. Separators left do not count.
-    bool atEnd() {
-        if (next_ == end_ && !fill())
-            return true;
-        if (*next_ == kEndOfInput) {
-            endInput();
-            return true;
-        }
-        return false;
-    }
+    // No byte left in the piece. Separators left do not count.
+    bool atEnd() const { return next_ == end_; }
 
-    // The 13 numbers of the next record (0 for each one past the end of the
-    // input), then the rest of the record's last line is skipped. Only the
-    // columns whose bit is set in wanted (bit 0 for column 1) are converted;
-    // the others are only checked and hold 0. Throws ConversionError with the
+    // Line ends passed so far, plus 1: the line being read, counted from
+    // the piece's start.
+    long line() const { return line_; }
+
+    // Reads the numbers of the current record from column `from` (0-based;
+    // those before were read earlier) until it has 13 or the piece ends;
+    // returns how many it has. Those not reached hold 0. Only the columns
+    // whose bit is set in wanted (bit 0 for column 1) are converted; the
+    // others are only checked and hold 0. Throws ConversionError with the
     // line and token for text that is not a number or a number beyond the
     // double range, in any column.
-    void readRecord(double (&numbers)[kRecordNumbers], unsigned wanted);
+    int readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted);
 
 private:
-    static constexpr unsigned char kEndOfInput = 26;
     static constexpr unsigned char kLastSeparator = 32;
-    static constexpr std::size_t kChunkBytes = 64;
+    static constexpr std::size_t kChunkBytes = kReaderPadding;
 
     std::string_view nextToken();
     bool tokenInChunk(std::size_t& first, std::size_t& last);
@@ -54,9 +67,7 @@ private:
     bool readPlain(std::string_view token, bool wanted, double& value) const;
     void readFully(std::string_view token, bool wanted, double& value) const;
     int checkedInChunk(int count);
-    std::string_view tokenAcrossBlocks(std::string_view head);
     [[noreturn]] void throwDataError(ReadStatus status, std::string_view token) const;
-    bool fill();
     void classify(const unsigned char* chunk);
     // Classifies the 64 bytes from p unless the masks already describe p;
     // returns p's place in the classified chunk. Chunks start wherever the
@@ -70,26 +81,17 @@ private:
         classify(p);
         return 0;
     }
-    void endInput() {
-        ended_ = true;
-        next_ = end_;
-    }
 
-    int fd_;
-    std::unique_ptr<unsigned char[]> block_;
     const unsigned char* next_;
     const unsigned char* end_;
-    bool ended_ = false;
-    long line_ = 1;  // 1-based, for locating data errors
-    // Masks of the 64 bytes from chunk_ (bit i for byte i): token bytes, the
-    // bytes CR and 26, digits and points, and points alone.
+    long line_ = 1;
+    // Masks of the 64 bytes from chunk_ (bit i for byte i): token bytes, CR,
+    // digits and points, and points alone.
     const unsigned char* chunk_ = nullptr;
     std::uint64_t tokenMask_ = 0;
     std::uint64_t stopMask_ = 0;
     std::uint64_t plainMask_ = 0;
     std::uint64_t pointMask_ = 0;
-    // A token cut by the end of a block is put together here.
-    char token_[kMaxTokenBytes];
 };
 
 } // namespace ftk

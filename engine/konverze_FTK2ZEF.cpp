@@ -2,15 +2,22 @@
 
 #include "datareader.h"
 #include "files.h"
+#include "inputpieces.h"
 #include "ioerror.h"
 #include "numbertext.h"
 #include "prevJDUT.h"
+#include "workers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace ftk {
 
@@ -210,48 +217,194 @@ struct RecordTexts {
     const std::string& filter;
 };
 
-// Everything between opening and closing the files: header, records, and
-// the output blocks. omitted is reset only here, after both files opened:
-// a refusal leaves the caller's count as it was.
+// What every piece of a run is converted with.
+struct RunSettings {
+    unsigned wanted;  // the columns converted (bit 0 for column 1)
+    int magIndex;
+    int errorIndex;
+    double comparisonMag;
+};
+
+// One piece of the input, and what converting it from start gave: the
+// text of its records, the reading state it ends in, its line ends, the
+// records it left out, and the failure that stopped it.
+struct Piece {
+    explicit Piece(const RecordFrame& recordFrame)
+        : input(new unsigned char[kPieceBufferBytes]), frame(recordFrame), room(recordRoom(frame)) {}
+
+    std::unique_ptr<unsigned char[]> input;
+    std::size_t size = 0;
+    bool last = false;
+    ReaderState start;
+    RecordFrame frame;  // each piece keeps its own calendar day
+    std::size_t room;
+    std::vector<char> output;
+    std::size_t outputSize = 0;
+    ReaderState end;
+    long lineEnds = 0;
+    int omitted = 0;
+    std::exception_ptr failure;
+};
+
+// Writes the record of numbers unless its magnitude is missing or it is
+// the blank tail of the input.
+void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool inputAtEnd,
+               const RunSettings& run) {
+    const double magnitude = numbers[run.magIndex];
+    if (IsMissingMag(magnitude)) {
+        ++piece.omitted;
+        return;
+    }
+    if (IsBlankTail(numbers[0], numbers[1], numbers[2], inputAtEnd))
+        return;
+    // Room grows by doubling and is kept for the next piece: a few
+    // allocations in a run, none per record.
+    if (piece.output.size() - piece.outputSize < piece.room)
+        piece.output.resize(std::max(2 * piece.output.size(), piece.outputSize + piece.room));
+    char* const record = piece.output.data() + piece.outputSize;
+    char* const end = writeRecord(record, piece.frame, numbers[0], magnitude + run.comparisonMag,
+                                  numbers[run.errorIndex]);
+    piece.outputSize = static_cast<std::size_t>(end - piece.output.data());
+}
+
+// Reads the piece from state on, adding its records; returns the state it
+// ends in. A record, or the line of its last number, may go on in the next
+// piece; in the last one the numbers not reached hold 0.
+ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const RunSettings& run) {
+    for (; state.headerLines > 0; --state.headerLines) {
+        if (!reader.skipLine())
+            return state;
+    }
+    if (state.skipping) {
+        if (!reader.skipLine())
+            return state;
+        state.skipping = false;
+    }
+    while (state.count != 0 || !reader.atEnd()) {
+        state.count = reader.readNumbers(state.numbers, state.count, run.wanted);
+        if (state.count < kRecordNumbers && !piece.last)
+            return state;
+        state.count = 0;
+        const bool lineEnded = reader.skipLine();
+        addRecord(piece, state.numbers, piece.last && reader.atEnd(), run);
+        if (!lineEnded && !piece.last) {
+            state.skipping = true;
+            return state;
+        }
+    }
+    return state;
+}
+
+// Converts the piece from its start state; never throws (a failure is kept
+// in the piece, with the records before it).
+void convertPiece(Piece& piece, const RunSettings& run) noexcept {
+    piece.outputSize = 0;
+    piece.omitted = 0;
+    piece.failure = nullptr;
+    DataReader reader(piece.input.get(), piece.input.get() + piece.size);
+    try {
+        piece.end = readPiece(piece, reader, piece.start, run);
+    } catch (...) {
+        piece.failure = std::current_exception();
+    }
+    piece.lineEnds = reader.line() - 1;
+}
+
+// Throws a piece's failure, a data error located by its line in the whole
+// file.
+[[noreturn]] void throwFailure(const Piece& piece, long lineEndsBefore) {
+    try {
+        std::rethrow_exception(piece.failure);
+    } catch (const ConversionError& error) {
+        if (error.line() == 0)
+            throw;
+        throw ConversionError(error.what(), lineEndsBefore + error.line(), error.token());
+    }
+}
+
+// More threads than this gain nothing: the thread reading and writing the
+// files keeps up with about four.
+constexpr std::size_t kMostWorkers = 6;
+
+// Everything between opening and closing the files. The input is cut into
+// pieces, converted side by side, and written in order. A piece is first
+// converted as if a record began at its start, as one does after the line
+// end it is cut at; if the piece before it ends elsewhere (a record going
+// on over several lines, a line longer than a piece), it is converted again
+// from there before it is written. omitted is reset only here, after both
+// files opened: a refusal leaves the caller's count as it was.
 void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double comparisonMag,
                     int magColumn, int errorColumn, int& omitted) {
-    DataReader reader(inputFd);
-    BlockWriter writer(outputFd);
-    constexpr int kHeaderLines = 2;
-    for (int i = 0; i < kHeaderLines; ++i)
-        reader.skipLine();
-    omitted = 0;
     // The Julian Date and columns 2 and 3 decide a blank tail; every other
     // column but the two written is only checked.
-    const unsigned wanted =
-        1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) | 1u << (errorColumn - 1);
-    double numbers[kRecordNumbers];
+    const RunSettings run{1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) | 1u << (errorColumn - 1),
+                          magColumn - 1, errorColumn - 1, comparisonMag};
     RecordFrame frame =
         makeRecordFrame(texts.starName, texts.observerAbbrev, texts.comparison, texts.filter);
     frame.tail += "\r\n";  // every record ends its line: one copy less per record
-    const std::size_t room = recordRoom(frame);
-    try {
-        while (!reader.atEnd()) {
-            reader.readRecord(numbers, wanted);
-            const double magnitude = numbers[magColumn - 1];
-            if (IsMissingMag(magnitude)) {
-                ++omitted;
-                continue;
-            }
-            if (IsBlankTail(numbers[0], numbers[1], numbers[2], reader.atEnd()))
-                continue;
-            char* const record = writer.room(room);
-            writer.commit(writeRecord(record, frame, numbers[0], magnitude + comparisonMag,
-                                      numbers[errorColumn - 1]));
-            writer.flushFullBlock();
+    const std::size_t threads = workerThreads(kMostWorkers);
+    // One piece for each thread to convert, one being read and one being
+    // written.
+    const std::size_t slots = threads + 2;
+    std::vector<Piece> pieces;
+    pieces.reserve(slots);
+    for (std::size_t i = 0; i < slots; ++i)
+        pieces.emplace_back(frame);
+    Workers workers(threads, slots, [&](std::size_t n) { convertPiece(pieces[n], run); });
+    InputPieces input(inputFd);
+
+    omitted = 0;
+    ReaderState state;  // where the next piece to write begins
+    constexpr int kHeaderLines = 2;
+    state.headerLines = kHeaderLines;
+    long lineEnds = 0;
+    std::size_t begun = 0;
+    std::size_t written = 0;
+    const auto writeNext = [&] {
+        const std::size_t n = written % slots;
+        Piece& piece = pieces[n];
+        workers.wait(n);
+        if (piece.start != state) {
+            piece.start = state;
+            convertPiece(piece, run);
         }
-        writer.flush();
-    } catch (const ConversionError&) {
-        // The records before the failing one belong in the output.
-        writer.flushAfterError();
-        throw;
+        omitted += piece.omitted;
+        const std::string_view text(piece.output.data(), piece.outputSize);
+        if (piece.failure) {
+            // The records before the failing one belong in the output; a
+            // failure to write them is dropped for the first one.
+            try {
+                writeAll(outputFd, text);
+            } catch (const ConversionError&) {
+            }
+            throwFailure(piece, lineEnds);
+        }
+        writeAll(outputFd, text);
+        lineEnds += piece.lineEnds;
+        state = piece.end;
+        ++written;
+    };
+    for (bool last = false; !last;) {
+        if (begun - written == slots)
+            writeNext();
+        Piece& piece = pieces[begun % slots];
+        try {
+            piece.size = input.next(piece.input.get(), piece.last);
+        } catch (const ConversionError&) {
+            // A refused read: the pieces read before it still go out.
+            while (written < begun)
+                writeNext();
+            throw;
+        }
+        last = piece.last;
+        piece.start = begun == 0 ? state : ReaderState();
+        workers.start(begun % slots);
+        ++begun;
     }
+    while (written < begun)
+        writeNext();
 }
+
 
 } // namespace
 

@@ -1,17 +1,13 @@
 // The scanner reads plain tokens from its byte masks; what it reads must be
 // what the extended arithmetic reads from the same text, wherever the token
-// lies against the scanner's chunks and blocks, and text that is not a
+// lies against the scanner's chunks, and text that is not a
 // number must be refused in a converted and in a checked column alike.
 #include "datareader.h"
 
-#include "files.h"
 #include "ioerror.h"
 #include "realtext.h"
-#include "testfiles.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -20,9 +16,6 @@
 #include <vector>
 
 namespace {
-
-using ftktest::TempDir;
-using ftktest::writeFile;
 
 const std::string kHeader = "header one\r\nheader two\r\n";
 constexpr unsigned kAllColumns = (1u << ftk::kRecordNumbers) - 1;
@@ -61,16 +54,18 @@ std::string gap(std::mt19937_64& random) {
     return s;
 }
 
-class OpenFile {
+// A piece of input as the scanner gets it: the bytes, then a zero chunk.
+class Piece {
 public:
-    explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY)) {}
-    ~OpenFile() { ::close(fd_); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int get() const { return fd_; }
+    explicit Piece(const std::string& text) : bytes_(text.begin(), text.end()) {
+        bytes_.resize(text.size() + ftk::kReaderPadding, 0);
+        size_ = text.size();
+    }
+    ftk::DataReader reader() const { return ftk::DataReader(bytes_.data(), bytes_.data() + size_); }
 
 private:
-    int fd_;
+    std::vector<unsigned char> bytes_;
+    std::size_t size_;
 };
 
 std::string bitsOf(double v) {
@@ -84,8 +79,8 @@ TEST(DataReader, ReadsEveryTokenAsTheExtendedArithmeticDoes) {
     std::string input = kHeader;
     std::vector<std::vector<std::string>> records;
     std::vector<unsigned> wanted;
-    // Several blocks, so that tokens meet every chunk and block edge.
-    while (input.size() < 3 * ftk::kReadBlockSize) {
+    // Long enough that tokens meet every place against a chunk's edge.
+    while (input.size() < 200 * 1024) {
         std::vector<std::string> tokens;
         for (int i = 0; i < ftk::kRecordNumbers; ++i) {
             tokens.push_back(numberToken(random));
@@ -96,16 +91,14 @@ TEST(DataReader, ReadsEveryTokenAsTheExtendedArithmeticDoes) {
         wanted.push_back(records.size() % 3 == 0 ? kAllColumns
                                                   : static_cast<unsigned>(random()) & kAllColumns);
     }
-    TempDir dir;
-    writeFile(dir.path("in.dat"), input);
-    OpenFile file(dir.path("in.dat"));
-    ftk::DataReader reader(file.get());
-    reader.skipLine();
-    reader.skipLine();
+    const Piece piece(input);
+    ftk::DataReader reader = piece.reader();
+    ASSERT_TRUE(reader.skipLine());
+    ASSERT_TRUE(reader.skipLine());
     for (std::size_t r = 0; r < records.size(); ++r) {
-        ASSERT_FALSE(reader.atEnd()) << "record " << r;
         double numbers[ftk::kRecordNumbers];
-        reader.readRecord(numbers, wanted[r]);
+        ASSERT_EQ(reader.readNumbers(numbers, 0, wanted[r]), ftk::kRecordNumbers) << "record " << r;
+        ASSERT_TRUE(reader.skipLine());
         for (int i = 0; i < ftk::kRecordNumbers; ++i) {
             const std::string& token = records[r][static_cast<std::size_t>(i)];
             double expected = 0;
@@ -117,6 +110,28 @@ TEST(DataReader, ReadsEveryTokenAsTheExtendedArithmeticDoes) {
         }
     }
     EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(reader.line(), static_cast<long>(records.size()) + 3);
+}
+
+// A piece may end inside a record: the numbers read so far are kept, and
+// the next piece goes on from there, whatever lies between.
+TEST(DataReader, GoesOnWithARecordInTheNextPiece) {
+    double numbers[ftk::kRecordNumbers];
+    const Piece first("2452345.5 1.25\r\n3\t");
+    ftk::DataReader reader = first.reader();
+    EXPECT_EQ(reader.readNumbers(numbers, 0, 0x7u), 3);
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(reader.line(), 2);
+    const Piece second("\n 4 5 6 7 8 9 10 11 12 13 14 15\r\n");
+    reader = second.reader();
+    EXPECT_EQ(reader.readNumbers(numbers, 3, 0x7u), ftk::kRecordNumbers);
+    const double expected[] = {2452345.5, 1.25, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < ftk::kRecordNumbers; ++i)
+        EXPECT_EQ(numbers[i], expected[i]) << "column " << i + 1;
+    EXPECT_FALSE(reader.atEnd());  // the rest of the line: "14 15" and its end
+    EXPECT_TRUE(reader.skipLine());
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_FALSE(reader.skipLine());
 }
 
 TEST(DataReader, RefusesTextThatIsNotANumberAtEveryPlaceInAChunk) {
@@ -124,8 +139,6 @@ TEST(DataReader, RefusesTextThatIsNotANumberAtEveryPlaceInAChunk) {
                                        "1e",    "e5", "1e-", "12,5", "0x1", "1.5e+", "-.-", ".5.", "+.5.5"};
     // Column 1 is converted, column 9 only checked.
     const int kColumns[] = {1, 9};
-    TempDir dir;
-    const std::string path = dir.path("in.dat");
     for (const char* bad : kNotNumbers) {
         for (int column : kColumns) {
             // Every shift puts the token at another place against the chunks.
@@ -133,19 +146,19 @@ TEST(DataReader, RefusesTextThatIsNotANumberAtEveryPlaceInAChunk) {
                 std::string record = std::string(shift, ' ');
                 for (int i = 1; i <= ftk::kRecordNumbers; ++i)
                     record += (i == column ? std::string(bad) : "1.5") + " ";
-                writeFile(path, kHeader + record + "\r\n");
-                OpenFile file(path);
-                ftk::DataReader reader(file.get());
+                const Piece piece(kHeader + record + "\r\n");
+                ftk::DataReader reader = piece.reader();
                 reader.skipLine();
                 reader.skipLine();
                 double numbers[ftk::kRecordNumbers];
                 try {
-                    reader.readRecord(numbers, 1u);
+                    reader.readNumbers(numbers, 0, 1u);
                     ADD_FAILURE() << bad << " read in column " << column << " after " << shift
                                   << " spaces";
                 } catch (const ftk::ConversionError& error) {
                     EXPECT_STREQ(error.what(), ftk::kInvalidNumericInput) << bad;
                     EXPECT_EQ(error.token(), bad);
+                    EXPECT_EQ(error.line(), 3);
                 }
             }
         }

@@ -1,0 +1,97 @@
+#include "inputpieces.h"
+
+#include "ioerror.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace ftk {
+
+namespace {
+
+constexpr unsigned char kEndOfInput = 26;
+constexpr unsigned char kCarriageReturn = '\r';
+constexpr unsigned char kLineFeed = '\n';
+constexpr unsigned char kLastSeparator = 32;
+
+} // namespace
+
+InputPieces::InputPieces(int fd) : fd_(fd), rest_(new unsigned char[kPieceBytes]) {}
+
+std::size_t InputPieces::next(unsigned char* buffer, bool& last) {
+    if (readError_ != 0)
+        throwIoError(readError_);
+    std::memcpy(buffer, rest_.get(), restSize_);
+    std::size_t size = restSize_;
+    restSize_ = 0;
+    while (size < kPieceBytes && !ended_ && readError_ == 0)
+        size += read(buffer + size, kPieceBytes - size);
+    last = ended_;
+    std::size_t end = size;
+    if (!ended_) {
+        end = cut(buffer, size);
+        // A read refused before there is anything to cut: what little was
+        // read ends no record.
+        if (end == 0)
+            throwIoError(readError_);
+        restSize_ = size - end;
+        std::memcpy(rest_.get(), buffer + end, restSize_);
+    }
+    std::memset(buffer + end, 0, kReaderPadding);
+    return end;
+}
+
+// Reads what the system gives, up to room bytes; the input ends at the end
+// of the file and at a byte 26 (and nothing after it is ever read). A
+// refused read is kept for the next piece, so that the bytes before it are
+// still converted.
+std::size_t InputPieces::read(unsigned char* into, std::size_t room) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, into, room);
+        if (got > 0) {
+            const auto size = static_cast<std::size_t>(got);
+            const void* mark = std::memchr(into, kEndOfInput, size);
+            if (mark == nullptr)
+                return size;
+            ended_ = true;
+            return static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - into);
+        }
+        if (got == 0) {
+            ended_ = true;
+            return 0;
+        }
+        if (errno != EINTR) {
+            readError_ = errno;
+            return 0;
+        }
+    }
+}
+
+// Where to end a piece of size bytes that more input follows, or 0. After a
+// CR (and its LF, so that the line end stays whole), the usual place: a
+// record never goes on past its line end, and the next one starts there.
+// Failing that, after a separator, and failing that at a multiple of 64
+// bytes: the whole piece is one run of token bytes, which the scanner cuts
+// into tokens of 64 from its start (the last cut was a separator or another
+// such multiple). Each leaves a byte after the cut, so that a piece never
+// ends where the input might.
+std::size_t InputPieces::cut(const unsigned char* data, std::size_t size) const {
+    constexpr std::size_t kAfter = 2;  // room for the LF of the CR, and one byte more
+    if (size <= kAfter)
+        return 0;
+    if (const void* cr = memrchr(data, kCarriageReturn, size - kAfter)) {
+        std::size_t end = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - data) + 1;
+        if (data[end] == kLineFeed)
+            ++end;
+        return end;
+    }
+    // No CR there, so no separator can be the LF of one.
+    for (std::size_t i = size - kAfter; i-- > 0;) {
+        if (data[i] <= kLastSeparator)
+            return i + 1;
+    }
+    return (size - kAfter) / kMaxTokenBytes * kMaxTokenBytes;
+}
+
+} // namespace ftk

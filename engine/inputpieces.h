@@ -1,0 +1,45 @@
+// The data file read from its descriptor in large pieces, each cut where
+// the scanner may stop and go on in the next one, so that pieces can be
+// converted side by side.
+#pragma once
+
+#include "datareader.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace ftk {
+
+// Large enough that a piece costs far more to convert than to hand over,
+// small enough that several stay in the processor's cache.
+inline constexpr std::size_t kPieceBytes = 128 * 1024;
+// What a buffer for one piece holds: the piece and the scanner's zero chunk.
+inline constexpr std::size_t kPieceBufferBytes = kPieceBytes + kReaderPadding;
+
+class InputPieces {
+public:
+    explicit InputPieces(int fd);
+
+    // Fills buffer (kPieceBufferBytes) with the next piece and the zero
+    // chunk after it, and returns the piece's size. last is set on the
+    // piece the input ends with (the end of the file, or a byte 26); it
+    // may be empty. A piece cut anywhere else ends after a CR (and its LF)
+    // where the file has one, else after a separator, else after a token
+    // of 64 bytes, and at least one byte of input follows it. A refused
+    // read throws ConversionError, once the bytes read before it have gone
+    // out in a piece.
+    std::size_t next(unsigned char* buffer, bool& last);
+
+private:
+    std::size_t read(unsigned char* into, std::size_t room);
+    std::size_t cut(const unsigned char* data, std::size_t size) const;
+
+    int fd_;
+    bool ended_ = false;
+    int readError_ = 0;
+    // The bytes after the last cut, which begin the next piece.
+    std::unique_ptr<unsigned char[]> rest_;
+    std::size_t restSize_ = 0;
+};
+
+} // namespace ftk

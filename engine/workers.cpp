@@ -1,0 +1,69 @@
+#include "workers.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace ftk {
+
+Workers::Workers(std::size_t threads, std::size_t jobs, std::function<void(std::size_t)> job)
+    : job_(std::move(job)), done_(jobs, true) {
+    try {
+        for (std::size_t i = 0; i < threads; ++i)
+            threads_.emplace_back(&Workers::run, this);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for do the same work, only slower.
+    }
+}
+
+Workers::~Workers() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    queued_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+void Workers::start(std::size_t n) {
+    if (threads_.empty()) {
+        job_(n);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        done_[n] = false;
+        queue_.push_back(n);
+    }
+    queued_.notify_one();
+}
+
+void Workers::wait(std::size_t n) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return done_[n]; });
+}
+
+void Workers::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_)
+            return;
+        const std::size_t n = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        job_(n);
+        lock.lock();
+        done_[n] = true;
+        finished_.notify_all();
+    }
+}
+
+std::size_t workerThreads(std::size_t most) {
+    const unsigned processors = std::thread::hardware_concurrency();
+    return std::min<std::size_t>(processors > 1 ? processors - 1 : 0, most);
+}
+
+} // namespace ftk

@@ -1,0 +1,48 @@
+// A few threads that run numbered jobs while the caller goes on, for the
+// parts of a conversion that do not depend on each other.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ftk {
+
+class Workers {
+public:
+    // Up to `threads` threads for jobs 0 .. jobs-1; job(n) must not throw.
+    // With no thread to be had (none asked for, or a process limit), each
+    // job runs in start() on the caller's thread.
+    Workers(std::size_t threads, std::size_t jobs, std::function<void(std::size_t)> job);
+    // Waits for the jobs already running; those not yet begun never run.
+    ~Workers();
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    // Runs job n once more. It must not be waiting or running already.
+    void start(std::size_t n);
+    // Blocks until the last start of job n has run.
+    void wait(std::size_t n);
+
+private:
+    void run();
+
+    std::function<void(std::size_t)> job_;
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::condition_variable finished_;
+    std::deque<std::size_t> queue_;
+    std::vector<bool> done_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// The threads worth starting for a conversion beside the caller's: the
+// processors there are, less the caller's, up to `most`.
+std::size_t workerThreads(std::size_t most);
+
+} // namespace ftk
