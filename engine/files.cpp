@@ -82,35 +82,4 @@ void writeAll(int fd, std::string_view data) {
     }
 }
 
-// Room for a full block and the record that completes it; a longer record
-// gets a larger block.
-constexpr std::size_t kBlockSlack = 4096;
-
-BlockWriter::BlockWriter(int fd)
-    : fd_(fd), block_(new char[kFileBlockSize + kBlockSlack]), capacity_(kFileBlockSize + kBlockSlack) {}
-
-void BlockWriter::makeRoom(std::size_t bytes) {
-    flush();
-    if (bytes > capacity_) {
-        block_.reset(new char[bytes]);
-        capacity_ = bytes;
-    }
-}
-
-void BlockWriter::flush() {
-    failed_ = true;
-    writeAll(fd_, {block_.get(), used_});
-    failed_ = false;
-    used_ = 0;
-}
-
-void BlockWriter::flushAfterError() noexcept {
-    if (failed_)
-        return;
-    try {
-        flush();
-    } catch (const ConversionError&) {
-    }
-}
-
 } // namespace ftk
