@@ -10,9 +10,15 @@
 
 namespace ftk {
 
+#if defined(FTK2ZEF_PIECE_BYTES)
+// The fuzzing build cuts tiny pieces, so that short inputs cross many cuts.
+inline constexpr std::size_t kPieceBytes = FTK2ZEF_PIECE_BYTES;
+#else
 // Large enough that a piece costs far more to convert than to hand over,
 // small enough that several stay in the processor's cache.
 inline constexpr std::size_t kPieceBytes = 128 * 1024;
+#endif
+static_assert(kPieceBytes >= 2 * kMaxTokenBytes, "a run of token bytes can be cut in a piece");
 // What a buffer for one piece holds: the piece and the scanner's zero chunk.
 inline constexpr std::size_t kPieceBufferBytes = kPieceBytes + kReaderPadding;
 

@@ -322,9 +322,15 @@ void convertPiece(Piece& piece, const RunSettings& run) noexcept {
     }
 }
 
+#if defined(FTK2ZEF_MOST_WORKERS)
+// The fuzzing build converts on the caller's thread: under the sanitizers,
+// starting threads costs many times more than converting a fuzz input.
+constexpr std::size_t kMostWorkers = FTK2ZEF_MOST_WORKERS;
+#else
 // More threads than this gain nothing: the thread reading and writing the
 // files keeps up with about four.
 constexpr std::size_t kMostWorkers = 6;
+#endif
 
 // Everything between opening and closing the files. The input is cut into
 // pieces, converted side by side, and written in order. A piece is first
