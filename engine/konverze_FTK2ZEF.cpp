@@ -327,8 +327,8 @@ void convertPiece(Piece& piece, const RunSettings& run) noexcept {
 // starting threads costs many times more than converting a fuzz input.
 constexpr std::size_t kMostWorkers = FTK2ZEF_MOST_WORKERS;
 #else
-// More threads than this gain nothing: the thread reading and writing the
-// files keeps up with about four.
+// More threads than this gain nothing: the thread that reads and writes the
+// files is then the slower side.
 constexpr std::size_t kMostWorkers = 6;
 #endif
 
@@ -410,7 +410,6 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
     while (written < begun)
         writeNext();
 }
-
 
 } // namespace
 
