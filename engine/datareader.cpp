@@ -131,8 +131,10 @@ void DataReader::classify(const unsigned char* chunk) {
 }
 
 bool operator==(const ReaderState& a, const ReaderState& b) {
+    // While skipping, the numbers are the whole record still to be written.
+    const int held = a.skipping ? kRecordNumbers : a.count;
     return a.headerLines == b.headerLines && a.skipping == b.skipping && a.count == b.count &&
-           std::memcmp(a.numbers, b.numbers, sizeof a.numbers[0] * static_cast<std::size_t>(a.count)) == 0;
+           std::memcmp(a.numbers, b.numbers, sizeof a.numbers[0] * static_cast<std::size_t>(held)) == 0;
 }
 
 // The piece has a chunk of zero bytes after its data, so the 64 bytes from

@@ -17,7 +17,9 @@ inline constexpr std::size_t kMaxTokenBytes = 64;
 // from in the next.
 struct ReaderState {
     int headerLines = 0;    // header lines still to skip
-    bool skipping = false;  // in the rest of the line of a record's last number
+    // In the rest of the line of a record's last number; the record, in
+    // numbers, is written once that line ends.
+    bool skipping = false;
     int count = 0;          // numbers of the current record read so far
     double numbers[kRecordNumbers] = {};
 };

@@ -275,22 +275,25 @@ ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const
         if (!reader.skipLine())
             return state;
     }
+    // A record whose line goes on past the piece waits for its line end:
+    // only there is it known whether the input ends with that line, which
+    // makes a record of zeros the blank tail.
     if (state.skipping) {
-        if (!reader.skipLine())
+        if (!reader.skipLine() && !piece.last)
             return state;
         state.skipping = false;
+        addRecord(piece, state.numbers, piece.last && reader.atEnd(), run);
     }
     while (state.count != 0 || !reader.atEnd()) {
         state.count = reader.readNumbers(state.numbers, state.count, run.wanted);
         if (state.count < kRecordNumbers && !piece.last)
             return state;
         state.count = 0;
-        const bool lineEnded = reader.skipLine();
-        addRecord(piece, state.numbers, piece.last && reader.atEnd(), run);
-        if (!lineEnded && !piece.last) {
+        if (!reader.skipLine() && !piece.last) {
             state.skipping = true;
             return state;
         }
+        addRecord(piece, state.numbers, piece.last && reader.atEnd(), run);
     }
     return state;
 }

@@ -1,0 +1,556 @@
+// A conversion cut into pieces and converted on several threads must give
+// what one plain reader gives, reading the whole file token by token from
+// its start. The plain reader lives here, written for being read rather than
+// for speed; generated inputs put every kind of reading state on the edges
+// of the pieces, and the real cuts are checked to do so.
+#include "inputpieces.h"
+#include "ioerror.h"
+#include "konverze_FTK2ZEF.h"
+#include "realtext.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using ftktest::readFile;
+using ftktest::TempDir;
+using ftktest::writeFile;
+
+constexpr char kEndOfInput = '\x1a';
+constexpr std::size_t kTokenBytes = 64;
+constexpr int kNumbers = 13;
+constexpr int kHeaderLines = 2;
+constexpr std::size_t npos = std::string::npos;
+
+// Where a byte of the input lies for the reader: flags for the reading
+// state on entering it, and, for the byte after a cut, how the cut was
+// made.
+enum : unsigned {
+    kInHeader = 1u << 0,
+    kInRestOfLine = 1u << 1,  // after a record's 13th number, up to its line end
+    kInRecord = 1u << 2,      // some numbers of the record read, not all 13
+    kInTokenRun = 1u << 3,    // a 64-byte token goes on in the next one
+    kCutAtLineEnd = 1u << 4,
+    kCutAtSeparator = 1u << 5,
+    kCutInToken = 1u << 6,
+};
+
+struct Run {
+    int magColumn;
+    int errorColumn;
+    double comparisonMag;
+};
+
+const std::string kStar = "CH Cyg";
+const std::string kObserver = "PIE";
+const std::string kComparison = "HD 1";
+const std::string kFilter = "V";
+
+struct Outcome {
+    std::string output;
+    int omitted = 0;
+    bool failed = false;
+    std::string what;
+    long line = 0;
+    std::string token;
+};
+
+// The plain reader: the data format read byte by byte from the start.
+class PlainReader {
+public:
+    PlainReader(std::string_view file, const Run& run, std::vector<unsigned>* where)
+        : input_(file.substr(0, file.find(kEndOfInput))), run_(run), where_(where) {
+        if (where_)
+            where_->assign(input_.size(), 0);
+    }
+
+    Outcome convert() {
+        for (int i = 0; i < kHeaderLines; ++i)
+            skipLine(kInHeader);
+        while (!atEnd() && readRecord()) {
+        }
+        return outcome_;
+    }
+
+private:
+    bool atEnd() const { return pos_ == input_.size(); }
+    unsigned char at(std::size_t p) const { return static_cast<unsigned char>(input_[p]); }
+    static bool isSeparator(unsigned char c) { return c <= 32; }
+
+    void mark(std::size_t p, unsigned flags) {
+        if (where_)
+            (*where_)[p] |= flags;
+    }
+
+    // Past a CR and the one LF that may follow it.
+    void passLineEnd(unsigned flags) {
+        mark(pos_++, flags);
+        ++line_;
+        if (!atEnd() && input_[pos_] == '\n')
+            mark(pos_++, flags);
+    }
+
+    void skipLine(unsigned flags) {
+        while (!atEnd() && input_[pos_] != '\r')
+            mark(pos_++, flags);
+        if (!atEnd())
+            passLineEnd(flags);
+    }
+
+    void skipSeparators(unsigned flags) {
+        while (!atEnd() && isSeparator(at(pos_))) {
+            if (input_[pos_] == '\r')
+                passLineEnd(flags);
+            else
+                mark(pos_++, flags);
+        }
+    }
+
+    // The next token: up to 64 bytes above 32.
+    std::string_view token(unsigned flags) {
+        const std::size_t start = pos_;
+        if (start > 0 && !isSeparator(at(start - 1)))
+            flags |= kInTokenRun;
+        while (!atEnd() && pos_ - start < kTokenBytes && !isSeparator(at(pos_)))
+            mark(pos_++, flags);
+        return input_.substr(start, pos_ - start);
+    }
+
+    // Reads one record and writes or counts it; false after a data error.
+    bool readRecord() {
+        double numbers[kNumbers] = {};
+        for (int k = 0; k < kNumbers; ++k) {
+            const unsigned flags = k == 0 ? 0u : unsigned{kInRecord};
+            skipSeparators(flags);
+            if (atEnd())
+                break;
+            const long line = line_;
+            const std::string_view text = token(flags);
+            const ftk::ReadStatus status = ftk::readRealExtended(text, numbers[k]);
+            if (status != ftk::ReadStatus::ok) {
+                outcome_.failed = true;
+                outcome_.what = status == ftk::ReadStatus::overflow ? ftk::kFloatingPointOverflow
+                                                                    : ftk::kInvalidNumericInput;
+                outcome_.line = line;
+                outcome_.token = std::string(text);
+                return false;
+            }
+        }
+        skipLine(kInRestOfLine);
+        const double magnitude = numbers[run_.magColumn - 1];
+        if (ftk::IsMissingMag(magnitude)) {
+            ++outcome_.omitted;
+        } else if (!ftk::IsBlankTail(numbers[0], numbers[1], numbers[2], atEnd())) {
+            outcome_.output += ftk::FormatRecord(kStar, kObserver, kComparison, numbers[0],
+                                                 magnitude + run_.comparisonMag,
+                                                 numbers[run_.errorColumn - 1], kFilter) +
+                               "\r\n";
+        }
+        return true;
+    }
+
+    std::string_view input_;
+    Run run_;
+    std::vector<unsigned>* where_;
+    std::size_t pos_ = 0;
+    long line_ = 1;
+    Outcome outcome_;
+};
+
+Outcome plainConversion(std::string_view file, const Run& run, std::vector<unsigned>* where = nullptr) {
+    return PlainReader(file, run, where).convert();
+}
+
+Outcome engineConversion(const std::string& input, const std::string& output, const Run& run) {
+    Outcome outcome;
+    std::string message;
+    try {
+        EXPECT_TRUE(ftk::ConvertFile(input, output, kStar, kObserver, kComparison, kFilter,
+                                     run.comparisonMag, run.magColumn, run.errorColumn, message,
+                                     outcome.omitted));
+        EXPECT_EQ(message, ftk::kAllDone);
+    } catch (const ftk::ConversionError& error) {
+        outcome.failed = true;
+        outcome.what = error.what();
+        outcome.line = error.line();
+        outcome.token = error.token();
+    }
+    outcome.output = readFile(output);
+    return outcome;
+}
+
+// The sizes of the pieces the engine reads the file in.
+std::vector<std::size_t> pieceSizes(const std::string& path) {
+    std::vector<std::size_t> sizes;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path);
+    std::vector<unsigned char> buffer(ftk::kPieceBufferBytes);
+    ftk::InputPieces pieces(fd);
+    for (bool last = false; !last;)
+        sizes.push_back(pieces.next(buffer.data(), last));
+    ::close(fd);
+    return sizes;
+}
+
+// How each cut between pieces was made, with where its next byte lies.
+std::vector<unsigned> cutsBetween(std::string_view input, const std::vector<std::size_t>& sizes,
+                                  const std::vector<unsigned>& where) {
+    std::vector<unsigned> cuts;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
+        at += sizes[i];
+        const unsigned char before = static_cast<unsigned char>(input[at - 1]);
+        const bool lineEnd = before == '\r' || (before == '\n' && input[at - 2] == '\r');
+        const unsigned how = lineEnd ? kCutAtLineEnd : before <= 32 ? kCutAtSeparator : kCutInToken;
+        cuts.push_back(how | where[at]);
+    }
+    return cuts;
+}
+
+enum class LineEnds { crLf, crOnly, mixed };
+enum class Tail { lineEnd, noLineEnd, blankLines, partialRecord, zerosOnLongLine, zerosOnLongLineCr };
+enum class Fault { none, badText, overflow, badByteInRun };
+
+// The shape of a generated input. Chances are per record unless told.
+struct Shape {
+    const char* name;
+    int records;
+    LineEnds lineEnds;
+    double splitChance;     // per gap between two numbers: a line end there
+    double junkChance;      // text after the 13th number, which is never read
+    double longGapChance;   // a gap longer than a piece, mid-record or in the rest of a line
+    std::size_t headerBytes;  // of each header line; from 2 pieces on, half of it one token run
+    double shortRunChance;  // a run of 65 to 300 digits for a number
+    double longRunChance;   // a run of digits longer than a piece, ending the record
+    bool endOfInputMark;    // a byte 26 in the second half, the rest never read
+    Tail tail;
+    Fault fault;            // in a late record
+    Run run;
+    // Each entry: flags that must all hold for one cut between pieces.
+    unsigned needs[3];
+};
+
+// Generated data. The record being written is known only to the generator;
+// a run of digits or a bad token can move where the reader's records begin,
+// so text that is not a number is only put where no reader reaches it.
+class Generator {
+public:
+    Generator(const Shape& shape, unsigned seed) : shape_(shape), random_(seed) {}
+
+    std::string text() {
+        header();
+        const int faultRecord =
+            shape_.fault == Fault::none ? -1 : shape_.records - 1 - static_cast<int>(below(shape_.records / 8));
+        for (int i = 0; i < shape_.records; ++i)
+            record(i == faultRecord, i + 1 == shape_.records);
+        tail();
+        if (shape_.endOfInputMark) {
+            const std::size_t at = text_.size() / 2 + below(text_.size() / 2);
+            text_.insert(at, 1, kEndOfInput);
+        }
+        return text_;
+    }
+
+    // Where the bad token was put, npos without one.
+    std::size_t faultAt() const { return faultAt_; }
+
+private:
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+    std::size_t below(std::size_t n) { return n == 0 ? 0 : random_() % n; }
+    template <typename T, std::size_t N>
+    const T& pick(const T (&choices)[N]) { return choices[below(N)]; }
+
+    std::string lineEnd() {
+        static const char* const kMixed[] = {"\r\n", "\r", "\r\r\n", "\n\r\n", "\r\n\r\n"};
+        switch (shape_.lineEnds) {
+        case LineEnds::crLf: return "\r\n";
+        case LineEnds::crOnly: return "\r";
+        case LineEnds::mixed: break;
+        }
+        return pick(kMixed);
+    }
+
+    std::string gap() {
+        static const char* const kPlain[] = {" ", "  ", "\t", " \t "};
+        // Lone LFs and other control bytes, NUL too, are separators, never
+        // line ends.
+        static const std::string kMixed[] = {" ", "   ", "\t", "\n", "\n\n", std::string("\0 ", 2), "\x1f", "\x0b\x0c"};
+        return shape_.lineEnds == LineEnds::mixed ? pick(kMixed) : pick(kPlain);
+    }
+
+    std::string longGap() {
+        std::string g(ftk::kPieceBytes + below(ftk::kPieceBytes), ' ');
+        for (int i = 0; i < 20; ++i)
+            g[below(g.size())] = "\t\n\x01\x0b"[below(4)];
+        return g;
+    }
+
+    // Digits whose 64-byte tokens read below a million each: zeros, but the
+    // last six places of every 64 (a token cut in the wrong place reads
+    // differently).
+    std::string digitRun(std::size_t length) {
+        std::string run(length, '0');
+        for (std::size_t i = 0; i < length; ++i) {
+            if (i % kTokenBytes >= kTokenBytes - 6)
+                run[i] = static_cast<char>('0' + below(10));
+        }
+        return run;
+    }
+
+    std::string number(int column) {
+        static const char* const kForms[] = {"0", "1.5", ".5", "5.", "-3", "+2e3", "1E-2", ".",
+                                             "-0", "1e-400", "0.000000000000000000001",
+                                             "123456789012345678901234567890", "7.25", "12"};
+        char text[32];
+        if (column == 1) {
+            std::snprintf(text, sizeof text, "%.5f", 2452000.0 + below(2000000) / 1000.0);
+            return text;
+        }
+        if (column == shape_.run.magColumn) {
+            static const char* const kMissing[] = {"99.998", "99.999", "99.9985", "099.9990"};
+            if (chance(0.02))
+                return pick(kMissing);
+            std::snprintf(text, sizeof text, "%.3f", 5.0 + below(10000) / 1000.0);
+            return text;
+        }
+        if (column == shape_.run.errorColumn) {
+            std::snprintf(text, sizeof text, "%.4f", below(1000) / 10000.0);
+            return text;
+        }
+        return pick(kForms);
+    }
+
+    std::string badToken() {
+        static const char* const kBadText[] = {"12,345", "1e", "+", "1.2.3", "0x10", "abc", "\xe9", "-.e5", "5-"};
+        static const char* const kOverflow[] = {"1e309", "-5e400", "1.8e308", "99999999999999999999e300"};
+        return shape_.fault == Fault::overflow ? pick(kOverflow) : pick(kBadText);
+    }
+
+    void header() {
+        for (int line = 0; line < kHeaderLines; ++line) {
+            std::string text;
+            const std::size_t bytes = shape_.headerBytes == 0 ? 20 : shape_.headerBytes;
+            const std::size_t mixed = bytes >= 2 * ftk::kPieceBytes ? bytes / 2 : bytes;
+            for (std::size_t i = 0; i < mixed; ++i) {
+                char c = static_cast<char>(below(256));
+                text.push_back(c == '\r' || c == kEndOfInput ? ' ' : c);
+            }
+            while (text.size() < bytes)
+                text.push_back(static_cast<char>('!' + below(90)));
+            // One line end: a blank line would be the second header line.
+            text_ += text + (shape_.lineEnds == LineEnds::crOnly ? "\r" : "\r\n");
+        }
+    }
+
+    void record(bool fault, bool last) {
+        std::vector<std::string> numbers;
+        std::vector<std::string> gaps;
+        std::size_t lastLineStart = 0;
+        for (int k = 0; k < kNumbers; ++k) {
+            numbers.push_back(number(k + 1));
+            if (k + 1 < kNumbers) {
+                const bool split = chance(shape_.splitChance);
+                gaps.push_back(split ? lineEnd() : gap());
+                if (split)
+                    lastLineStart = static_cast<std::size_t>(k + 1);
+            }
+        }
+        // A bad token anywhere is read; a run of digits only on the
+        // record's last line, so that its extra tokens end the record
+        // sooner and never move the next one.
+        std::size_t badAt = npos;
+        std::size_t runAt = npos;
+        if (fault) {
+            badAt = below(kNumbers);
+            if (shape_.fault == Fault::badByteInRun) {
+                std::string run = digitRun(65 + below(2000));
+                run[below(std::min(run.size(), kTokenBytes * (kNumbers - badAt)))] = 'x';
+                numbers[badAt] = run;
+            } else {
+                numbers[badAt] = badToken();
+            }
+        } else if (chance(shape_.longRunChance)) {
+            runAt = lastLineStart + below(kNumbers - lastLineStart);
+            numbers[runAt] = digitRun(ftk::kPieceBytes + below(ftk::kPieceBytes));
+        } else if (chance(shape_.shortRunChance)) {
+            numbers[lastLineStart + below(kNumbers - lastLineStart)] = digitRun(65 + below(236));
+        }
+        if (!fault && chance(shape_.longGapChance) && lastLineStart < kNumbers - 1 && runAt == npos)
+            gaps[lastLineStart + below(gaps.size() - lastLineStart)] = longGap();
+
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+            if (k == badAt)
+                faultAt_ = text_.size();
+            text_ += numbers[k];
+            // The rest of a long run's line is skipped with it.
+            if (k == runAt)
+                break;
+            if (k < gaps.size())
+                text_ += gaps[k];
+        }
+        if (chance(shape_.junkChance)) {
+            static const char* const kJunk[] = {" junk", " 1,5 #", "\t\xe9t\xe9 --", " + x"};
+            text_ += pick(kJunk);
+        }
+        if (!fault && chance(shape_.longGapChance))
+            text_ += longGap() + "1,5";
+        if (!last)
+            text_ += lineEnd();
+    }
+
+    void tail() {
+        switch (shape_.tail) {
+        case Tail::lineEnd: text_ += lineEnd(); break;
+        case Tail::noLineEnd: break;
+        case Tail::blankLines: text_ += lineEnd() + "  " + lineEnd() + lineEnd() + " \t "; break;
+        case Tail::partialRecord: text_ += lineEnd() + "2452999.5 7.5 0.1 4"; break;
+        case Tail::zerosOnLongLine:
+            text_ += lineEnd() + "0 0 0 4 5 6 7 8 9 10 11 12 13" + std::string(ftk::kPieceBytes + 100, ' ');
+            break;
+        case Tail::zerosOnLongLineCr:
+            text_ += lineEnd() + "0 0 0 0 0 0 0 0 0 0 0 0 0 junk" + std::string(ftk::kPieceBytes + 100, ' ') +
+                     lineEnd();
+            break;
+        }
+    }
+
+    const Shape& shape_;
+    std::mt19937_64 random_;
+    std::string text_;
+    std::size_t faultAt_ = npos;
+};
+
+constexpr Run kMag2{2, 3, 0.0};
+constexpr Run kMag4{4, 5, 10.125};
+constexpr Run kMag6{6, 7, -1.5};
+
+const Shape kShapes[] = {
+    // name, records, line ends, split, junk, long gap, header, short run, long run, 26, tail, fault, run, needs
+    {"RecordsOverSeveralLines", 20000, LineEnds::crLf, 0.2, 0.1, 0, 0, 0, 0, false, Tail::lineEnd,
+     Fault::none, kMag2, {kCutAtLineEnd | kInRecord}},
+    {"CrOnlyLines", 20000, LineEnds::crOnly, 0.3, 0.1, 0, 0, 0.01, 0, false, Tail::noLineEnd,
+     Fault::none, kMag4, {kCutAtLineEnd | kInRecord}},
+    {"MixedLineEndsAndGaps", 20000, LineEnds::mixed, 0.25, 0.2, 0, 0, 0.01, 0, false,
+     Tail::blankLines, Fault::none, kMag6, {kCutAtLineEnd | kInRecord}},
+    {"GapsLongerThanAPiece", 2000, LineEnds::mixed, 0.1, 0.1, 0.004, 0, 0, 0, false,
+     Tail::partialRecord, Fault::none, kMag2,
+     {kCutAtSeparator | kInRecord, kCutAtSeparator | kInRestOfLine}},
+    {"HeaderLongerThanAPiece", 5000, LineEnds::crLf, 0.1, 0.1, 0, 3 * ftk::kPieceBytes, 0, 0,
+     false, Tail::lineEnd, Fault::none, kMag4,
+     {kCutAtSeparator | kInHeader, kCutInToken | kInHeader}},
+    {"DigitRunsLongerThanAPiece", 3000, LineEnds::crLf, 0.2, 0.1, 0, 0, 0.05, 0.003, false,
+     Tail::lineEnd, Fault::none, kMag2, {kCutInToken | kInRestOfLine, kCutAtLineEnd | kInRecord}},
+    {"EndOfInputMark", 20000, LineEnds::mixed, 0.2, 0.1, 0, 0, 0.01, 0, true, Tail::lineEnd,
+     Fault::none, kMag6, {kCutAtLineEnd | kInRecord}},
+    {"ZeroRecordOnALongLastLine", 10000, LineEnds::crLf, 0.2, 0.1, 0, 0, 0, 0, false,
+     Tail::zerosOnLongLine, Fault::none, kMag2, {kCutAtSeparator | kInRestOfLine}},
+    {"ZeroRecordOnALongLastLineWithLineEnd", 10000, LineEnds::crLf, 0.2, 0.1, 0, 0, 0, 0, false,
+     Tail::zerosOnLongLineCr, Fault::none, kMag4, {kCutAtSeparator | kInRestOfLine}},
+    {"BadTokenLate", 20000, LineEnds::mixed, 0.25, 0.1, 0, 0, 0.01, 0, false, Tail::lineEnd,
+     Fault::badText, kMag2, {kCutAtLineEnd | kInRecord}},
+    {"OverflowLate", 20000, LineEnds::crLf, 0.25, 0.1, 0, 0, 0.01, 0, false, Tail::lineEnd,
+     Fault::overflow, kMag6, {kCutAtLineEnd | kInRecord}},
+    {"BadByteInADigitRunAfterLongGaps", 2000, LineEnds::mixed, 0.1, 0.1, 0.004, 0, 0.01, 0.003,
+     false, Tail::lineEnd, Fault::badByteInRun, kMag4,
+     {kCutAtSeparator | kInRecord, kCutInToken | kInRestOfLine}},
+};
+
+struct Case {
+    const Shape* shape;
+    unsigned seed;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.shape->name << " seed " << c.seed; }
+
+std::vector<Case> allCases() {
+    std::vector<Case> cases;
+    for (const Shape& shape : kShapes) {
+        for (unsigned seed : {1u, 2u, 3u})
+            cases.push_back({&shape, seed});
+    }
+    return cases;
+}
+
+class PiecesTest : public testing::TestWithParam<Case> {};
+
+TEST_P(PiecesTest, ConvertsAsOnePlainReaderDoes) {
+    const Shape& shape = *GetParam().shape;
+    Generator generator(shape, GetParam().seed);
+    const std::string input = generator.text();
+    TempDir dir;
+    writeFile(dir.path("in.dat"), input);
+
+    std::vector<unsigned> where;
+    const Outcome expected = plainConversion(input, shape.run, &where);
+    ASSERT_EQ(expected.failed, shape.fault != Fault::none) << expected.what << " at " << expected.token;
+    if (expected.failed) {
+        // The bad token lies well inside the file, after two pieces at least.
+        ASSERT_NE(generator.faultAt(), npos);
+        ASSERT_GT(generator.faultAt(), 2 * ftk::kPieceBytes);
+    }
+
+    // The generated shape must really put its reading states on the cuts.
+    const std::vector<std::size_t> sizes = pieceSizes(dir.path("in.dat"));
+    std::size_t total = 0;
+    for (std::size_t size : sizes)
+        total += size;
+    ASSERT_EQ(total, std::min(input.find(kEndOfInput), input.size()));
+    ASSERT_GE(sizes.size(), 4u);
+    const std::vector<unsigned> cuts = cutsBetween(input, sizes, where);
+    for (unsigned need : shape.needs) {
+        if (need == 0)
+            continue;
+        bool found = false;
+        for (unsigned cut : cuts)
+            found = found || (cut & need) == need;
+        EXPECT_TRUE(found) << "no cut with flags " << need;
+    }
+
+    const Outcome got = engineConversion(dir.path("in.dat"), dir.path("out.txt"), shape.run);
+    EXPECT_EQ(got.failed, expected.failed);
+    EXPECT_EQ(got.what, expected.what);
+    EXPECT_EQ(got.line, expected.line);
+    EXPECT_EQ(got.token, expected.token);
+    // After an error the caller shows no count.
+    if (!expected.failed) {
+        EXPECT_EQ(got.omitted, expected.omitted);
+    }
+    EXPECT_EQ(got.output.size(), expected.output.size());
+    EXPECT_TRUE(got.output == expected.output) << "the outputs differ";
+}
+
+// The smallest form of a fault the shapes above found: a record of zeros
+// whose line runs past a piece to the end of the input is the blank tail.
+TEST(PiecesTest, ZerosOnALineRunningToTheEndAreTheBlankTail) {
+    for (const char* end : {"", "\r\n"}) {
+        TempDir dir;
+        writeFile(dir.path("in.dat"), "h1\r\nh2\r\n0 0 0 0 0 0 0 0 0 0 0 0 0" +
+                                          std::string(2 * ftk::kPieceBytes, ' ') + end);
+        const Outcome got = engineConversion(dir.path("in.dat"), dir.path("out.txt"), kMag2);
+        EXPECT_FALSE(got.failed) << got.what;
+        EXPECT_EQ(got.output, "") << (*end ? "with" : "without") << " a line end";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PiecesTest, testing::ValuesIn(allCases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.shape->name) + "_seed" +
+                                    std::to_string(info.param.seed);
+                         });
+
+} // namespace
