@@ -336,7 +336,7 @@ private:
     }
 
     std::string badToken() {
-        static const char* const kBadText[] = {"12,345", "1e", "+", "1.2.3", "0x10", "abc", "\xe9", "-.e5", "5-"};
+        static const char* const kBadText[] = {"12,345", "1e", "+", "1.2.3", "0x10", "abc", "\xe9", "-.e", "5-"};
         static const char* const kOverflow[] = {"1e309", "-5e400", "1.8e308", "99999999999999999999e300"};
         return shape_.fault == Fault::overflow ? pick(kOverflow) : pick(kBadText);
     }
@@ -438,6 +438,7 @@ private:
 constexpr Run kMag2{2, 3, 0.0};
 constexpr Run kMag4{4, 5, 10.125};
 constexpr Run kMag6{6, 7, -1.5};
+constexpr Run kMag13{13, 2, 0.5};  // the last column, and an error column before it
 
 const Shape kShapes[] = {
     // name, records, line ends, split, junk, long gap, header, short run, long run, 26, tail, fault, run, needs
@@ -463,6 +464,8 @@ const Shape kShapes[] = {
      Tail::zerosOnLongLineCr, Fault::none, kMag4, {kCutAtSeparator | kInRestOfLine}},
     {"BadTokenLate", 20000, LineEnds::mixed, 0.25, 0.1, 0, 0, 0.01, 0, false, Tail::lineEnd,
      Fault::badText, kMag2, {kCutAtLineEnd | kInRecord}},
+    {"BadTokenAfterALongHeader", 5000, LineEnds::crOnly, 0.2, 0.1, 0, 2 * ftk::kPieceBytes, 0.01,
+     0, false, Tail::lineEnd, Fault::badText, kMag13, {kCutInToken | kInHeader, kCutAtLineEnd | kInRecord}},
     {"OverflowLate", 20000, LineEnds::crLf, 0.25, 0.1, 0, 0, 0.01, 0, false, Tail::lineEnd,
      Fault::overflow, kMag6, {kCutAtLineEnd | kInRecord}},
     {"BadByteInADigitRunAfterLongGaps", 2000, LineEnds::mixed, 0.1, 0.1, 0.004, 0, 0.01, 0.003,
