@@ -249,6 +249,10 @@ struct Shape {
 // a run of digits or a bad token can move where the reader's records begin,
 // so text that is not a number is only put where no reader reaches it.
 class Generator {
+    // A record with 0 for the Julian Date and columns 2 and 3, which only
+    // the end of the input makes the blank tail.
+    static constexpr double kZeroRecordChance = 0.005;
+
 public:
     Generator(const Shape& shape, unsigned seed) : shape_(shape), random_(seed) {}
 
@@ -316,6 +320,9 @@ private:
         static const char* const kForms[] = {"0", "1.5", ".5", "5.", "-3", "+2e3", "1E-2", ".",
                                              "-0", "1e-400", "0.000000000000000000001",
                                              "123456789012345678901234567890", "7.25", "12"};
+        static const char* const kZeros[] = {"0", "0.000", "-0", ".", "0e5"};
+        if (zeros_ && column <= 3)
+            return pick(kZeros);
         char text[32];
         if (column == 1) {
             std::snprintf(text, sizeof text, "%.5f", 2452000.0 + below(2000000) / 1000.0);
@@ -361,6 +368,7 @@ private:
         std::vector<std::string> numbers;
         std::vector<std::string> gaps;
         std::size_t lastLineStart = 0;
+        zeros_ = chance(kZeroRecordChance);
         for (int k = 0; k < kNumbers; ++k) {
             numbers.push_back(number(k + 1));
             if (k + 1 < kNumbers) {
@@ -433,6 +441,7 @@ private:
     std::mt19937_64 random_;
     std::string text_;
     std::size_t faultAt_ = npos;
+    bool zeros_ = false;  // the record being made is one the blank tail looks like
 };
 
 constexpr Run kMag2{2, 3, 0.0};
@@ -464,7 +473,7 @@ const Shape kShapes[] = {
      Tail::zerosOnLongLineCr, Fault::none, kMag4, {kCutAtSeparator | kInRestOfLine}},
     {"BadTokenLate", 20000, LineEnds::mixed, 0.25, 0.1, 0, 0, 0.01, 0, false, Tail::lineEnd,
      Fault::badText, kMag2, {kCutAtLineEnd | kInRecord}},
-    {"BadTokenAfterALongHeader", 5000, LineEnds::crOnly, 0.2, 0.1, 0, 2 * ftk::kPieceBytes, 0.01,
+    {"BadTokenAfterALongHeader", 10000, LineEnds::crOnly, 0.3, 0.1, 0, 2 * ftk::kPieceBytes, 0.01,
      0, false, Tail::lineEnd, Fault::badText, kMag13, {kCutInToken | kInHeader, kCutAtLineEnd | kInRecord}},
     {"OverflowLate", 20000, LineEnds::crLf, 0.25, 0.1, 0, 0, 0.01, 0, false, Tail::lineEnd,
      Fault::overflow, kMag6, {kCutAtLineEnd | kInRecord}},
