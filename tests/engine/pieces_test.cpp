@@ -36,17 +36,16 @@ constexpr int kNumbers = 13;
 constexpr int kHeaderLines = 2;
 constexpr std::size_t npos = std::string::npos;
 
-// Where a byte of the input lies for the reader: flags for the reading
-// state on entering it, and, for the byte after a cut, how the cut was
+// Flags of a cut between pieces: the reading state on entering the byte
+// after it (kept for every byte by the plain reader), and how the cut was
 // made.
 enum : unsigned {
     kInHeader = 1u << 0,
     kInRestOfLine = 1u << 1,  // after a record's 13th number, up to its line end
     kInRecord = 1u << 2,      // some numbers of the record read, not all 13
-    kInTokenRun = 1u << 3,    // a 64-byte token goes on in the next one
-    kCutAtLineEnd = 1u << 4,
-    kCutAtSeparator = 1u << 5,
-    kCutInToken = 1u << 6,
+    kCutAtLineEnd = 1u << 3,
+    kCutAtSeparator = 1u << 4,
+    kCutInToken = 1u << 5,    // between two 64-byte pieces of one run of token bytes
 };
 
 struct Run {
@@ -123,8 +122,6 @@ private:
     // The next token: up to 64 bytes above 32.
     std::string_view token(unsigned flags) {
         const std::size_t start = pos_;
-        if (start > 0 && !isSeparator(at(start - 1)))
-            flags |= kInTokenRun;
         while (!atEnd() && pos_ - start < kTokenBytes && !isSeparator(at(pos_)))
             mark(pos_++, flags);
         return input_.substr(start, pos_ - start);
@@ -171,7 +168,7 @@ private:
     Outcome outcome_;
 };
 
-Outcome plainConversion(std::string_view file, const Run& run, std::vector<unsigned>* where = nullptr) {
+Outcome plainConversion(std::string_view file, const Run& run, std::vector<unsigned>* where) {
     return PlainReader(file, run, where).convert();
 }
 
@@ -223,7 +220,14 @@ std::vector<unsigned> cutsBetween(std::string_view input, const std::vector<std:
 }
 
 enum class LineEnds { crLf, crOnly, mixed };
-enum class Tail { lineEnd, noLineEnd, blankLines, partialRecord, zerosOnLongLine, zerosOnLongLineCr };
+enum class Tail {
+    lineEnd,
+    noLineEnd,
+    blankLines,
+    partialRecord,
+    zerosOnLongLine,    // a record of zeros, its line running past a piece to the end
+    zerosOnLongLineCr,  // the same with a line end at the very end
+};
 enum class Fault { none, badText, overflow, badByteInRun };
 
 // The shape of a generated input. Chances are per record unless told.
@@ -245,9 +249,11 @@ struct Shape {
     unsigned needs[3];
 };
 
-// Generated data. The record being written is known only to the generator;
-// a run of digits or a bad token can move where the reader's records begin,
-// so text that is not a number is only put where no reader reaches it.
+// Generated data. A run of digits gives more tokens than the one number it
+// stands for, so it is only put on a record's last line: the extra tokens
+// end the record sooner and the next one still begins on the next line.
+// Text that is not a number goes only where no number is read (after a
+// record's 13th), but for the one bad token of a failing shape.
 class Generator {
     // A record with 0 for the Julian Date and columns 2 and 3, which only
     // the end of the input makes the blank tail.
@@ -258,8 +264,8 @@ public:
 
     std::string text() {
         header();
-        const int faultRecord =
-            shape_.fault == Fault::none ? -1 : shape_.records - 1 - static_cast<int>(below(shape_.records / 8));
+        const int lateRecord = shape_.records - 1 - static_cast<int>(below(shape_.records / 8));
+        const int faultRecord = shape_.fault == Fault::none ? -1 : lateRecord;
         for (int i = 0; i < shape_.records; ++i)
             record(i == faultRecord, i + 1 == shape_.records);
         tail();
@@ -293,7 +299,9 @@ private:
         static const char* const kPlain[] = {" ", "  ", "\t", " \t "};
         // Lone LFs and other control bytes, NUL too, are separators, never
         // line ends.
-        static const std::string kMixed[] = {" ", "   ", "\t", "\n", "\n\n", std::string("\0 ", 2), "\x1f", "\x0b\x0c"};
+        static const std::string kMixed[] = {" ",    "   ", "\t",
+                                             "\n",   "\n\n", std::string("\0 ", 2),
+                                             "\x1f", "\x0b\x0c"};
         return shape_.lineEnds == LineEnds::mixed ? pick(kMixed) : pick(kPlain);
     }
 
@@ -343,8 +351,10 @@ private:
     }
 
     std::string badToken() {
-        static const char* const kBadText[] = {"12,345", "1e", "+", "1.2.3", "0x10", "abc", "\xe9", "-.e", "5-"};
-        static const char* const kOverflow[] = {"1e309", "-5e400", "1.8e308", "99999999999999999999e300"};
+        static const char* const kBadText[] = {"12,345", "1e",  "+",   "1.2.3", "0x10",
+                                               "abc",    "\xe9", "-.e", "5-"};
+        static const char* const kOverflow[] = {"1e309", "-5e400", "1.8e308",
+                                                "99999999999999999999e300"};
         return shape_.fault == Fault::overflow ? pick(kOverflow) : pick(kBadText);
     }
 
@@ -422,17 +432,17 @@ private:
     }
 
     void tail() {
+        const std::string pastAPiece(ftk::kPieceBytes + 100, ' ');
         switch (shape_.tail) {
         case Tail::lineEnd: text_ += lineEnd(); break;
         case Tail::noLineEnd: break;
         case Tail::blankLines: text_ += lineEnd() + "  " + lineEnd() + lineEnd() + " \t "; break;
         case Tail::partialRecord: text_ += lineEnd() + "2452999.5 7.5 0.1 4"; break;
         case Tail::zerosOnLongLine:
-            text_ += lineEnd() + "0 0 0 4 5 6 7 8 9 10 11 12 13" + std::string(ftk::kPieceBytes + 100, ' ');
+            text_ += lineEnd() + "0 0 0 4 5 6 7 8 9 10 11 12 13" + pastAPiece;
             break;
         case Tail::zerosOnLongLineCr:
-            text_ += lineEnd() + "0 0 0 0 0 0 0 0 0 0 0 0 0 junk" + std::string(ftk::kPieceBytes + 100, ' ') +
-                     lineEnd();
+            text_ += lineEnd() + "0 0 0 0 0 0 0 0 0 0 0 0 0 junk" + pastAPiece + lineEnd();
             break;
         }
     }
@@ -450,7 +460,8 @@ constexpr Run kMag6{6, 7, -1.5};
 constexpr Run kMag13{13, 2, 0.5};  // the last column, and an error column before it
 
 const Shape kShapes[] = {
-    // name, records, line ends, split, junk, long gap, header, short run, long run, 26, tail, fault, run, needs
+    // name, records, line ends, split, junk, long gap, header, short run, long run,
+    // byte 26, tail, fault, run, needs
     {"RecordsOverSeveralLines", 20000, LineEnds::crLf, 0.2, 0.1, 0, 0, 0, 0, false, Tail::lineEnd,
      Fault::none, kMag2, {kCutAtLineEnd | kInRecord}},
     {"CrOnlyLines", 20000, LineEnds::crOnly, 0.3, 0.1, 0, 0, 0.01, 0, false, Tail::noLineEnd,
@@ -474,7 +485,8 @@ const Shape kShapes[] = {
     {"BadTokenLate", 20000, LineEnds::mixed, 0.25, 0.1, 0, 0, 0.01, 0, false, Tail::lineEnd,
      Fault::badText, kMag2, {kCutAtLineEnd | kInRecord}},
     {"BadTokenAfterALongHeader", 10000, LineEnds::crOnly, 0.3, 0.1, 0, 2 * ftk::kPieceBytes, 0.01,
-     0, false, Tail::lineEnd, Fault::badText, kMag13, {kCutInToken | kInHeader, kCutAtLineEnd | kInRecord}},
+     0, false, Tail::lineEnd, Fault::badText, kMag13,
+     {kCutInToken | kInHeader, kCutAtLineEnd | kInRecord}},
     {"OverflowLate", 20000, LineEnds::crLf, 0.25, 0.1, 0, 0, 0.01, 0, false, Tail::lineEnd,
      Fault::overflow, kMag6, {kCutAtLineEnd | kInRecord}},
     {"BadByteInADigitRunAfterLongGaps", 2000, LineEnds::mixed, 0.1, 0.1, 0.004, 0, 0.01, 0.003,
@@ -509,7 +521,8 @@ TEST_P(PiecesTest, ConvertsAsOnePlainReaderDoes) {
 
     std::vector<unsigned> where;
     const Outcome expected = plainConversion(input, shape.run, &where);
-    ASSERT_EQ(expected.failed, shape.fault != Fault::none) << expected.what << " at " << expected.token;
+    ASSERT_EQ(expected.failed, shape.fault != Fault::none)
+        << expected.what << " at " << expected.token;
     if (expected.failed) {
         // The bad token lies well inside the file, after two pieces at least.
         ASSERT_NE(generator.faultAt(), npos);

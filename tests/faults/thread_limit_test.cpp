@@ -96,8 +96,8 @@ TEST_P(ThreadLimit, GivesTheSameBytesAsAFreeRun) {
             return std::string("skip: cannot lower the process limit: ") + std::strerror(errno);
         const int startable = startableThreads();
         if (startable != threads)
-            return "skip: the process limit leaves " + std::to_string(startable) + " threads, not " +
-                   std::to_string(threads);
+            return "skip: the process limit leaves " + std::to_string(startable) +
+                   " threads, not " + std::to_string(threads);
         return faults::convert(input, limited);
     });
     if (faults::isSkip(outcome)) GTEST_SKIP() << outcome;
