@@ -227,6 +227,7 @@ enum class Tail {
     partialRecord,
     zerosOnLongLine,    // a record of zeros, its line running past a piece to the end
     zerosOnLongLineCr,  // the same with a line end at the very end
+    zerosCutShort,      // two zeros, then separators over a piece to the end
 };
 enum class Fault { none, badText, overflow, badByteInRun };
 
@@ -439,11 +440,12 @@ private:
         case Tail::blankLines: text_ += lineEnd() + "  " + lineEnd() + lineEnd() + " \t "; break;
         case Tail::partialRecord: text_ += lineEnd() + "2452999.5 7.5 0.1 4"; break;
         case Tail::zerosOnLongLine:
-            text_ += lineEnd() + "0 0 0 4 5 6 7 8 9 10 11 12 13" + pastAPiece;
+            text_ += lineEnd() + "0 0 0 4 5 6" + pastAPiece + "7 8 9 10 11 12 13" + pastAPiece;
             break;
         case Tail::zerosOnLongLineCr:
             text_ += lineEnd() + "0 0 0 0 0 0 0 0 0 0 0 0 0 junk" + pastAPiece + lineEnd();
             break;
+        case Tail::zerosCutShort: text_ += lineEnd() + "0 0" + pastAPiece; break;
         }
     }
 
@@ -482,6 +484,8 @@ const Shape kShapes[] = {
      Tail::zerosOnLongLine, Fault::none, kMag2, {kCutAtSeparator | kInRestOfLine}},
     {"ZeroRecordOnALongLastLineWithLineEnd", 10000, LineEnds::crLf, 0.2, 0.1, 0, 0, 0, 0, false,
      Tail::zerosOnLongLineCr, Fault::none, kMag4, {kCutAtSeparator | kInRestOfLine}},
+    {"ZeroRecordCutShortOverAPiece", 10000, LineEnds::mixed, 0.2, 0.1, 0, 0, 0, 0, false,
+     Tail::zerosCutShort, Fault::none, kMag6, {kCutAtSeparator | kInRecord}},
     {"BadTokenLate", 20000, LineEnds::mixed, 0.25, 0.1, 0, 0, 0.01, 0, false, Tail::lineEnd,
      Fault::badText, kMag2, {kCutAtLineEnd | kInRecord}},
     {"BadTokenAfterALongHeader", 10000, LineEnds::crOnly, 0.3, 0.1, 0, 2 * ftk::kPieceBytes, 0.01,
