@@ -62,7 +62,9 @@ int startableThreads() {
 
 struct LimitCase {
     const char* name;
-    int threads;  // the threads the limit leaves beside the caller's
+    // The most threads the limit leaves beside the caller's; other processes
+    // of the same user (other tests' children) may take some of them.
+    int threads;
 };
 
 std::ostream& operator<<(std::ostream& out, const LimitCase& c) { return out << c.name; }
@@ -95,9 +97,10 @@ TEST_P(ThreadLimit, GivesTheSameBytesAsAFreeRun) {
         if (setrlimit(RLIMIT_NPROC, &limit) != 0)
             return std::string("skip: cannot lower the process limit: ") + std::strerror(errno);
         const int startable = startableThreads();
-        if (startable != threads)
+        if (startable > threads || (threads > 0 && startable == 0))
             return "skip: the process limit leaves " + std::to_string(startable) +
-                   " threads, not " + std::to_string(threads);
+                   " threads, the case wants " + (threads > 0 ? "1 to " : "") +
+                   std::to_string(threads);
         return faults::convert(input, limited);
     });
     if (faults::isSkip(outcome)) GTEST_SKIP() << outcome;
