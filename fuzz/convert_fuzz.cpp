@@ -1,6 +1,9 @@
-// Arbitrary bytes as an input data file, through the whole conversion.
+// Arbitrary bytes as an input data file, through the whole conversion, which
+// must give what the plain token-by-token reader of the tests gives: the same
+// records, the same count left out, the same error at the same line.
 #include "konverze_FTK2ZEF.h"
 #include "ioerror.h"
+#include "plainreader.h"
 #include "scratch.h"
 
 #include <cstdint>
@@ -51,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // is added, so the corpus reaches every column without a header of options.
     const int magColumn = kFirstMagColumn + static_cast<int>(size % kMagColumns);
     const double comparisonMag = size / kMagColumns % 2 ? 7.25 : 0.0;
+    const ftktest::Outcome expected = ftktest::plainConversion(
+        {reinterpret_cast<const char*>(data), size}, {kStar, kObserver, kComparison, kFilter},
+        {magColumn, magColumn + 1, comparisonMag});
     std::string message;
     int omitted = -1;
     try {
@@ -58,11 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          comparisonMag, magColumn, magColumn + 1, message, omitted);
         fuzz::require(ok, "a readable input was refused");
         fuzz::require(message == ftk::kAllDone, "success without its message");
-        fuzz::require(omitted >= 0, "negative omitted count");
+        fuzz::require(!expected.failed, "success where the plain reader fails");
+        fuzz::require(omitted == expected.omitted, "another count of records left out");
     } catch (const ftk::ConversionError& e) {
         fuzz::require(isDataError(e.what()), "unexpected error text");
+        fuzz::require(expected.failed && expected.what == e.what() && expected.line == e.line() &&
+                          expected.token == e.token(),
+                      "another error, line or token than the plain reader's");
     }
-    checkRecords(fuzz::readFile(output));
+    const std::string written = fuzz::readFile(output);
+    checkRecords(written);
+    fuzz::require(written == expected.output, "other records than the plain reader's");
     fuzz::require(fuzz::lowestFreeDescriptor() == freeDescriptor, "a file was left open");
     return 0;
 }

@@ -1,12 +1,11 @@
 // A conversion cut into pieces and converted on several threads must give
 // what one plain reader gives, reading the whole file token by token from
-// its start. The plain reader lives here, written for being read rather than
-// for speed; generated inputs put every kind of reading state on the edges
+// its start. Generated inputs put every kind of reading state on the edges
 // of the pieces, and the real cuts are checked to do so.
 #include "inputpieces.h"
 #include "ioerror.h"
 #include "konverze_FTK2ZEF.h"
-#include "realtext.h"
+#include "plainreader.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -26,159 +25,19 @@
 
 namespace {
 
-using ftktest::readFile;
-using ftktest::TempDir;
-using ftktest::writeFile;
+using namespace ftktest;
 
-constexpr char kEndOfInput = '\x1a';
-constexpr std::size_t kTokenBytes = 64;
-constexpr int kNumbers = 13;
-constexpr int kHeaderLines = 2;
 constexpr std::size_t npos = std::string::npos;
 
-// Flags of a cut between pieces: the reading state on entering the byte
-// after it (kept for every byte by the plain reader), and how the cut was
-// made.
-enum : unsigned {
-    kInHeader = 1u << 0,
-    kInRestOfLine = 1u << 1,  // after a record's 13th number, up to its line end
-    kInRecord = 1u << 2,      // some numbers of the record read, not all 13
-    kCutAtLineEnd = 1u << 3,
-    kCutAtSeparator = 1u << 4,
-    kCutInToken = 1u << 5,    // between two 64-byte pieces of one run of token bytes
-};
-
-struct Run {
-    int magColumn;
-    int errorColumn;
-    double comparisonMag;
-};
-
-const std::string kStar = "CH Cyg";
-const std::string kObserver = "PIE";
-const std::string kComparison = "HD 1";
-const std::string kFilter = "V";
-
-struct Outcome {
-    std::string output;
-    int omitted = 0;
-    bool failed = false;
-    std::string what;
-    long line = 0;
-    std::string token;
-};
-
-// The plain reader: the data format read byte by byte from the start.
-class PlainReader {
-public:
-    PlainReader(std::string_view file, const Run& run, std::vector<unsigned>* where)
-        : input_(file.substr(0, file.find(kEndOfInput))), run_(run), where_(where) {
-        if (where_)
-            where_->assign(input_.size(), 0);
-    }
-
-    Outcome convert() {
-        for (int i = 0; i < kHeaderLines; ++i)
-            skipLine(kInHeader);
-        while (!atEnd() && readRecord()) {
-        }
-        return outcome_;
-    }
-
-private:
-    bool atEnd() const { return pos_ == input_.size(); }
-    unsigned char at(std::size_t p) const { return static_cast<unsigned char>(input_[p]); }
-    static bool isSeparator(unsigned char c) { return c <= 32; }
-
-    void mark(std::size_t p, unsigned flags) {
-        if (where_)
-            (*where_)[p] |= flags;
-    }
-
-    // Past a CR and the one LF that may follow it.
-    void passLineEnd(unsigned flags) {
-        mark(pos_++, flags);
-        ++line_;
-        if (!atEnd() && input_[pos_] == '\n')
-            mark(pos_++, flags);
-    }
-
-    void skipLine(unsigned flags) {
-        while (!atEnd() && input_[pos_] != '\r')
-            mark(pos_++, flags);
-        if (!atEnd())
-            passLineEnd(flags);
-    }
-
-    void skipSeparators(unsigned flags) {
-        while (!atEnd() && isSeparator(at(pos_))) {
-            if (input_[pos_] == '\r')
-                passLineEnd(flags);
-            else
-                mark(pos_++, flags);
-        }
-    }
-
-    // The next token: up to 64 bytes above 32.
-    std::string_view token(unsigned flags) {
-        const std::size_t start = pos_;
-        while (!atEnd() && pos_ - start < kTokenBytes && !isSeparator(at(pos_)))
-            mark(pos_++, flags);
-        return input_.substr(start, pos_ - start);
-    }
-
-    // Reads one record and writes or counts it; false after a data error.
-    bool readRecord() {
-        double numbers[kNumbers] = {};
-        for (int k = 0; k < kNumbers; ++k) {
-            const unsigned flags = k == 0 ? 0u : unsigned{kInRecord};
-            skipSeparators(flags);
-            if (atEnd())
-                break;
-            const long line = line_;
-            const std::string_view text = token(flags);
-            const ftk::ReadStatus status = ftk::readRealExtended(text, numbers[k]);
-            if (status != ftk::ReadStatus::ok) {
-                outcome_.failed = true;
-                outcome_.what = status == ftk::ReadStatus::overflow ? ftk::kFloatingPointOverflow
-                                                                    : ftk::kInvalidNumericInput;
-                outcome_.line = line;
-                outcome_.token = std::string(text);
-                return false;
-            }
-        }
-        skipLine(kInRestOfLine);
-        const double magnitude = numbers[run_.magColumn - 1];
-        if (ftk::IsMissingMag(magnitude)) {
-            ++outcome_.omitted;
-        } else if (!ftk::IsBlankTail(numbers[0], numbers[1], numbers[2], atEnd())) {
-            outcome_.output += ftk::FormatRecord(kStar, kObserver, kComparison, numbers[0],
-                                                 magnitude + run_.comparisonMag,
-                                                 numbers[run_.errorColumn - 1], kFilter) +
-                               "\r\n";
-        }
-        return true;
-    }
-
-    std::string_view input_;
-    Run run_;
-    std::vector<unsigned>* where_;
-    std::size_t pos_ = 0;
-    long line_ = 1;
-    Outcome outcome_;
-};
-
-Outcome plainConversion(std::string_view file, const Run& run, std::vector<unsigned>* where) {
-    return PlainReader(file, run, where).convert();
-}
+const RecordNames kNames{"CH Cyg", "PIE", "HD 1", "V"};
 
 Outcome engineConversion(const std::string& input, const std::string& output, const Run& run) {
     Outcome outcome;
     std::string message;
     try {
-        EXPECT_TRUE(ftk::ConvertFile(input, output, kStar, kObserver, kComparison, kFilter,
-                                     run.comparisonMag, run.magColumn, run.errorColumn, message,
-                                     outcome.omitted));
+        EXPECT_TRUE(ftk::ConvertFile(input, output, kNames.star, kNames.observer,
+                                     kNames.comparison, kNames.filter, run.comparisonMag,
+                                     run.magColumn, run.errorColumn, message, outcome.omitted));
         EXPECT_EQ(message, ftk::kAllDone);
     } catch (const ftk::ConversionError& error) {
         outcome.failed = true;
@@ -524,7 +383,7 @@ TEST_P(PiecesTest, ConvertsAsOnePlainReaderDoes) {
     writeFile(dir.path("in.dat"), input);
 
     std::vector<unsigned> where;
-    const Outcome expected = plainConversion(input, shape.run, &where);
+    const Outcome expected = plainConversion(input, kNames, shape.run, &where);
     ASSERT_EQ(expected.failed, shape.fault != Fault::none)
         << expected.what << " at " << expected.token;
     if (expected.failed) {
