@@ -62,7 +62,9 @@ int createOutputFile(const std::string& path, int inputFd) {
     if (::fstat(out.get(), &info) != 0)
         return -1;
     // Pipes and devices (a terminal, /dev/null, /dev/full) take no truncation.
-    if (S_ISREG(info.st_mode) && ::ftruncate(out.get(), 0) != 0)
+    // Nor does a file just created: truncating even an empty file makes ext4
+    // write the whole output out to disk when it is closed.
+    if (S_ISREG(info.st_mode) && info.st_size != 0 && ::ftruncate(out.get(), 0) != 0)
         return -1;
     return out.release();
 }
