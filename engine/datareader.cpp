@@ -15,8 +15,6 @@ namespace ftk {
 
 namespace {
 
-constexpr unsigned char kCarriageReturn = '\r';
-constexpr unsigned char kLineFeed = '\n';
 constexpr unsigned char kPoint = '.';
 constexpr std::size_t kMaxExactDigits = 19;  // any 19 digits fit in 64 bits
 

@@ -12,6 +12,11 @@ namespace ftk {
 
 inline constexpr int kRecordNumbers = 13;
 inline constexpr std::size_t kMaxTokenBytes = 64;
+// The bytes that shape the text: every byte up to 32 separates tokens, and
+// only a CR ends a line (with one LF right after it).
+inline constexpr unsigned char kLastSeparator = 32;
+inline constexpr unsigned char kCarriageReturn = '\r';
+inline constexpr unsigned char kLineFeed = '\n';
 
 // Where reading stands at the end of one piece of a data file, to go on
 // from in the next.
@@ -60,7 +65,6 @@ public:
     int readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted);
 
 private:
-    static constexpr unsigned char kLastSeparator = 32;
     static constexpr std::size_t kChunkBytes = kReaderPadding;
 
     std::string_view nextToken();

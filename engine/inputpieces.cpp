@@ -11,9 +11,6 @@ namespace ftk {
 namespace {
 
 constexpr unsigned char kEndOfInput = 26;
-constexpr unsigned char kCarriageReturn = '\r';
-constexpr unsigned char kLineFeed = '\n';
-constexpr unsigned char kLastSeparator = 32;
 
 } // namespace
 

@@ -51,11 +51,7 @@ QPlainTextEdit* helpText(QWidget* parent) {
 TInfo::TInfo(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("Info"));
     setWindowTitle(QStringLiteral("Info"));
-    setFont(ftk::sansSerifFont(ftk::kWindowFontHeight));
-    QPalette look = palette();
-    look.setColor(QPalette::Window, look.color(QPalette::Button));
-    setPalette(look);
-    setAutoFillBackground(true);
+    ftk::setWindowLook(*this);
     // Only the main window's closing ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     Memo1 = helpText(this);

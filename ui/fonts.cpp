@@ -1,6 +1,8 @@
 #include "fonts.h"
 
+#include <QPalette>
 #include <QStringList>
+#include <QWidget>
 
 namespace ftk {
 
@@ -12,6 +14,14 @@ QFont sansSerifFont(int pixelHeight, bool bold) {
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;
+}
+
+void setWindowLook(QWidget& window) {
+    window.setFont(sansSerifFont(kWindowFontHeight));
+    QPalette look = window.palette();
+    look.setColor(QPalette::Window, look.color(QPalette::Button));
+    window.setPalette(look);
+    window.setAutoFillBackground(true);
 }
 
 } // namespace ftk

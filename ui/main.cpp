@@ -13,6 +13,7 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "InfoForm.h"
 #include "application.h"
@@ -68,28 +69,30 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect p
     return control;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, QRect place, const QString& text = {}) {
-    auto* control = new QLineEdit(text, parent);
+// A control made with arguments and then its parent, named (the tests find
+// controls by name) and put at its place.
+template <typename Control, typename... Arguments>
+Control* placed(QWidget* parent, const char* name, QRect place, Arguments&&... arguments) {
+    auto* control = new Control(std::forward<Arguments>(arguments)..., parent);
     control->setObjectName(QLatin1String(name));
     control->setGeometry(place);
     return control;
 }
 
+QLineEdit* edit(QWidget* parent, const char* name, QRect place, const QString& text = {}) {
+    return placed<QLineEdit>(parent, name, place, text);
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect place) {
-    auto* control = new QPushButton(caption, parent);
-    control->setObjectName(QLatin1String(name));
+    auto* control = placed<QPushButton>(parent, name, place, caption);
     // Enter and Esc do nothing in the window: no button is a default one.
     control->setAutoDefault(false);
     control->setDefault(false);
-    control->setGeometry(place);
     return control;
 }
 
 QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, QRect place) {
-    auto* control = new QGroupBox(caption, parent);
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(place);
-    return control;
+    return placed<QGroupBox>(parent, name, place, caption);
 }
 
 // Typing and pasting stop at two characters, while texts the program puts
@@ -157,11 +160,7 @@ void refuse(QLineEdit* field, const char* message) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("FTK2ZEF ver. 1.0"));
-    setFont(ftk::sansSerifFont(ftk::kWindowFontHeight));
-    QPalette look = palette();
-    look.setColor(QPalette::Window, look.color(QPalette::Button));
-    setPalette(look);
-    setAutoFillBackground(true);
+    ftk::setWindowLook(*this);
     buildControls();
     setTabOrder();
     connectHandlers();
@@ -186,18 +185,16 @@ void TForm1::buildControls() {
     Label11 = label(GroupBox1, "Label11", QStringLiteral("Mag is col. #"), {16, 24, 61, 13});
     Ec1 = edit(GroupBox1, "Ec1", {80, 20, 25, 21}, QStringLiteral("2"));
     limitTyping(Ec1, kTypedColumnDigits);
-    UpDown1 = new ftk::UpDown(*Ec1, kFirstMagColumn, kLastMagColumn, kColumnStep, kFirstMagColumn, GroupBox1);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    UpDown1->setGeometry(105, 20, 15, 21);
+    UpDown1 = placed<ftk::UpDown>(GroupBox1, "UpDown1", {105, 20, 15, 21}, *Ec1, kFirstMagColumn,
+                                  kLastMagColumn, kColumnStep, kFirstMagColumn);
     Label12 = label(GroupBox1, "Label12", QStringLiteral("Standard deviation is col. #"), {133, 24, 129, 13});
     Ec2 = edit(GroupBox1, "Ec2", {264, 20, 25, 21}, QStringLiteral("3"));
     limitTyping(Ec2, kTypedColumnDigits);
     Ec2->setEnabled(false);
 
     GroupBox2 = groupBox(this, "GroupBox2", QStringLiteral(" Absolute Photometry "), {32, 210, 305, 65});
-    Cabsphot = new QCheckBox(QStringLiteral("add the comparison's magnitude to every V\u2013C mag"), GroupBox2);
-    Cabsphot->setObjectName(QStringLiteral("Cabsphot"));
-    Cabsphot->setGeometry(16, 16, 273, 17);
+    Cabsphot = placed<QCheckBox>(GroupBox2, "Cabsphot", {16, 16, 273, 17},
+                                 QStringLiteral("add the comparison's magnitude to every V\u2013C mag"));
     Label10 = label(GroupBox2, "Label10", QStringLiteral("Absolute magnitude of the comparison is "),
                     {16, 40, 193, 13});
     Ecompmag = edit(GroupBox2, "Ecompmag", {213, 35, 57, 21}, QStringLiteral("0.000"));
