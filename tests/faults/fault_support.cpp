@@ -1,5 +1,6 @@
 #include "fault_support.h"
 
+#include "files.h"
 #include "ioerror.h"
 #include "konverze_FTK2ZEF.h"
 #include "testfiles.h"
@@ -48,16 +49,6 @@ std::string howItEnded(int status) {
     return "exit " + std::to_string(WEXITSTATUS(status)) + " without an answer";
 }
 
-void writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 // Drops root for good; an empty string on success, else why not.
 std::string dropRoot() {
     if (geteuid() != 0) return {};
@@ -81,7 +72,11 @@ std::string runChild(const std::function<std::string()>& body, unsigned seconds,
         alarm(seconds);
         std::string answer = unprivileged ? dropRoot() : std::string();
         answer = answer.empty() ? body() : "skip: " + answer;
-        writeAll(pipeEnds[1], answer);
+        try {
+            ftk::writeAll(pipeEnds[1], answer);
+        } catch (const ftk::ConversionError&) {
+            // The parent is gone: nobody is left to read the answer.
+        }
         // _exit: the child must not run the test framework's exit handlers.
         _exit(0);
     }
