@@ -1,7 +1,7 @@
 // ftk2zef-convert: the window program's conversion for scripts and many
 // files. It writes byte for byte what the window writes.
-#include "ioerror.h"
 #include "init.h"
+#include "ioerror.h"
 #include "konverze_FTK2ZEF.h"
 #include "realtext.h"
 
@@ -67,12 +67,9 @@ bool isMagColumn(const std::string& text, int& column) {
 // the same failure as in the window, not a usage error.
 bool readComparisonMag(const std::string& text, double& value) {
     switch (ftk::readReal(text, value, true)) {
-    case ftk::ReadStatus::ok:
-        return true;
-    case ftk::ReadStatus::overflow:
-        throw Stop{kExitFailure, ftk::kFloatingPointOverflow};
-    case ftk::ReadStatus::notANumber:
-        break;
+    case ftk::ReadStatus::ok: return true;
+    case ftk::ReadStatus::overflow: throw Stop{kExitFailure, ftk::kFloatingPointOverflow};
+    case ftk::ReadStatus::notANumber: break;
     }
     return false;
 }
@@ -156,8 +153,8 @@ bool isAmbiguous(const std::string& name) {
 std::string refusal(int result, const std::string& word) {
     const bool isLong = word.rfind("--", 0) == 0;
     if (result == ':') {
-        const std::string name =
-            isLong ? std::string("--") + optionWithCode(optopt)->name : std::string{'-', char(optopt)};
+        const std::string name = isLong ? std::string("--") + optionWithCode(optopt)->name
+                                        : std::string{'-', char(optopt)};
         return "Missing value after '" + name + "'.";
     }
     if (optopt == 0) {
@@ -279,8 +276,8 @@ int convert(const Settings& s) {
         converted =
             s.output == kStandardOutput
                 ? ftk::ConvertFileToDescriptor(s.input, STDOUT_FILENO, s.star, s.observer,
-                                               s.comparison, s.filter, s.comparisonMag,
-                                               s.magColumn, s.magColumn + 1, message, omitted)
+                                               s.comparison, s.filter, s.comparisonMag, s.magColumn,
+                                               s.magColumn + 1, message, omitted)
                 : ftk::ConvertFile(s.input, s.output, s.star, s.observer, s.comparison, s.filter,
                                    s.comparisonMag, s.magColumn, s.magColumn + 1, message, omitted);
     } catch (const ftk::ConversionError& error) {
@@ -289,7 +286,8 @@ int convert(const Settings& s) {
     if (!converted)
         throw Stop{kExitFailure, message};
     if (!s.quiet)
-        printLine("Converted successfully. " + std::to_string(omitted) + " non-blank lines omitted.");
+        printLine("Converted successfully. " + std::to_string(omitted) +
+                  " non-blank lines omitted.");
     return 0;
 }
 

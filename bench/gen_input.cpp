@@ -25,15 +25,15 @@ constexpr std::size_t kLongestLine = 256;
 
 // Integer units of the file's numbers: Julian Dates in 1e-5 days,
 // magnitudes and deviations in thousandths.
-constexpr std::uint64_t kFirstJD = 245200000000ULL;  // 2452000.00000
-constexpr unsigned kLargestJDStep = 500;               // 0.005 d, about 7 minutes
+constexpr std::uint64_t kFirstJD = 245200000000ULL; // 2452000.00000
+constexpr unsigned kLargestJDStep = 500;            // 0.005 d, about 7 minutes
 constexpr unsigned kBrightest = 8000, kFaintest = 15000;
 constexpr unsigned kSmallestDev = 1, kLargestDev = 50;
 constexpr unsigned kMissingMag = 99999;
 constexpr unsigned kMissingPerMille = 20;
-constexpr int kPairs = 3;            // columns 2-7
-constexpr int kZeroColumns = 6;      // columns 8-13
-constexpr int kColumnWidth = 8;      // right-aligned like a fixed-column table
+constexpr int kPairs = 3;       // columns 2-7
+constexpr int kZeroColumns = 6; // columns 8-13
+constexpr int kColumnWidth = 8; // right-aligned like a fixed-column table
 
 // splitmix64: tiny, fast, and its sequence is fixed by the seed on every
 // platform (unlike the standard distributions).
@@ -60,17 +60,20 @@ public:
 
     // Room for one more line, flushing when the buffer is nearly full.
     char* line() {
-        if (used_ + kLongestLine > kBufferSize) flush();
+        if (used_ + kLongestLine > kBufferSize)
+            flush();
         return buffer_ + used_;
     }
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
     void flush() {
-        if (used_ != 0 && std::fwrite(buffer_, 1, used_, file_) != used_) fail();
+        if (used_ != 0 && std::fwrite(buffer_, 1, used_, file_) != used_)
+            fail();
         used_ = 0;
     }
     void close() {
         flush();
-        if (std::fflush(file_) != 0 || (file_ != stdout && std::fclose(file_) != 0)) fail();
+        if (std::fflush(file_) != 0 || (file_ != stdout && std::fclose(file_) != 0))
+            fail();
     }
 
 private:
@@ -91,9 +94,11 @@ char* fixed(char* out, std::uint64_t value, int decimals) {
         digits[n++] = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0 || n <= decimals);
-    while (n > decimals) *out++ = digits[--n];
+    while (n > decimals)
+        *out++ = digits[--n];
     *out++ = '.';
-    while (n > 0) *out++ = digits[--n];
+    while (n > 0)
+        *out++ = digits[--n];
     return out;
 }
 
@@ -115,7 +120,8 @@ char* record(char* out, std::uint64_t jd, Random& random) {
         out = column(out, missing ? kMissingMag : mag, 3);
         out = column(out, random.between(kSmallestDev, kLargestDev), 3);
     }
-    for (int zero = 0; zero < kZeroColumns; ++zero) out = column(out, 0, 3);
+    for (int zero = 0; zero < kZeroColumns; ++zero)
+        out = column(out, 0, 3);
     *out++ = '\r';
     *out++ = '\n';
     return out;
@@ -133,20 +139,23 @@ bool readCount(const char* text, std::uint64_t& value) {
 int main(int argc, char** argv) {
     std::uint64_t records = 0, seed = 0;
     if (argc != 4 || !readCount(argv[1], records) || !readCount(argv[2], seed)) {
-        std::fprintf(stderr, "usage: ftk2zef-gen-input RECORDS SEED OUTPUT   (OUTPUT - = stdout)\n");
+        std::fprintf(stderr,
+                     "usage: ftk2zef-gen-input RECORDS SEED OUTPUT   (OUTPUT - = stdout)\n");
         return 2;
     }
     const bool toStdout = std::strcmp(argv[3], "-") == 0;
     std::FILE* file = toStdout ? stdout : std::fopen(argv[3], "wb");
     if (file == nullptr) {
-        std::fprintf(stderr, "ftk2zef-gen-input: cannot create %s: %s\n", argv[3], std::strerror(errno));
+        std::fprintf(stderr, "ftk2zef-gen-input: cannot create %s: %s\n", argv[3],
+                     std::strerror(errno));
         return 1;
     }
 
     Writer writer(file);
     Random random{seed};
     char* out = writer.line();
-    out += std::sprintf(out, "Benchmark data: %" PRIu64 " observations, seed %" PRIu64 "\r\n", records, seed);
+    out += std::sprintf(out, "Benchmark data: %" PRIu64 " observations, seed %" PRIu64 "\r\n",
+                        records, seed);
     writer.commit(out);
     out = writer.line();
     out += std::sprintf(out, "JD          mag1    err1    mag2    err2    mag3    err3\r\n");

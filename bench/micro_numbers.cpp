@@ -15,35 +15,33 @@ namespace {
 
 constexpr int kSamples = 4096; // a power of two, so the index wraps with a mask
 
-std::vector<std::string> julianDateTokens()
-{
+std::vector<std::string> julianDateTokens() {
     std::mt19937_64 random(1);
     std::vector<std::string> tokens;
     for (int i = 0; i < kSamples; ++i) {
         char text[32];
-        std::snprintf(text, sizeof text, "%llu.%05llu", 2450000 + static_cast<unsigned long long>(random() % 10000),
+        std::snprintf(text, sizeof text, "%llu.%05llu",
+                      2450000 + static_cast<unsigned long long>(random() % 10000),
                       static_cast<unsigned long long>(random() % 100000));
         tokens.push_back(text);
     }
     return tokens;
 }
 
-std::vector<std::string> magnitudeTokens()
-{
+std::vector<std::string> magnitudeTokens() {
     std::mt19937_64 random(2);
     std::vector<std::string> tokens;
     for (int i = 0; i < kSamples; ++i) {
         const long thousandths = static_cast<long>(random() % 25000) - 5000;
         char text[32];
-        std::snprintf(text, sizeof text, "%s%ld.%03ld", thousandths < 0 ? "-" : "", std::labs(thousandths) / 1000,
-                      std::labs(thousandths) % 1000);
+        std::snprintf(text, sizeof text, "%s%ld.%03ld", thousandths < 0 ? "-" : "",
+                      std::labs(thousandths) / 1000, std::labs(thousandths) % 1000);
         tokens.push_back(text);
     }
     return tokens;
 }
 
-std::vector<double> valuesOf(const std::vector<std::string>& tokens)
-{
+std::vector<double> valuesOf(const std::vector<std::string>& tokens) {
     std::vector<double> values;
     for (const std::string& t : tokens) {
         double v = 0;
@@ -53,8 +51,7 @@ std::vector<double> valuesOf(const std::vector<std::string>& tokens)
     return values;
 }
 
-void readTokens(benchmark::State& state, const std::vector<std::string>& tokens)
-{
+void readTokens(benchmark::State& state, const std::vector<std::string>& tokens) {
     std::size_t i = 0;
     for (auto _ : state) {
         double v;
@@ -63,15 +60,13 @@ void readTokens(benchmark::State& state, const std::vector<std::string>& tokens)
     }
 }
 
-void checkTokens(benchmark::State& state, const std::vector<std::string>& tokens)
-{
+void checkTokens(benchmark::State& state, const std::vector<std::string>& tokens) {
     std::size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(ftk::checkReal(tokens[i++ & (kSamples - 1)]));
 }
 
-void writeValues(benchmark::State& state, const std::vector<double>& values, int decimals)
-{
+void writeValues(benchmark::State& state, const std::vector<double>& values, int decimals) {
     std::string out;
     out.reserve(64);
     std::size_t i = 0;
@@ -83,8 +78,7 @@ void writeValues(benchmark::State& state, const std::vector<double>& values, int
 }
 
 // The record path's own way: straight into a character buffer.
-void writeValuesInPlace(benchmark::State& state, const std::vector<double>& values, int decimals)
-{
+void writeValuesInPlace(benchmark::State& state, const std::vector<double>& values, int decimals) {
     char out[ftk::numberTextRoom(4)];
     std::size_t i = 0;
     for (auto _ : state) {
@@ -96,11 +90,19 @@ void writeValuesInPlace(benchmark::State& state, const std::vector<double>& valu
 void BM_readRealJulianDate(benchmark::State& state) { readTokens(state, julianDateTokens()); }
 void BM_readRealMagnitude(benchmark::State& state) { readTokens(state, magnitudeTokens()); }
 void BM_checkRealMagnitude(benchmark::State& state) { checkTokens(state, magnitudeTokens()); }
-void BM_numberTextJulianDate4(benchmark::State& state) { writeValues(state, valuesOf(julianDateTokens()), 4); }
-void BM_numberTextMagnitude3(benchmark::State& state) { writeValues(state, valuesOf(magnitudeTokens()), 3); }
+void BM_numberTextJulianDate4(benchmark::State& state) {
+    writeValues(state, valuesOf(julianDateTokens()), 4);
+}
+void BM_numberTextMagnitude3(benchmark::State& state) {
+    writeValues(state, valuesOf(magnitudeTokens()), 3);
+}
 
-void BM_writeNumberTextJulianDate4(benchmark::State& state) { writeValuesInPlace(state, valuesOf(julianDateTokens()), 4); }
-void BM_writeNumberTextMagnitude3(benchmark::State& state) { writeValuesInPlace(state, valuesOf(magnitudeTokens()), 3); }
+void BM_writeNumberTextJulianDate4(benchmark::State& state) {
+    writeValuesInPlace(state, valuesOf(julianDateTokens()), 4);
+}
+void BM_writeNumberTextMagnitude3(benchmark::State& state) {
+    writeValuesInPlace(state, valuesOf(magnitudeTokens()), 3);
+}
 
 BENCHMARK(BM_readRealJulianDate);
 BENCHMARK(BM_readRealMagnitude);

@@ -16,7 +16,7 @@ namespace ftk {
 namespace {
 
 constexpr unsigned char kPoint = '.';
-constexpr std::size_t kMaxExactDigits = 19;  // any 19 digits fit in 64 bits
+constexpr std::size_t kMaxExactDigits = 19; // any 19 digits fit in 64 bits
 
 // Up to 8 digits at p (k of them, from 0 to 8) as their value, read as one
 // little-endian word: shifted so that the k digits end the word (the bytes
@@ -36,7 +36,8 @@ std::uint64_t eightDigitsValue(const unsigned char* p, std::size_t k) {
     return ((w & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
 }
 
-constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                          100000, 1000000, 10000000, 100000000};
 constexpr std::size_t kWordDigits = 8;
 
 // The scanner classifies the piece 64 bytes at a time into bit masks (bit
@@ -99,11 +100,12 @@ void DataReader::classify(const unsigned char* chunk) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + i));
         // The compares are signed: bytes from 128 up are negative, and are
         // token bytes by their sign bit alone (and never digits).
-        const unsigned t = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpgt_epi8(x, space)) | _mm_movemask_epi8(x));
+        const unsigned t = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(x, space)) |
+                                                 _mm_movemask_epi8(x));
         const unsigned s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr)));
         const __m128i isPoint = _mm_cmpeq_epi8(x, point);
-        const __m128i isDigit = _mm_and_si128(_mm_cmpgt_epi8(x, beforeZero), _mm_cmplt_epi8(x, afterNine));
+        const __m128i isDigit =
+            _mm_and_si128(_mm_cmpgt_epi8(x, beforeZero), _mm_cmplt_epi8(x, afterNine));
         const unsigned d = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(isDigit, isPoint)));
         const unsigned o = static_cast<unsigned>(_mm_movemask_epi8(isPoint));
         tokens |= static_cast<std::uint64_t>(t) << i;
@@ -132,13 +134,15 @@ bool operator==(const ReaderState& a, const ReaderState& b) {
     // While skipping, the numbers are the whole record still to be written.
     const int held = a.skipping ? kRecordNumbers : a.count;
     return a.headerLines == b.headerLines && a.skipping == b.skipping && a.count == b.count &&
-           std::memcmp(a.numbers, b.numbers, sizeof a.numbers[0] * static_cast<std::size_t>(held)) == 0;
+           std::memcmp(a.numbers, b.numbers,
+                       sizeof a.numbers[0] * static_cast<std::size_t>(held)) == 0;
 }
 
 // The piece has a chunk of zero bytes after its data, so the 64 bytes from
 // any byte of it may be classified; zero is a separator, so no token and no
 // line end is seen there.
-DataReader::DataReader(const unsigned char* begin, const unsigned char* end) : next_(begin), end_(end) {}
+DataReader::DataReader(const unsigned char* begin, const unsigned char* end)
+    : next_(begin), end_(end) {}
 
 bool DataReader::skipLine() {
     // Usually the line end follows the record's last number at once.
@@ -189,7 +193,8 @@ bool DataReader::skipLine() {
     // reads from the masks like any other; the next search goes on from
     // there.
     const unsigned char* const start = p;
-    std::uint64_t separators = ~tokenMask_ & (~std::uint64_t{0} << static_cast<std::size_t>(p - chunk_));
+    std::uint64_t separators =
+        ~tokenMask_ & (~std::uint64_t{0} << static_cast<std::size_t>(p - chunk_));
     if (separators == 0 && start != chunk_) {
         classify(start);
         separators = ~tokenMask_;
@@ -241,14 +246,14 @@ bool DataReader::skipLine() {
 // converted by the shortcut. False sends the token the full way: an
 // exponent, a stray byte, or a value the shortcut leaves open.
 [[gnu::always_inline]] inline bool DataReader::readPlain(std::size_t first, std::size_t last,
-                                                        bool wanted, double& value) const {
+                                                         bool wanted, double& value) const {
     const std::size_t size = last - first;
     const unsigned char* const begin = chunk_ + first;
     std::uint64_t body = (~std::uint64_t{0} >> (kChunkBytes - size)) << first;
     const bool negative = *begin == '-';
     const bool signed_ = negative || *begin == '+';
     if (signed_)
-        body &= body - 1;  // the sign is its lowest byte
+        body &= body - 1; // the sign is its lowest byte
     const std::uint64_t points = body & pointMask_;
     if (body == 0 || (body & ~plainMask_) != 0 || (points & (points - 1)) != 0)
         return false;
@@ -274,7 +279,7 @@ bool DataReader::skipLine() {
         digits = 0;
         for (const unsigned char* p = whole; p != end; ++p) {
             const unsigned digit = static_cast<unsigned>(*p) - '0';
-            digits = digit <= 9 ? digits * 10 + digit : digits;  // the point adds nothing
+            digits = digit <= 9 ? digits * 10 + digit : digits; // the point adds nothing
         }
     }
     return decimalByShortcut(digits, static_cast<int>(decimals), negative, value);
@@ -282,9 +287,9 @@ bool DataReader::skipLine() {
 
 // readPlain for a token from nextToken, which may lie outside the chunk.
 [[gnu::always_inline]] inline bool DataReader::readPlain(std::string_view token, bool wanted,
-                                                        double& value) const {
-    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(token.data()) -
-                                 reinterpret_cast<std::uintptr_t>(chunk_);
+                                                         double& value) const {
+    const std::uintptr_t first =
+        reinterpret_cast<std::uintptr_t>(token.data()) - reinterpret_cast<std::uintptr_t>(chunk_);
     if (first >= kChunkBytes || first + token.size() > kChunkBytes)
         return false;
     return readPlain(first, first + token.size(), wanted, value);
@@ -406,7 +411,7 @@ int DataReader::readNumbers(double (&numbers)[kRecordNumbers], int from, unsigne
         }
         const std::string_view token = nextToken();
         if (token.empty())
-            break;  // the piece has ended: the record goes on in the next
+            break; // the piece has ended: the record goes on in the next
         if (!readPlain(token, isWanted, numbers[i]))
             readFully(token, isWanted, numbers[i]);
     }

@@ -21,11 +21,11 @@ inline constexpr unsigned char kLineFeed = '\n';
 // Where reading stands at the end of one piece of a data file, to go on
 // from in the next.
 struct ReaderState {
-    int headerLines = 0;    // header lines still to skip
+    int headerLines = 0; // header lines still to skip
     // In the rest of the line of a record's last number; the record, in
     // numbers, is written once that line ends.
     bool skipping = false;
-    int count = 0;          // numbers of the current record read so far
+    int count = 0; // numbers of the current record read so far
     double numbers[kRecordNumbers] = {};
 };
 

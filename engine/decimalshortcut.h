@@ -40,8 +40,7 @@ struct ShortcutPowers {
     std::uint64_t five[kMaxShortcutPower + 1];
 };
 
-constexpr ShortcutPowers makeShortcutPowers()
-{
+constexpr ShortcutPowers makeShortcutPowers() {
     ShortcutPowers p{};
     p.ten[0] = 1.0;
     p.five[0] = 1;
@@ -54,8 +53,7 @@ constexpr ShortcutPowers makeShortcutPowers()
 
 inline constexpr ShortcutPowers kShortcutPowers = makeShortcutPowers();
 
-inline bool quotientShortcut(std::uint64_t acc, int m, double& result)
-{
+inline bool quotientShortcut(std::uint64_t acc, int m, double& result) {
     constexpr std::uint64_t kHidden = std::uint64_t{1} << 52;
     const double q = static_cast<double>(acc) / kShortcutPowers.ten[m];
     std::uint64_t bits;
@@ -83,8 +81,7 @@ inline bool quotientShortcut(std::uint64_t acc, int m, double& result)
 // `decimals` of the digits after the point, whose digits read as the integer
 // digits; negated when negative. False, with value untouched, where only the
 // extended arithmetic can tell.
-inline bool decimalByShortcut(std::uint64_t digits, int decimals, bool negative, double& value)
-{
+inline bool decimalByShortcut(std::uint64_t digits, int decimals, bool negative, double& value) {
     constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
     double magnitude;
     if (digits == 0) {
@@ -95,7 +92,8 @@ inline bool decimalByShortcut(std::uint64_t digits, int decimals, bool negative,
         magnitude = static_cast<double>(digits); // exact, as is the extended value
     } else {
 #if FLT_EVAL_METHOD == 0
-        if (decimals > detail::kMaxShortcutPower || !detail::quotientShortcut(digits, decimals, magnitude))
+        if (decimals > detail::kMaxShortcutPower ||
+            !detail::quotientShortcut(digits, decimals, magnitude))
             return false;
 #else
         return false;

@@ -15,8 +15,7 @@ constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
 
 // The top 64 bits of n (bit length > 64), rounded, as an Extended whose
 // value is n; n is a little-endian array of 32-bit limbs.
-Extended roundedBigInteger(const std::vector<std::uint32_t>& n)
-{
+Extended roundedBigInteger(const std::vector<std::uint32_t>& n) {
     const int top = static_cast<int>(n.size()) - 1;
     const int bitLength = top * 32 + (64 - leadingZeros(n[top]));
     auto bit = [&](int i) { return (n[i / 32] >> (i % 32)) & 1u; };
@@ -37,15 +36,15 @@ Extended roundedBigInteger(const std::vector<std::uint32_t>& n)
 
 // 10^n for n = 0 .. kMaxPowerOfTen: 5^n as an exact big integer (5 times
 // the last), rounded to 64 bits, with n added to the exponent for the 2^n.
-std::vector<Extended> makePowersOfTen()
-{
+std::vector<Extended> makePowersOfTen() {
     std::vector<Extended> powers;
     powers.reserve(kMaxPowerOfTen + 1);
     std::vector<std::uint32_t> five{1};
     for (int n = 0; n <= kMaxPowerOfTen; ++n) {
         Extended p;
         if (five.size() <= 2) {
-            const std::uint64_t small = five.size() == 1 ? five[0] : (std::uint64_t{five[1]} << 32) | five[0];
+            const std::uint64_t small =
+                five.size() == 1 ? five[0] : (std::uint64_t{five[1]} << 32) | five[0];
             p = extendedFromInteger(small);
         } else {
             p = roundedBigInteger(five);
@@ -66,8 +65,7 @@ std::vector<Extended> makePowersOfTen()
 
 } // namespace
 
-UInt128 multiplyWidePortable(std::uint64_t a, std::uint64_t b)
-{
+UInt128 multiplyWidePortable(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t aLow = a & kLow32, aHigh = a >> 32;
     const std::uint64_t bLow = b & kLow32, bHigh = b >> 32;
     const std::uint64_t ll = aLow * bLow;
@@ -81,8 +79,7 @@ UInt128 multiplyWidePortable(std::uint64_t a, std::uint64_t b)
 // Long division in base 2^32 with the divisor normalised, two quotient
 // digits each estimated from the top digits and corrected (Knuth's
 // algorithm D for a 4-by-2-digit division).
-std::uint64_t divideWidePortable(UInt128 n, std::uint64_t d, std::uint64_t& remainder)
-{
+std::uint64_t divideWidePortable(UInt128 n, std::uint64_t d, std::uint64_t& remainder) {
     const int shift = leadingZeros(d);
     d <<= shift;
     std::uint64_t high = n.high, low = n.low;
@@ -114,8 +111,7 @@ std::uint64_t divideWidePortable(UInt128 n, std::uint64_t d, std::uint64_t& rema
     return (q1 << 32) | q0;
 }
 
-Extended add(Extended a, Extended b)
-{
+Extended add(Extended a, Extended b) {
     if (isZero(b))
         return a;
     if (isZero(a))
@@ -156,8 +152,7 @@ Extended add(Extended a, Extended b)
     return roundedUp(high, exponent, roundsUp(high, low, sticky));
 }
 
-int compare(Extended a, Extended b)
-{
+int compare(Extended a, Extended b) {
     if (isZero(a) || isZero(b))
         return isZero(a) ? (isZero(b) ? 0 : -1) : 1;
     if (a.exponent != b.exponent)
@@ -167,8 +162,7 @@ int compare(Extended a, Extended b)
     return 0;
 }
 
-const detail::PowerOfTenEntry* detail::powerOfTenTable()
-{
+const detail::PowerOfTenEntry* detail::powerOfTenTable() {
     static const std::vector<PowerOfTenEntry> table = [] {
         std::vector<PowerOfTenEntry> entries;
         for (const Extended& p : makePowersOfTen())

@@ -27,14 +27,12 @@ UInt128 multiplyWidePortable(std::uint64_t a, std::uint64_t b);
 std::uint64_t divideWidePortable(UInt128 n, std::uint64_t d, std::uint64_t& remainder);
 
 #if defined(__SIZEOF_INT128__)
-inline UInt128 multiplyWide(std::uint64_t a, std::uint64_t b)
-{
+inline UInt128 multiplyWide(std::uint64_t a, std::uint64_t b) {
     const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
     return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
 }
 
-inline std::uint64_t divideWide(UInt128 n, std::uint64_t d, std::uint64_t& remainder)
-{
+inline std::uint64_t divideWide(UInt128 n, std::uint64_t d, std::uint64_t& remainder) {
 #if defined(__x86_64__)
     // One DIVQ; the generic 128-bit division would call a library routine.
     std::uint64_t quotient;
@@ -49,8 +47,7 @@ inline std::uint64_t divideWide(UInt128 n, std::uint64_t d, std::uint64_t& remai
 #else
 inline UInt128 multiplyWide(std::uint64_t a, std::uint64_t b) { return multiplyWidePortable(a, b); }
 
-inline std::uint64_t divideWide(UInt128 n, std::uint64_t d, std::uint64_t& remainder)
-{
+inline std::uint64_t divideWide(UInt128 n, std::uint64_t d, std::uint64_t& remainder) {
     return divideWidePortable(n, d, remainder);
 }
 #endif
@@ -59,14 +56,13 @@ inline std::uint64_t divideWide(UInt128 n, std::uint64_t d, std::uint64_t& remai
 // "Improved division by invariant integers", 2011): with the reciprocal
 // floor((2^128 - 1) / d) - 2^64 it takes two multiplies instead of a
 // division. d must have its top bit set, and n.high < d.
-inline std::uint64_t reciprocalOf(std::uint64_t d)
-{
+inline std::uint64_t reciprocalOf(std::uint64_t d) {
     std::uint64_t unused;
     return divideWide({~d, ~std::uint64_t{0}}, d, unused);
 }
 
-inline std::uint64_t divideByReciprocal(UInt128 n, std::uint64_t d, std::uint64_t reciprocal, std::uint64_t& remainder)
-{
+inline std::uint64_t divideByReciprocal(UInt128 n, std::uint64_t d, std::uint64_t reciprocal,
+                                        std::uint64_t& remainder) {
     const UInt128 p = multiplyWide(reciprocal, n.high);
     const std::uint64_t low = p.low + n.low;
     std::uint64_t q = p.high + n.high + (low < p.low ? 1 : 0) + 1;
@@ -152,8 +148,7 @@ inline int leadingZeros(std::uint64_t x) // x not zero
 
 // The significand rounded up by one unit when roundUp is set, carrying into
 // the exponent when the significand was all ones.
-inline Extended roundedUp(std::uint64_t significand, int exponent, bool roundUp)
-{
+inline Extended roundedUp(std::uint64_t significand, int exponent, bool roundUp) {
     if (!roundUp)
         return {significand, exponent};
     if (significand == ~std::uint64_t{0})
@@ -164,8 +159,7 @@ inline Extended roundedUp(std::uint64_t significand, int exponent, bool roundUp)
 // Round to nearest even given the bits below the significand: rest holds
 // them left-aligned (its top bit weighs half a unit); sticky says that
 // further nonzero bits lie below rest.
-inline bool roundsUp(std::uint64_t significand, std::uint64_t rest, bool sticky)
-{
+inline bool roundsUp(std::uint64_t significand, std::uint64_t rest, bool sticky) {
     if (rest > kTopBit || (rest == kTopBit && sticky))
         return true;
     return rest == kTopBit && (significand & 1) != 0;
@@ -179,15 +173,14 @@ struct PowerOfTenEntry {
 const PowerOfTenEntry* powerOfTenTable();
 
 // a / b, the 128 / 64 division done by divideWide(n, d, remainder).
-template <class DivideWide>
-Extended quotient(Extended a, Extended b, DivideWide divideWide)
-{
+template <class DivideWide> Extended quotient(Extended a, Extended b, DivideWide divideWide) {
     if (isZero(a))
         return {0, 0};
     // Shift the dividend so that the quotient has exactly 64 bits: by 63
     // when a's significand is at least b's (ratio in [1, 2)), else by 64.
     const bool atLeast = a.significand >= b.significand;
-    const UInt128 n = atLeast ? UInt128{a.significand >> 1, a.significand << 63} : UInt128{a.significand, 0};
+    const UInt128 n =
+        atLeast ? UInt128{a.significand >> 1, a.significand << 63} : UInt128{a.significand, 0};
     std::uint64_t r;
     const std::uint64_t q = divideWide(n, b.significand, r);
     const int exponent = a.exponent - b.exponent - (atLeast ? 0 : 1);
@@ -199,16 +192,14 @@ Extended quotient(Extended a, Extended b, DivideWide divideWide)
 
 } // namespace detail
 
-inline Extended extendedFromInteger(std::uint64_t n)
-{
+inline Extended extendedFromInteger(std::uint64_t n) {
     if (n == 0)
         return {0, 0};
     const int zeros = detail::leadingZeros(n);
     return {n << zeros, 63 - zeros};
 }
 
-inline Extended extendedFromDouble(double d)
-{
+inline Extended extendedFromDouble(double d) {
     std::uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -221,48 +212,45 @@ inline Extended extendedFromDouble(double d)
     return {((std::uint64_t{1} << 52) | fraction) << 11, biased - 1023};
 }
 
-inline Extended multiply(Extended a, Extended b)
-{
+inline Extended multiply(Extended a, Extended b) {
     if (isZero(a) || isZero(b))
         return {0, 0};
     const UInt128 p = multiplyWide(a.significand, b.significand);
     // p lies in [2^126, 2^128): keep its top 64 bits.
     if ((p.high & detail::kTopBit) != 0)
-        return detail::roundedUp(p.high, a.exponent + b.exponent + 1, detail::roundsUp(p.high, p.low, false));
+        return detail::roundedUp(p.high, a.exponent + b.exponent + 1,
+                                 detail::roundsUp(p.high, p.low, false));
     const std::uint64_t significand = (p.high << 1) | (p.low >> 63);
     return detail::roundedUp(significand, a.exponent + b.exponent,
                              detail::roundsUp(significand, p.low << 1, false));
 }
 
-inline Extended divide(Extended a, Extended b)
-{
-    return detail::quotient(a, b, [](UInt128 n, std::uint64_t d, std::uint64_t& r) { return divideWide(n, d, r); });
+inline Extended divide(Extended a, Extended b) {
+    return detail::quotient(
+        a, b, [](UInt128 n, std::uint64_t d, std::uint64_t& r) { return divideWide(n, d, r); });
 }
 
-inline Extended divideByPowerOfTen(Extended a, int n)
-{
+inline Extended divideByPowerOfTen(Extended a, int n) {
     const detail::PowerOfTenEntry& p = detail::powerOfTenTable()[n];
     return detail::quotient(a, p.value, [&p](UInt128 x, std::uint64_t d, std::uint64_t& r) {
         return divideByReciprocal(x, d, p.reciprocal, r);
     });
 }
 
-inline std::uint64_t roundToInteger(Extended x)
-{
+inline std::uint64_t roundToInteger(Extended x) {
     if (isZero(x) || x.exponent < -1)
         return 0; // below one half
     if (x.exponent >= 63)
         return x.significand << (x.exponent - 63); // already whole
-    const int fractionBits = 63 - x.exponent; // 1 .. 64
-    if (fractionBits == 64) // in [1/2, 1): only exactly one half goes to 0
+    const int fractionBits = 63 - x.exponent;      // 1 .. 64
+    if (fractionBits == 64)                        // in [1/2, 1): only exactly one half goes to 0
         return x.significand == detail::kTopBit ? 0 : 1;
     const std::uint64_t whole = x.significand >> fractionBits;
     const std::uint64_t rest = x.significand << (64 - fractionBits);
     return whole + (detail::roundsUp(whole, rest, false) ? 1 : 0);
 }
 
-inline double toDouble(Extended x)
-{
+inline double toDouble(Extended x) {
     constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7FF} << 52;
     std::uint64_t bits;
     if (isZero(x)) {
@@ -271,7 +259,8 @@ inline double toDouble(Extended x)
         bits = kInfinityBits;
     } else if (x.exponent >= -1022) {
         const std::uint64_t kept = x.significand >> 11;
-        const std::uint64_t rounded = kept + (detail::roundsUp(kept, x.significand << 53, false) ? 1 : 0);
+        const std::uint64_t rounded =
+            kept + (detail::roundsUp(kept, x.significand << 53, false) ? 1 : 0);
         // Adding the 53-bit significand (with its leading one) to the biased
         // exponent less one carries a rounding overflow into the exponent.
         bits = (static_cast<std::uint64_t>(x.exponent + 1022) << 52) + rounded;

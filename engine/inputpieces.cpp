@@ -74,11 +74,12 @@ std::size_t InputPieces::read(unsigned char* into, std::size_t room) {
 // such multiple). Each leaves a byte after the cut, so that a piece never
 // ends where the input might.
 std::size_t InputPieces::cut(const unsigned char* data, std::size_t size) const {
-    constexpr std::size_t kAfter = 2;  // room for the LF of the CR, and one byte more
+    constexpr std::size_t kAfter = 2; // room for the LF of the CR, and one byte more
     if (size <= kAfter)
         return 0;
     if (const void* cr = memrchr(data, kCarriageReturn, size - kAfter)) {
-        std::size_t end = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - data) + 1;
+        std::size_t end =
+            static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - data) + 1;
         if (data[end] == kLineFeed)
             ++end;
         return end;

@@ -40,10 +40,10 @@ constexpr double kMissingMagBelow = 100.0;
 // and the calendar date of the last day written (one night's observations
 // share it, and the calendar steps cost several divisions).
 struct RecordFrame {
-    std::string star;      // padded to 10
-    std::string observer;  // padded to 10
-    std::string tail;      // " ", the comparison, " CCD+", the filter
-    double dayNumber;      // of date; NaN before the first record
+    std::string star;     // padded to 10
+    std::string observer; // padded to 10
+    std::string tail;     // " ", the comparison, " CCD+", the filter
+    double dayNumber;     // of date; NaN before the first record
     CalendarDate date;
     // The date's year and month with their separators ("2002-03-"), with
     // room to copy it as one fixed-size piece.
@@ -127,8 +127,8 @@ char* writeDate(char* out, double jd, RecordFrame& frame) {
     if (dayNumber != frame.dayNumber) {
         frame.date = DayNumberToDate(dayNumber);
         frame.dayNumber = dayNumber;
-        frame.yearMonthSize =
-            static_cast<unsigned char>(writeYearMonth(frame.yearMonth, frame.date) - frame.yearMonth);
+        frame.yearMonthSize = static_cast<unsigned char>(
+            writeYearMonth(frame.yearMonth, frame.date) - frame.yearMonth);
     }
     const int day = frame.date.day;
     const double f = jd - std::trunc(jd);
@@ -144,14 +144,15 @@ char* writeDate(char* out, double jd, RecordFrame& frame) {
         const char* const yearMonthEnd = writeYearMonth(yearMonth, next);
         return writeDateText(out, yearMonth, yearMonthEnd, dayText, dayEnd);
     }
-    return writeDateText(out, frame.yearMonth, frame.yearMonth + frame.yearMonthSize, dayText, dayEnd);
+    return writeDateText(out, frame.yearMonth, frame.yearMonth + frame.yearMonthSize, dayText,
+                         dayEnd);
 }
 
 // The most bytes a record takes beyond the frame's texts: the three numbers
 // and the date, each at least as wide as its padded field.
-constexpr std::size_t kRecordRoomBeyondTexts = kJulianDateWidth + numberTextRoom(kJulianDateDecimals) +
-                                               kMagnitudeWidth + numberTextRoom(kDecimals) + kDateWidth +
-                                               kYearMonthRoom + kDayRoom + numberTextRoom(kDecimals);
+constexpr std::size_t kRecordRoomBeyondTexts =
+    kJulianDateWidth + numberTextRoom(kJulianDateDecimals) + kMagnitudeWidth +
+    numberTextRoom(kDecimals) + kDateWidth + kYearMonthRoom + kDayRoom + numberTextRoom(kDecimals);
 
 std::size_t recordRoom(const RecordFrame& frame) {
     return frame.star.size() + frame.observer.size() + frame.tail.size() + kRecordRoomBeyondTexts;
@@ -219,7 +220,7 @@ struct RecordTexts {
 
 // What every piece of a run is converted with.
 struct RunSettings {
-    unsigned wanted;  // the columns converted (bit 0 for column 1)
+    unsigned wanted; // the columns converted (bit 0 for column 1)
     int magIndex;
     int errorIndex;
     double comparisonMag;
@@ -230,13 +231,14 @@ struct RunSettings {
 // records it left out, and the failure that stopped it.
 struct Piece {
     explicit Piece(const RecordFrame& recordFrame)
-        : input(new unsigned char[kPieceBufferBytes]), frame(recordFrame), room(recordRoom(frame)) {}
+        : input(new unsigned char[kPieceBufferBytes]), frame(recordFrame), room(recordRoom(frame)) {
+    }
 
     std::unique_ptr<unsigned char[]> input;
     std::size_t size = 0;
     bool last = false;
     ReaderState start;
-    RecordFrame frame;  // each piece keeps its own calendar day
+    RecordFrame frame; // each piece keeps its own calendar day
     std::size_t room;
     std::vector<char> output;
     std::size_t outputSize = 0;
@@ -346,11 +348,12 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
                     int magColumn, int errorColumn, int& omitted) {
     // The Julian Date and columns 2 and 3 decide a blank tail; every other
     // column but the two written is only checked.
-    const RunSettings run{1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) | 1u << (errorColumn - 1),
+    const RunSettings run{1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) |
+                              1u << (errorColumn - 1),
                           magColumn - 1, errorColumn - 1, comparisonMag};
     RecordFrame frame =
         makeRecordFrame(texts.starName, texts.observerAbbrev, texts.comparison, texts.filter);
-    frame.tail += "\r\n";  // every record ends its line: one copy less per record
+    frame.tail += "\r\n"; // every record ends its line: one copy less per record
     const std::size_t threads = workerThreads(kMostWorkers);
     // One piece for each thread to convert, one being read and one being
     // written.
@@ -363,7 +366,7 @@ void convertRecords(int inputFd, int outputFd, const RecordTexts& texts, double 
     InputPieces input(inputFd);
 
     omitted = 0;
-    ReaderState state;  // where the next piece to write begins
+    ReaderState state; // where the next piece to write begins
     constexpr int kHeaderLines = 2;
     state.headerLines = kHeaderLines;
     long lineEnds = 0;
@@ -424,12 +427,13 @@ std::string PadTo(const std::string& text, std::size_t width) {
 }
 
 std::string FormatRecord(const std::string& starName, const std::string& observerAbbrev,
-                         const std::string& comparison, double jd, double magnitude,
-                         double stdDev, const std::string& filter) {
+                         const std::string& comparison, double jd, double magnitude, double stdDev,
+                         const std::string& filter) {
     RecordFrame frame = makeRecordFrame(starName, observerAbbrev, comparison, filter);
     std::string record(recordRoom(frame), ' ');
     char* const begin = &record[0];
-    record.resize(static_cast<std::size_t>(writeRecord(begin, frame, jd, magnitude, stdDev) - begin));
+    record.resize(
+        static_cast<std::size_t>(writeRecord(begin, frame, jd, magnitude, stdDev) - begin));
     return record;
 }
 
@@ -443,9 +447,8 @@ bool IsBlankTail(double jd, double column2, double column3, bool inputAtEnd) {
 
 bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& starName, const std::string& observerAbbrev,
-                 const std::string& comparison, const std::string& filter,
-                 double comparisonMag, int magColumn, int errorColumn,
-                 std::string& message, int& omitted) {
+                 const std::string& comparison, const std::string& filter, double comparisonMag,
+                 int magColumn, int errorColumn, std::string& message, int& omitted) {
     const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
     if (!input.isOpen())
         return false;

@@ -19,8 +19,8 @@ std::string PadTo(const std::string& text, std::size_t width);
 
 // One output record, without its line end.
 std::string FormatRecord(const std::string& starName, const std::string& observerAbbrev,
-                         const std::string& comparison, double jd, double magnitude,
-                         double stdDev, const std::string& filter);
+                         const std::string& comparison, double jd, double magnitude, double stdDev,
+                         const std::string& filter);
 
 // The magnitude column's raw value marks an observation without a magnitude.
 bool IsMissingMag(double magnitude);
@@ -34,9 +34,8 @@ bool IsBlankTail(double jd, double column2, double column3, bool inputAtEnd);
 // magColumn and errorColumn are 2..13 (column 1 is the Julian Date).
 bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& starName, const std::string& observerAbbrev,
-                 const std::string& comparison, const std::string& filter,
-                 double comparisonMag, int magColumn, int errorColumn,
-                 std::string& message, int& omitted);
+                 const std::string& comparison, const std::string& filter, double comparisonMag,
+                 int magColumn, int errorColumn, std::string& message, int& omitted);
 
 // ConvertFile into outputFd, already open for writing (standard output, a
 // pipe); outputFd stays open. The same refusals, with "Cannot create the

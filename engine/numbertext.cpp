@@ -28,8 +28,7 @@ struct Expansion {
     int decimals;
 };
 
-Expansion expansion(double v)
-{
+Expansion expansion(double v) {
     Extended w = extendedFromDouble(v);
     int k = 0;
     if (v >= 10.0) {
@@ -51,8 +50,7 @@ struct DigitPairs {
     char text[200];
 };
 
-constexpr DigitPairs makeDigitPairs()
-{
+constexpr DigitPairs makeDigitPairs() {
     DigitPairs p{};
     for (int i = 0; i < 100; ++i) {
         p.text[2 * i] = static_cast<char>('0' + i / 10);
@@ -65,9 +63,7 @@ constexpr DigitPairs kDigitPairs = makeDigitPairs();
 
 // Writes n in decimal, without leading zeros (a lone 0 for zero), ending
 // just before end; returns where it begins.
-template <class Unsigned>
-char* writeDigitsOf(char* end, Unsigned n)
-{
+template <class Unsigned> char* writeDigitsOf(char* end, Unsigned n) {
     char* p = end;
     while (n >= 100) {
         const auto pair = static_cast<std::size_t>(n % 100);
@@ -85,8 +81,7 @@ char* writeDigitsOf(char* end, Unsigned n)
 }
 
 // 32-bit divisions are the cheaper ones; most numbers need no more.
-char* writeDigits(char* end, std::uint64_t n)
-{
+char* writeDigits(char* end, std::uint64_t n) {
     if (n <= 0xFFFFFFFFu)
         return writeDigitsOf(end, static_cast<std::uint32_t>(n));
     return writeDigitsOf(end, n);
@@ -95,8 +90,7 @@ char* writeDigits(char* end, std::uint64_t n)
 // Adds one at the digit just before end, carrying; the digits begin at
 // begin, and a carry out of the first one puts a new "1" in front (there
 // is room). Returns the new begin.
-char* incremented(char* begin, char* end)
-{
+char* incremented(char* begin, char* end) {
     for (char* p = end; p != begin;) {
         --p;
         if (*p != '9') {
@@ -111,34 +105,28 @@ char* incremented(char* begin, char* end)
 
 // n / 10^k for k = 0 .. 19, each with its own constant divisor, which the
 // compiler turns into a multiplication (a division by a variable is slow).
-template <int K>
-constexpr std::uint64_t powerOfTenInteger()
-{
+template <int K> constexpr std::uint64_t powerOfTenInteger() {
     std::uint64_t p = 1;
     for (int i = 0; i < K; ++i)
         p *= 10;
     return p;
 }
 
-template <int K>
-std::uint64_t dividedByPowerOfTen(std::uint64_t n)
-{
+template <int K> std::uint64_t dividedByPowerOfTen(std::uint64_t n) {
     return n / powerOfTenInteger<K>();
 }
 
 using Divider = std::uint64_t (*)(std::uint64_t);
 
 template <int... K>
-constexpr std::array<Divider, sizeof...(K)> makeDividers(std::integer_sequence<int, K...>)
-{
+constexpr std::array<Divider, sizeof...(K)> makeDividers(std::integer_sequence<int, K...>) {
     return {{&dividedByPowerOfTen<K>...}};
 }
 
 constexpr auto kDividers = makeDividers(std::make_integer_sequence<int, 20>());
 
 // Copies the text [begin, end) to out; returns the end of the copy.
-char* copied(char* out, const char* begin, const char* end)
-{
+char* copied(char* out, const char* begin, const char* end) {
     const auto size = static_cast<std::size_t>(end - begin);
     std::memcpy(out, begin, size);
     return out + size;
@@ -149,8 +137,7 @@ struct PowersOfTen {
     std::uint64_t value[20];
 };
 
-constexpr PowersOfTen makePowersOfTen()
-{
+constexpr PowersOfTen makePowersOfTen() {
     PowersOfTen p{};
     p.value[0] = 1;
     for (int i = 1; i < 20; ++i)
@@ -163,8 +150,7 @@ constexpr PowersOfTen kPowersOfTen = makePowersOfTen();
 // The number of decimal digits of n (1 for zero): t = floor(bits x log10 2)
 // from 1233 / 4096 is the count or one less. Zero is counted as one, which
 // has the same count; setting the low bit never reaches a power of ten.
-int digitCount(std::uint64_t n)
-{
+int digitCount(std::uint64_t n) {
     const std::uint64_t odd = n | 1;
     const int bits = 64 - __builtin_clzll(odd);
     const int t = (bits * 1233) >> 12;
@@ -173,8 +159,7 @@ int digitCount(std::uint64_t n)
 
 // q / 10^decimals, a point and the last `decimals` digits of q, for
 // decimals at most 19, written at out; returns the end.
-char* writeScaledInteger(char* out, std::uint64_t q, int decimals)
-{
+char* writeScaledInteger(char* out, std::uint64_t q, int decimals) {
     const std::uint64_t whole = kDividers[static_cast<std::size_t>(decimals)](q);
     char buffer[48];
     char* const last = buffer + sizeof buffer;
@@ -192,8 +177,7 @@ char* writeScaledInteger(char* out, std::uint64_t q, int decimals)
 // constants, the decimals written in pairs, and the integer part written
 // in place once its length is known.
 template <int Decimals>
-[[gnu::always_inline]] inline char* writeScaledInteger(char* out, std::uint64_t q)
-{
+[[gnu::always_inline]] inline char* writeScaledInteger(char* out, std::uint64_t q) {
     static_assert(Decimals == 3 || Decimals == 4, "written as a digit and a pair, or two pairs");
     constexpr std::uint64_t kUnit = powerOfTenInteger<Decimals>();
     const std::uint64_t whole = q / kUnit;
@@ -220,13 +204,13 @@ template <int Decimals>
     return point + 1 + Decimals;
 }
 
-char* writeFixed(char* out, double v, int decimals)
-{
+char* writeFixed(char* out, double v, int decimals) {
     const Expansion x = expansion(v);
     if (x.decimals > decimals) {
         // The usual case: cut the expansion at `decimals`, rounding half up
         // by the first digit cut off.
-        const std::uint64_t t = kDividers[static_cast<std::size_t>(x.decimals - decimals - 1)](x.digits);
+        const std::uint64_t t =
+            kDividers[static_cast<std::size_t>(x.decimals - decimals - 1)](x.digits);
         const std::uint64_t q = t / 10 + (t % 10 >= 5 ? 1 : 0);
         // The plain digit writer, not the shortcut's: the expansion is what
         // the shortcut is checked against, digits included.
@@ -259,8 +243,7 @@ char* writeFixed(char* out, double v, int decimals)
 
 // " d.dE+dddd": two significant digits, rounded the same way, the exponent
 // in four digits.
-char* writeExponentForm(char* out, double v, bool negative)
-{
+char* writeExponentForm(char* out, double v, bool negative) {
     const Expansion x = expansion(v);
     char buffer[32];
     char* const last = buffer + sizeof buffer;
@@ -304,9 +287,7 @@ constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{1023 + 30} << 52;
 // the shortcut's ground, told from v's bits in one test: a set sign bit
 // (-0.0 included), NaN, infinities and values from 2^30 up all have bits
 // at least those of 2^30 when read as an unsigned integer.
-template <int Decimals>
-[[gnu::always_inline]] inline char* writtenByShortcut(char* out, double v)
-{
+template <int Decimals> [[gnu::always_inline]] inline char* writtenByShortcut(char* out, double v) {
 #if FLT_EVAL_METHOD == 0
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -328,8 +309,7 @@ template <int Decimals>
 #endif
 }
 
-char* writtenByShortcut(char* out, double v, int decimals)
-{
+char* writtenByShortcut(char* out, double v, int decimals) {
     if (decimals == 3)
         return writtenByShortcut<3>(out, v);
     if (decimals == 4)
@@ -337,13 +317,11 @@ char* writtenByShortcut(char* out, double v, int decimals)
     return nullptr;
 }
 
-char* copiedText(char* out, const char* text)
-{
+char* copiedText(char* out, const char* text) {
     return copied(out, text, text + std::strlen(text));
 }
 
-char* writeText(char* out, double v, int decimals, bool shortcuts)
-{
+char* writeText(char* out, double v, int decimals, bool shortcuts) {
     if (std::isnan(v))
         return copiedText(out, "Nan");
     if (std::isinf(v))
@@ -367,8 +345,7 @@ char* writeText(char* out, double v, int decimals, bool shortcuts)
 // in one piece; longer ones are written into out's own room.
 constexpr int kStackDecimals = 32;
 
-void appendText(std::string& out, double v, int decimals, bool shortcuts)
-{
+void appendText(std::string& out, double v, int decimals, bool shortcuts) {
     if (decimals <= kStackDecimals) {
         char text[numberTextRoom(kStackDecimals)];
         out.append(text, writeText(text, v, decimals, shortcuts));
@@ -382,25 +359,24 @@ void appendText(std::string& out, double v, int decimals, bool shortcuts)
 
 } // namespace
 
-char* writeNumberText(char* out, double v, int decimals)
-{
+char* writeNumberText(char* out, double v, int decimals) {
     // The values of records first, before the tests for all the rare forms.
     if (char* const end = writtenByShortcut(out, v, decimals))
         return end;
     return writeText(out, v, decimals, true);
 }
 
-void appendNumberText(std::string& out, double v, int decimals) { appendText(out, v, decimals, true); }
+void appendNumberText(std::string& out, double v, int decimals) {
+    appendText(out, v, decimals, true);
+}
 
-std::string numberText(double v, int decimals)
-{
+std::string numberText(double v, int decimals) {
     std::string text;
     appendText(text, v, decimals, true);
     return text;
 }
 
-std::string numberTextExtended(double v, int decimals)
-{
+std::string numberTextExtended(double v, int decimals) {
     std::string text;
     appendText(text, v, decimals, false);
     return text;

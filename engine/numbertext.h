@@ -19,8 +19,7 @@ void appendNumberText(std::string& out, double v, int decimals);
 // The most bytes a number text with `decimals` decimals can take: a sign,
 // 38 digits before the point (values from 2^120 on take the short exponent
 // form), the point and the decimals.
-constexpr std::size_t numberTextRoom(int decimals)
-{
+constexpr std::size_t numberTextRoom(int decimals) {
     return 48 + static_cast<std::size_t>(decimals > 0 ? decimals : 0);
 }
 

@@ -4,9 +4,9 @@
 namespace ftk {
 
 struct CalendarDate {
-    int year;   // astronomical numbering: 0 is 1 BC
-    int month;  // 1-12
-    int day;    // whole day of month, 1-31
+    int year;  // astronomical numbering: 0 is 1 BC
+    int month; // 1-12
+    int day;   // whole day of month, 1-31
 };
 
 // Gregorian calendar from 1582-10-15 on, Julian before.

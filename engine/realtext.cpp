@@ -36,8 +36,7 @@ bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 // Gathers a run of digits into acc, acc * 10 + digit for each (wrapping
 // past 64 bits; the caller then gathers again), and returns where the run
 // ends.
-const char* gatheredRun(const char* p, const char* end, std::uint64_t& acc)
-{
+const char* gatheredRun(const char* p, const char* end, std::uint64_t& acc) {
     std::uint64_t a = acc;
     for (; p != end; ++p) {
         const std::uint64_t digit = static_cast<unsigned char>(*p) - std::uint64_t{'0'};
@@ -67,8 +66,7 @@ struct Parts {
 };
 
 // Splits real text into its parts; false when it is not real text.
-bool split(std::string_view text, bool skipLeadingSpaces, Parts& parts)
-{
+bool split(std::string_view text, bool skipLeadingSpaces, Parts& parts) {
     const char* p = text.data();
     const char* const end = p + text.size();
     if (skipLeadingSpaces)
@@ -122,8 +120,7 @@ struct Gathered {
     bool overflow = false; // went past the x87 range, where acc would be infinite
 };
 
-void gather(Gathered& g, const char* begin, const char* end)
-{
+void gather(Gathered& g, const char* begin, const char* end) {
     const Extended ten = extendedFromInteger(10);
     for (const char* p = begin; p != end && !g.overflow; ++p) {
         const auto digit = static_cast<std::uint64_t>(*p - '0');
@@ -143,15 +140,13 @@ void gather(Gathered& g, const char* begin, const char* end)
 // True when x / 10^m is certainly below 2^-1076, so that it rounds to zero
 // in extended precision and again in double: x < 2^(e+1) and
 // 10^m > 2^(3.32 m).
-bool certainlyZero(Extended x, std::int64_t m)
-{
+bool certainlyZero(Extended x, std::int64_t m) {
     return m * 332 >= (static_cast<std::int64_t>(x.exponent) + 1077) * 100;
 }
 
 // x * 10^n, one rounding in extended precision, then rounded to double.
 // Returns false on overflow.
-bool scaled(Extended x, std::int64_t n, double& result)
-{
+bool scaled(Extended x, std::int64_t n, double& result) {
     if (n >= kFirstOverflowPower)
         return false;
     Extended r;
@@ -168,11 +163,9 @@ bool scaled(Extended x, std::int64_t n, double& result)
     return result <= std::numeric_limits<double>::max();
 }
 
-
 // The value of a number whose parts are known; shortcuts allowed when
 // fast is set.
-ReadStatus converted(const Parts& parts, bool fast, double& result)
-{
+ReadStatus converted(const Parts& parts, bool fast, double& result) {
     const std::int64_t n = parts.exponent - parts.decimals();
     double magnitude = 0.0;
     if (parts.digitCount() <= kMaxExactDigits) {
@@ -202,25 +195,21 @@ ReadStatus converted(const Parts& parts, bool fast, double& result)
 
 } // namespace
 
-
-ReadStatus readReal(std::string_view text, double& result, bool skipLeadingSpaces)
-{
+ReadStatus readReal(std::string_view text, double& result, bool skipLeadingSpaces) {
     Parts parts;
     if (!split(text, skipLeadingSpaces, parts))
         return ReadStatus::notANumber;
     return converted(parts, true, result);
 }
 
-ReadStatus readRealExtended(std::string_view text, double& result, bool skipLeadingSpaces)
-{
+ReadStatus readRealExtended(std::string_view text, double& result, bool skipLeadingSpaces) {
     Parts parts;
     if (!split(text, skipLeadingSpaces, parts))
         return ReadStatus::notANumber;
     return converted(parts, false, result);
 }
 
-ReadStatus checkReal(std::string_view token)
-{
+ReadStatus checkReal(std::string_view token) {
     // Sign, digits, point, digits: a token that ends there is a number and,
     // with few enough digits, in range. Anything else (an exponent, a
     // stray byte, a very long token) goes the full way.
@@ -243,8 +232,7 @@ ReadStatus checkReal(std::string_view token)
     return readReal(token, unused);
 }
 
-bool readInteger(std::string_view text, int& value)
-{
+bool readInteger(std::string_view text, int& value) {
     constexpr std::int64_t kLimit = std::int64_t{1} << 31; // one past INT32_MAX
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')

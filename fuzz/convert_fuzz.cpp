@@ -1,8 +1,8 @@
 // Arbitrary bytes as an input data file, through the whole conversion, which
 // must give what the plain token-by-token reader of the tests gives: the same
 // records, the same count left out, the same error at the same line.
-#include "konverze_FTK2ZEF.h"
 #include "ioerror.h"
+#include "konverze_FTK2ZEF.h"
 #include "plainreader.h"
 #include "scratch.h"
 
@@ -31,8 +31,10 @@ void checkRecords(const std::string& output) {
     while (start < output.size()) {
         const std::size_t lf = output.find('\n', start);
         fuzz::require(lf != std::string::npos, "output ends inside a line");
-        fuzz::require(output.compare(start, 10, kStarField) == 0, "record does not start with the star");
-        fuzz::require(endsWith(output, lf + 1, kRecordEnd), "record does not end in comparison, filter, CR LF");
+        fuzz::require(output.compare(start, 10, kStarField) == 0,
+                      "record does not start with the star");
+        fuzz::require(endsWith(output, lf + 1, kRecordEnd),
+                      "record does not end in comparison, filter, CR LF");
         fuzz::require(output.find('\r', start) == lf - 1, "CR inside a record");
         start = lf + 1;
     }

@@ -66,7 +66,8 @@ void checkReal(const std::string& text) {
     // A minus sign in front of an unsigned number mirrors it exactly.
     if (!text.empty() && text[0] != '+' && text[0] != '-' && text[0] != ' ') {
         double negated;
-        fuzz::require(readStatus("-" + text, negated, false) == status, "minus sign changed the status");
+        fuzz::require(readStatus("-" + text, negated, false) == status,
+                      "minus sign changed the status");
         if (status == ftk::ReadStatus::ok)
             fuzz::require(std::signbit(negated) && -negated == plain, "minus sign is not a mirror");
     }
@@ -79,7 +80,8 @@ void checkInteger(const std::string& text) {
     char* end = nullptr;
     errno = 0;
     const long long reference = std::strtoll(text.c_str(), &end, 10);
-    fuzz::require(end == text.c_str() + text.size() && errno == 0, "integer read where strtoll stops");
+    fuzz::require(end == text.c_str() + text.size() && errno == 0,
+                  "integer read where strtoll stops");
     fuzz::require(reference == value, "integer disagrees with strtoll");
 }
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdio>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -28,9 +28,9 @@ inline const std::string& scratchDir() {
         return pattern;
     }();
     static const bool cleanup = std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }) == 0;
+                                    std::error_code ignored;
+                                    std::filesystem::remove_all(dir, ignored);
+                                }) == 0;
     (void)cleanup;
     return dir;
 }

@@ -13,18 +13,20 @@ constexpr char kCR = '\r';
 constexpr char kCtrlZ = 26;
 
 auto fieldsOf(const ftk::Config& c) {
-    return std::tie(c.inputName, c.outputName, c.magColumnText, c.starName, c.comparison,
-                    c.filter, c.observerAbbrev, c.absolutePhotometry, c.comparisonMagText);
+    return std::tie(c.inputName, c.outputName, c.magColumnText, c.starName, c.comparison, c.filter,
+                    c.observerAbbrev, c.absolutePhotometry, c.comparisonMagText);
 }
 
 std::size_t textLength(const ftk::Config& c) {
     return c.inputName.size() + c.outputName.size() + c.magColumnText.size() + c.starName.size() +
-           c.comparison.size() + c.filter.size() + c.observerAbbrev.size() + c.comparisonMagText.size();
+           c.comparison.size() + c.filter.size() + c.observerAbbrev.size() +
+           c.comparisonMagText.size();
 }
 
 bool holdsLineEndOrEof(const ftk::Config& c) {
-    for (const std::string* text : {&c.inputName, &c.outputName, &c.magColumnText, &c.starName,
-                                    &c.comparison, &c.filter, &c.observerAbbrev, &c.comparisonMagText})
+    for (const std::string* text :
+         {&c.inputName, &c.outputName, &c.magColumnText, &c.starName, &c.comparison, &c.filter,
+          &c.observerAbbrev, &c.comparisonMagText})
         if (text->find(kCR) != std::string::npos || text->find(kCtrlZ) != std::string::npos)
             return true;
     return false;
@@ -57,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string saved = fuzz::readFile(savedDir + "/init.cfg");
     const std::size_t lineEnds = 9 * 2;
     const std::size_t flag = loaded.absolutePhotometry ? 3 : 2;
-    fuzz::require(saved.size() == textLength(loaded) + flag + lineEnds, "saved file has stray bytes");
+    fuzz::require(saved.size() == textLength(loaded) + flag + lineEnds,
+                  "saved file has stray bytes");
 
     ftk::Config reloaded;
     fuzz::require(ftk::LoadConfigFrom(savedDir + "/init.cfg", reloaded), "saved file did not load");

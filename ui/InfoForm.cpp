@@ -14,23 +14,22 @@ constexpr QSize kOuterSize(380, 351);
 constexpr int kHelpFontHeight = 13;
 const QColor kMaroon(0x80, 0x00, 0x00);
 
-const char* const kHelpText =
-    "Star name\n"
-    "- name of the variable in ZEFORA format\n"
-    "- e.g. CH Cyg or R UMi or V 627 Cas\n"
-    "\n"
-    "Comparison\n"
-    "- descriptor of the comparison star\n"
-    "- a letter from ZEFORA chart or GSC number\n"
-    "\n"
-    "Filter\n"
-    "- used filter\n"
-    "- e.g. V, R or CLEAR\n"
-    "\n"
-    "Observer's abbreviation\n"
-    "- in the ZEFORA database\n"
-    "- e.g. AO for Anna Observer\n"
-    "- if you haven't any yet, leave it blank";
+const char* const kHelpText = "Star name\n"
+                              "- name of the variable in ZEFORA format\n"
+                              "- e.g. CH Cyg or R UMi or V 627 Cas\n"
+                              "\n"
+                              "Comparison\n"
+                              "- descriptor of the comparison star\n"
+                              "- a letter from ZEFORA chart or GSC number\n"
+                              "\n"
+                              "Filter\n"
+                              "- used filter\n"
+                              "- e.g. V, R or CLEAR\n"
+                              "\n"
+                              "Observer's abbreviation\n"
+                              "- in the ZEFORA database\n"
+                              "- e.g. AO for Anna Observer\n"
+                              "- if you haven't any yet, leave it blank";
 
 QPlainTextEdit* helpText(QWidget* parent) {
     auto* memo = new QPlainTextEdit(QString::fromUtf8(kHelpText), parent);

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace ftk {
 
-inline constexpr int kWindowFontHeight = 11;  // "MS Sans Serif" 8 points at 96 dots per inch
+inline constexpr int kWindowFontHeight = 11; // "MS Sans Serif" 8 points at 96 dots per inch
 
 // Liberation Sans has Arial's metrics, the closest the free fonts come to
 // the captions' designed widths.

@@ -169,9 +169,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 void TForm1::buildControls() {
-    Label4 = label(this, "Label4", QStringLiteral("Fotrakon for DOS -> ZEFORA - Data Files Converter"),
-                   {32, 7, 304, 13}, true);
-    Label1 = label(this, "Label1", QStringLiteral("Fotrakon data file to convert:"), {32, 30, 141, 13});
+    Label4 =
+        label(this, "Label4", QStringLiteral("Fotrakon for DOS -> ZEFORA - Data Files Converter"),
+              {32, 7, 304, 13}, true);
+    Label1 =
+        label(this, "Label1", QStringLiteral("Fotrakon data file to convert:"), {32, 30, 141, 13});
     Einpfn = edit(this, "Einpfn", {32, 46, 217, 21});
     Binp = button(this, "Binp", QStringLiteral("Choose"), {264, 46, 75, 25});
     Label2 = label(this, "Label2", QStringLiteral("Output file (will be created or overwritten!):"),
@@ -179,24 +181,28 @@ void TForm1::buildControls() {
     Eoutfn = edit(this, "Eoutfn", {32, 102, 217, 21});
     Bout = button(this, "Bout", QStringLiteral("Choose"), {264, 102, 75, 25});
 
-    GroupBox1 = groupBox(this, "GroupBox1",
-                         QStringLiteral(" Which columns from the input file do you want to convert? "),
-                         {32, 142, 305, 57});
+    GroupBox1 =
+        groupBox(this, "GroupBox1",
+                 QStringLiteral(" Which columns from the input file do you want to convert? "),
+                 {32, 142, 305, 57});
     Label11 = label(GroupBox1, "Label11", QStringLiteral("Mag is col. #"), {16, 24, 61, 13});
     Ec1 = edit(GroupBox1, "Ec1", {80, 20, 25, 21}, QStringLiteral("2"));
     limitTyping(Ec1, kTypedColumnDigits);
     UpDown1 = placed<ftk::UpDown>(GroupBox1, "UpDown1", {105, 20, 15, 21}, *Ec1, kFirstMagColumn,
                                   kLastMagColumn, kColumnStep, kFirstMagColumn);
-    Label12 = label(GroupBox1, "Label12", QStringLiteral("Standard deviation is col. #"), {133, 24, 129, 13});
+    Label12 = label(GroupBox1, "Label12", QStringLiteral("Standard deviation is col. #"),
+                    {133, 24, 129, 13});
     Ec2 = edit(GroupBox1, "Ec2", {264, 20, 25, 21}, QStringLiteral("3"));
     limitTyping(Ec2, kTypedColumnDigits);
     Ec2->setEnabled(false);
 
-    GroupBox2 = groupBox(this, "GroupBox2", QStringLiteral(" Absolute Photometry "), {32, 210, 305, 65});
-    Cabsphot = placed<QCheckBox>(GroupBox2, "Cabsphot", {16, 16, 273, 17},
-                                 QStringLiteral("add the comparison's magnitude to every V\u2013C mag"));
-    Label10 = label(GroupBox2, "Label10", QStringLiteral("Absolute magnitude of the comparison is "),
-                    {16, 40, 193, 13});
+    GroupBox2 =
+        groupBox(this, "GroupBox2", QStringLiteral(" Absolute Photometry "), {32, 210, 305, 65});
+    Cabsphot =
+        placed<QCheckBox>(GroupBox2, "Cabsphot", {16, 16, 273, 17},
+                          QStringLiteral("add the comparison's magnitude to every V\u2013C mag"));
+    Label10 = label(GroupBox2, "Label10",
+                    QStringLiteral("Absolute magnitude of the comparison is "), {16, 40, 193, 13});
     Ecompmag = edit(GroupBox2, "Ecompmag", {213, 35, 57, 21}, QStringLiteral("0.000"));
     Ecompmag->setEnabled(false);
 
@@ -221,8 +227,8 @@ void TForm1::buildControls() {
 
 void TForm1::setTabOrder() {
     // The window's own order, each group box's children taking its place.
-    const QWidget* const chain[] = {Einpfn,    Eoutfn,     Binp,  Bout,     Estarname, Ecompdesc,
-                                    Edetector, Eobsabbrev, Bhelp, Bsubmit,  Ec1,       UpDown1,
+    const QWidget* const chain[] = {Einpfn,    Eoutfn,     Binp,     Bout,    Estarname, Ecompdesc,
+                                    Edetector, Eobsabbrev, Bhelp,    Bsubmit, Ec1,       UpDown1,
                                     Ec2,       Bexit,      Cabsphot, Ecompmag};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(chain[i - 1]), const_cast<QWidget*>(chain[i]));
@@ -230,15 +236,18 @@ void TForm1::setTabOrder() {
 
 void TForm1::connectHandlers() {
     const auto on = [this](QPushButton* control, void (TForm1::*handler)()) {
-        connect(control, &QPushButton::clicked, this, [this, handler] { ftk::runHandler([this, handler] { (this->*handler)(); }); });
+        connect(control, &QPushButton::clicked, this,
+                [this, handler] { ftk::runHandler([this, handler] { (this->*handler)(); }); });
     };
     on(Binp, &TForm1::BinpClick);
     on(Bout, &TForm1::BoutClick);
     on(Bsubmit, &TForm1::BsubmitClick);
     on(Bexit, &TForm1::BexitClick);
     on(Bhelp, &TForm1::BhelpClick);
-    connect(Ec1, &QLineEdit::textChanged, this, [this] { ftk::runHandler([this] { Ec1Change(); }); });
-    connect(Cabsphot, &QCheckBox::toggled, this, [this] { ftk::runHandler([this] { CabsphotClick(); }); });
+    connect(Ec1, &QLineEdit::textChanged, this,
+            [this] { ftk::runHandler([this] { Ec1Change(); }); });
+    connect(Cabsphot, &QCheckBox::toggled, this,
+            [this] { ftk::runHandler([this] { CabsphotClick(); }); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -328,12 +337,9 @@ bool TForm1::fieldsReady() {
 
 bool TForm1::comparisonMagnitude(double& magnitude) {
     switch (ftk::readReal(ftk::localBytes(Ecompmag->text()), magnitude, true)) {
-    case ftk::ReadStatus::ok:
-        return true;
-    case ftk::ReadStatus::overflow:
-        throw ftk::ConversionError(ftk::kFloatingPointOverflow);
-    case ftk::ReadStatus::notANumber:
-        break;
+    case ftk::ReadStatus::ok: return true;
+    case ftk::ReadStatus::overflow: throw ftk::ConversionError(ftk::kFloatingPointOverflow);
+    case ftk::ReadStatus::notANumber: break;
     }
     refuse(Ecompmag, kBadComparisonMag);
     return false;
@@ -387,8 +393,10 @@ void TForm1::convert(int magColumn, double comparisonMag) {
     }
     if (!saveConfig())
         ftk::showMessage(MessageKind::error, QString::fromUtf8(kCannotSaveConfig));
-    const QString summary = QStringLiteral("Converted successfully.\r%1 non-blank lines omitted.\r\rConvert another file now?")
-                                .arg(omitted);
+    const QString summary =
+        QStringLiteral(
+            "Converted successfully.\r%1 non-blank lines omitted.\r\rConvert another file now?")
+            .arg(omitted);
     if (ftk::showMessage(MessageKind::confirmation, summary) == Answer::no)
         close();
 }

@@ -9,9 +9,12 @@
 namespace ftk {
 
 // The program's texts end lines with a lone CR; the label breaks at LF.
-static QString displayText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+static QString displayText(QString text) {
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
 
-MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text, bool yesNo) {
+MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                       bool yesNo) {
     keepCentred(*this);
     setIcon(icon);
     setWindowTitle(title);
@@ -49,7 +52,8 @@ void MessageBox::closeEvent(QCloseEvent* event) {
 }
 
 void MessageBox::keyPressEvent(QKeyEvent* event) {
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool plain =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && yes_ && event->key() == Qt::Key_Y) {
         yes_->click();
         return;
@@ -71,24 +75,18 @@ void MessageBox::showEvent(QShowEvent* event) {
 
 static QMessageBox::Icon iconOf(MessageKind kind) {
     switch (kind) {
-    case MessageKind::warning:
-        return QMessageBox::Warning;
-    case MessageKind::confirmation:
-        return QMessageBox::Question;
-    case MessageKind::error:
-        break;
+    case MessageKind::warning: return QMessageBox::Warning;
+    case MessageKind::confirmation: return QMessageBox::Question;
+    case MessageKind::error: break;
     }
     return QMessageBox::Critical;
 }
 
 static QString titleOf(MessageKind kind) {
     switch (kind) {
-    case MessageKind::warning:
-        return QStringLiteral("Warning");
-    case MessageKind::confirmation:
-        return QStringLiteral("Confirm");
-    case MessageKind::error:
-        break;
+    case MessageKind::warning: return QStringLiteral("Warning");
+    case MessageKind::confirmation: return QStringLiteral("Confirm");
+    case MessageKind::error: break;
     }
     return QStringLiteral("Error");
 }

@@ -8,9 +8,9 @@
 namespace ftk {
 
 enum class MessageKind {
-    error,        // "Error", stop icon, "OK"
-    warning,      // "Warning", exclamation icon, "&Yes" / "&No"
-    confirmation  // "Confirm", question icon, "&Yes" / "&No"
+    error,       // "Error", stop icon, "OK"
+    warning,     // "Warning", exclamation icon, "&Yes" / "&No"
+    confirmation // "Confirm", question icon, "&Yes" / "&No"
 };
 
 // How a box was answered. closed: its title-bar close button, which is

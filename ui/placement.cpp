@@ -31,7 +31,8 @@ public:
             // The frame is known by the first paint after the window system
             // framed the window; fit once the paint is over.
             framed_ = true;
-            QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { fit(); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -59,7 +60,9 @@ void keepOuterSize(QWidget& window, QSize outer, Placement placement) {
     new OuterSizeKeeper(window, outer, placement);
 }
 
-void keepCentred(QWidget& window) { new OuterSizeKeeper(window, QSize(), Placement::desktopCentre); }
+void keepCentred(QWidget& window) {
+    new OuterSizeKeeper(window, QSize(), Placement::desktopCentre);
+}
 
 void centreOnDesktop(QWidget& window) {
     const QScreen* screen = window.screen();

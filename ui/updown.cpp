@@ -34,7 +34,8 @@ void UpDown::stepBy(int count) {
     // when it reads as one, else from the last position.
     int current = position_;
     readInteger(localBytes(buddy_.text()), current);
-    const long long wanted = static_cast<long long>(current) + static_cast<long long>(count) * step_;
+    const long long wanted =
+        static_cast<long long>(current) + static_cast<long long>(count) * step_;
     position_ = static_cast<int>(std::clamp<long long>(wanted, minimum_, maximum_));
     buddy_.setText(QString::number(position_));
 }

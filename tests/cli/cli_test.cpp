@@ -15,7 +15,8 @@ using ftktest::TempDir;
 using ftktest::writeFile;
 
 const std::string kRecord = "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12\r\n";
-const std::string kInput = "H1\r\nH2\r\n" + kRecord + "2452346.4567 99.999 0.012 3 4 5 6 7 8 9 10 11 12\r\n" + kRecord;
+const std::string kInput =
+    "H1\r\nH2\r\n" + kRecord + "2452346.4567 99.999 0.012 3 4 5 6 7 8 9 10 11 12\r\n" + kRecord;
 const std::string kLine =
     "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
 const std::string kTryHelp = "Try 'ftk2zef-convert --help'.\n";
@@ -67,9 +68,9 @@ TEST(Cli, WritesWhatTheEngineWrites) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine + kLine);
 
-    const Result column = run(dir, {"--star=V Cyg", "--comparison", "A", "--filter", "V", "-m", "4",
-                                    "--observer", "XY", "--comparison-mag", " 1.5", "-q", "in.dat",
-                                    "column.txt"});
+    const Result column =
+        run(dir, {"--star=V Cyg", "--comparison", "A", "--filter", "V", "-m", "4", "--observer",
+                  "XY", "--comparison-mag", " 1.5", "-q", "in.dat", "column.txt"});
     EXPECT_EQ(column.exitCode, 0);
     EXPECT_EQ(column.err, "");
     EXPECT_EQ(readFile(dir.path("column.txt")), engineOutput(dir, "V Cyg", "XY", 1.5, 4));
@@ -78,7 +79,8 @@ TEST(Cli, WritesWhatTheEngineWrites) {
 TEST(Cli, WritesToStandardOutput) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
-    const Result r = run(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", "--observer", "", "in.dat", "-"});
+    const Result r =
+        run(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", "--observer", "", "in.dat", "-"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, kLine + kLine);
     EXPECT_EQ(r.err, "Converted successfully. 1 non-blank lines omitted.\n");
@@ -103,7 +105,8 @@ TEST(Cli, PassesEightBitArgumentsThrough) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
     writeFile(dir.path("in\xE9.dat"), kInput);
-    const Result r = run(dir, {"-s", "\xE9 Cyg", "-c", "A", "-f", "V", "in\xE9.dat", "out\xE9.txt"});
+    const Result r =
+        run(dir, {"-s", "\xE9 Cyg", "-c", "A", "-f", "V", "in\xE9.dat", "out\xE9.txt"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(readFile(dir.path("out\xE9.txt")), engineOutput(dir, "\xE9 Cyg", "--", 0, 2));
 }
@@ -112,7 +115,8 @@ TEST(Cli, OverwritesOnlyWithForce) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
     writeFile(dir.path("out.txt"), "keep");
-    const std::vector<std::string> args = {"-s", "CH Cyg", "-c", "A", "-f", "V", "in.dat", "out.txt"};
+    const std::vector<std::string> args = {"-s", "CH Cyg", "-c",     "A",
+                                           "-f", "V",      "in.dat", "out.txt"};
     const Result refused = run(dir, args);
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err.rfind("ftk2zef-convert: out.txt: ", 0), 0u) << refused.err;
@@ -145,24 +149,57 @@ TEST_P(CliUsageTest, ExitsWithTwoAndAReason) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Usage, CliUsageTest, testing::Values(
-    UsageCase{"unknownOption", {"-s", "X", "-c", "A", "-f", "V", "--colour", "in.dat", "out.txt"}, "Unknown option 'colour'."},
-    UsageCase{"unknownOptionWithValue", {"-s", "X", "-c", "A", "-f", "V", "--colour=red", "in.dat", "out.txt"}, "Unknown option 'colour'."},
-    UsageCase{"unknownShortOption", {"-s", "X", "-c", "A", "-f", "V", "-qx", "in.dat", "out.txt"}, "Unknown option 'x'."},
-    UsageCase{"ambiguousOption", {"-s", "X", "--comp", "A", "-f", "V", "in.dat", "out.txt"}, "Ambiguous option 'comp'."},
-    UsageCase{"valueForAFlag", {"-s", "X", "-c", "A", "-f", "V", "--force=yes", "in.dat", "out.txt"}, "Unexpected value after '--force'."},
-    UsageCase{"missingValue", {"-c", "A", "-f", "V", "in.dat", "out.txt", "--star"}, "Missing value after '--star'."},
-    UsageCase{"missingShortValue", {"-c", "A", "-f", "V", "in.dat", "out.txt", "-s"}, "Missing value after '-s'."},
-    UsageCase{"missingStar", {"-c", "A", "-f", "V", "in.dat", "out.txt"}, "--star is required"},
-    UsageCase{"emptyComparison", {"-s", "X", "-c", "", "-f", "V", "in.dat", "out.txt"}, "--comparison needs a non-empty value"},
-    UsageCase{"missingFilter", {"-s", "X", "-c", "A", "in.dat", "out.txt"}, "--filter is required"},
-    UsageCase{"columnOne", {"-s", "X", "-c", "A", "-f", "V", "-m", "1", "in.dat", "out.txt"}, "--mag-column must be an integer from 2 to 12"},
-    UsageCase{"columnThirteen", {"-s", "X", "-c", "A", "-f", "V", "-m", "13", "in.dat", "out.txt"}, "--mag-column must be an integer from 2 to 12"},
-    UsageCase{"columnNegative", {"-s", "X", "-c", "A", "-f", "V", "-m", "-5", "in.dat", "out.txt"}, "--mag-column must be an integer from 2 to 12"},
-    UsageCase{"columnNotANumber", {"-s", "X", "-c", "A", "-f", "V", "-m", "2x", "in.dat", "out.txt"}, "--mag-column must be an integer from 2 to 12"},
-    UsageCase{"decimalComma", {"-s", "X", "-c", "A", "-f", "V", "--comparison-mag", "1,5", "in.dat", "out.txt"}, "--comparison-mag must be a real number with a decimal point"},
-    UsageCase{"oneFileOnly", {"-s", "X", "-c", "A", "-f", "V", "in.dat"}, "expected INPUT and OUTPUT"},
-    UsageCase{"missingConfig", {"--config", "none.cfg", "in.dat", "out.txt"}, "cannot open the settings file none.cfg"}),
+INSTANTIATE_TEST_SUITE_P(
+    Usage, CliUsageTest,
+    testing::Values(
+        UsageCase{"unknownOption",
+                  {"-s", "X", "-c", "A", "-f", "V", "--colour", "in.dat", "out.txt"},
+                  "Unknown option 'colour'."},
+        UsageCase{"unknownOptionWithValue",
+                  {"-s", "X", "-c", "A", "-f", "V", "--colour=red", "in.dat", "out.txt"},
+                  "Unknown option 'colour'."},
+        UsageCase{"unknownShortOption",
+                  {"-s", "X", "-c", "A", "-f", "V", "-qx", "in.dat", "out.txt"},
+                  "Unknown option 'x'."},
+        UsageCase{"ambiguousOption",
+                  {"-s", "X", "--comp", "A", "-f", "V", "in.dat", "out.txt"},
+                  "Ambiguous option 'comp'."},
+        UsageCase{"valueForAFlag",
+                  {"-s", "X", "-c", "A", "-f", "V", "--force=yes", "in.dat", "out.txt"},
+                  "Unexpected value after '--force'."},
+        UsageCase{"missingValue",
+                  {"-c", "A", "-f", "V", "in.dat", "out.txt", "--star"},
+                  "Missing value after '--star'."},
+        UsageCase{"missingShortValue",
+                  {"-c", "A", "-f", "V", "in.dat", "out.txt", "-s"},
+                  "Missing value after '-s'."},
+        UsageCase{"missingStar", {"-c", "A", "-f", "V", "in.dat", "out.txt"}, "--star is required"},
+        UsageCase{"emptyComparison",
+                  {"-s", "X", "-c", "", "-f", "V", "in.dat", "out.txt"},
+                  "--comparison needs a non-empty value"},
+        UsageCase{
+            "missingFilter", {"-s", "X", "-c", "A", "in.dat", "out.txt"}, "--filter is required"},
+        UsageCase{"columnOne",
+                  {"-s", "X", "-c", "A", "-f", "V", "-m", "1", "in.dat", "out.txt"},
+                  "--mag-column must be an integer from 2 to 12"},
+        UsageCase{"columnThirteen",
+                  {"-s", "X", "-c", "A", "-f", "V", "-m", "13", "in.dat", "out.txt"},
+                  "--mag-column must be an integer from 2 to 12"},
+        UsageCase{"columnNegative",
+                  {"-s", "X", "-c", "A", "-f", "V", "-m", "-5", "in.dat", "out.txt"},
+                  "--mag-column must be an integer from 2 to 12"},
+        UsageCase{"columnNotANumber",
+                  {"-s", "X", "-c", "A", "-f", "V", "-m", "2x", "in.dat", "out.txt"},
+                  "--mag-column must be an integer from 2 to 12"},
+        UsageCase{"decimalComma",
+                  {"-s", "X", "-c", "A", "-f", "V", "--comparison-mag", "1,5", "in.dat", "out.txt"},
+                  "--comparison-mag must be a real number with a decimal point"},
+        UsageCase{"oneFileOnly",
+                  {"-s", "X", "-c", "A", "-f", "V", "in.dat"},
+                  "expected INPUT and OUTPUT"},
+        UsageCase{"missingConfig",
+                  {"--config", "none.cfg", "in.dat", "out.txt"},
+                  "cannot open the settings file none.cfg"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 struct FailureCase {
@@ -188,17 +225,34 @@ TEST_P(CliFailureTest, ExitsWithOneAndTheEngineMessage) {
     EXPECT_EQ(readFile(dir.path("in.dat")), c.input);
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, CliFailureTest, testing::Values(
-    FailureCase{"starTooLong", kInput, {"-s", "V1234 Cygni", "in.dat", "out.txt"}, "Star's name is too long! (max. 10 char.)"},
-    FailureCase{"inputMissing", kInput, {"-s", "X", "missing.dat", "out.txt"}, "Cannot open the input file!"},
-    FailureCase{"outputIsTheInput", kInput, {"-s", "X", "in.dat", "./in.dat"}, "Cannot create the output file!"},
-    FailureCase{"fullDisk", kInput, {"-s", "X", "in.dat", "/dev/full"}, "I/O error 28"},
-    FailureCase{"decimalComma", "H1\r\nH2\r\n" + kRecord + "2452346.5 12,345\r\n", {"-s", "X", "in.dat", "out.txt"},
-                "in.dat:4: Invalid numeric input: \"12,345\""},
-    FailureCase{"overflow", "H1\r\nH2\r\n1e999\r\n", {"-s", "X", "in.dat", "out.txt"},
-                "in.dat:3: Floating point overflow: \"1e999\""},
-    FailureCase{"comparisonMagOverflow", kInput, {"-s", "X", "--comparison-mag", "1E400", "in.dat", "out.txt"},
-                "Floating point overflow"}),
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CliFailureTest,
+    testing::Values(FailureCase{"starTooLong",
+                                kInput,
+                                {"-s", "V1234 Cygni", "in.dat", "out.txt"},
+                                "Star's name is too long! (max. 10 char.)"},
+                    FailureCase{"inputMissing",
+                                kInput,
+                                {"-s", "X", "missing.dat", "out.txt"},
+                                "Cannot open the input file!"},
+                    FailureCase{"outputIsTheInput",
+                                kInput,
+                                {"-s", "X", "in.dat", "./in.dat"},
+                                "Cannot create the output file!"},
+                    FailureCase{
+                        "fullDisk", kInput, {"-s", "X", "in.dat", "/dev/full"}, "I/O error 28"},
+                    FailureCase{"decimalComma",
+                                "H1\r\nH2\r\n" + kRecord + "2452346.5 12,345\r\n",
+                                {"-s", "X", "in.dat", "out.txt"},
+                                "in.dat:4: Invalid numeric input: \"12,345\""},
+                    FailureCase{"overflow",
+                                "H1\r\nH2\r\n1e999\r\n",
+                                {"-s", "X", "in.dat", "out.txt"},
+                                "in.dat:3: Floating point overflow: \"1e999\""},
+                    FailureCase{"comparisonMagOverflow",
+                                kInput,
+                                {"-s", "X", "--comparison-mag", "1E400", "in.dat", "out.txt"},
+                                "Floating point overflow"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // Lines: input, output, magnitude column, star, comparison, filter,
@@ -233,11 +287,18 @@ TEST(Cli, LooksOnlyAtTheSettingsLinesItUses) {
     writeFile(dir.path("init.cfg"), settingsFile("7a", "--", "yes", "1,5"));
     const Result column = run(dir, {"--config", "init.cfg", "in.dat", "column.txt"});
     EXPECT_EQ(column.exitCode, 2);
-    EXPECT_EQ(column.err, "ftk2zef-convert: init.cfg: line 3 must be a magnitude column from 2 to 12\n" + kTryHelp);
+    EXPECT_EQ(column.err,
+              "ftk2zef-convert: init.cfg: line 3 must be a magnitude column from 2 to 12\n" +
+                  kTryHelp);
     const Result mag = run(dir, {"--config", "init.cfg", "-m", "2", "in.dat", "mag.txt"});
     EXPECT_EQ(mag.exitCode, 2);
-    EXPECT_EQ(mag.err, "ftk2zef-convert: init.cfg: line 9 must be a real number with a decimal point\n" + kTryHelp);
-    EXPECT_EQ(run(dir, {"--config", "init.cfg", "-m", "2", "--comparison-mag", "0", "in.dat", "given.txt"}).exitCode, 0);
+    EXPECT_EQ(mag.err,
+              "ftk2zef-convert: init.cfg: line 9 must be a real number with a decimal point\n" +
+                  kTryHelp);
+    EXPECT_EQ(run(dir, {"--config", "init.cfg", "-m", "2", "--comparison-mag", "0", "in.dat",
+                        "given.txt"})
+                  .exitCode,
+              0);
     EXPECT_EQ(readFile(dir.path("given.txt")), kLine + kLine);
 }
 

@@ -43,11 +43,11 @@ struct Outcome {
 };
 
 Outcome convert(const std::string& input, const std::string& output, double comparisonMag = 0,
-            int magColumn = 2, const std::string& star = "CH Cyg",
-            const std::string& observer = "--") {
+                int magColumn = 2, const std::string& star = "CH Cyg",
+                const std::string& observer = "--") {
     Outcome run{false, {}, -7};
-    run.result = ftk::ConvertFile(input, output, star, observer, "A", "V", comparisonMag,
-                                  magColumn, magColumn + 1, run.message, run.omitted);
+    run.result = ftk::ConvertFile(input, output, star, observer, "A", "V", comparisonMag, magColumn,
+                                  magColumn + 1, run.message, run.omitted);
     return run;
 }
 
@@ -69,7 +69,8 @@ TEST_P(ConvertFileTest, WritesTheExpectedRecords) {
     const FileCase& c = GetParam();
     TempDir dir;
     writeFile(dir.path("in.dat"), c.input);
-    const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"), c.comparisonMag, c.magColumn);
+    const Outcome run =
+        convert(dir.path("in.dat"), dir.path("out.txt"), c.comparisonMag, c.magColumn);
     EXPECT_TRUE(run.result);
     EXPECT_EQ(run.message, "All done successfully...");
     EXPECT_EQ(run.omitted, c.omitted);
@@ -78,56 +79,79 @@ TEST_P(ConvertFileTest, WritesTheExpectedRecords) {
 
 const std::string k129Digits(129, '1');
 
-INSTANTIATE_TEST_SUITE_P(Inputs, ConvertFileTest, testing::Values(
-    FileCase{"emptyFile", "", "", 0},
-    FileCase{"headerOnly", kHeader, "", 0},
-    FileCase{"headerWithoutLineEnd", "H1\r\nH2", "", 0},
-    FileCase{"oneRecord", kHeader + kRecord + "\r\n", kLine, 0},
-    FileCase{"noFinalLineEnd", kHeader + kRecord, kLine, 0},
-    FileCase{"trailingBlankLines", kHeader + kRecord + "\r\n\r\n\r\n", kLine, 0},
-    FileCase{"trailingSpaces", kHeader + kRecord + "\r\n  \t  ", kLine, 0},
-    FileCase{"ctrlZAfterLastLine", kHeader + kRecord + "\r\n\x1a" + kRecord + " x,y\r\n", kLine, 0},
-    FileCase{"ctrlZInsideLastRecord", kHeader + kRecord + "\r\n" + "2452345.4567 1.234\x1a 5",
-             kLine + "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.000 A CCD+V\r\n", 0},
-    FileCase{"ctrlZInHeader", "H1\x1a\r\nH2\r\n" + kRecord + "\r\n", "", 0},
-    FileCase{"headerOfAnyText", "a,b;\t\x01\xff\r\n12,5 x\r\n" + kRecord + "\r\n", kLine, 0},
-    FileCase{"recordsOfSeveralDays",
-             kHeader + kRecord + "\r\n2452345.6 1.234 0.012 3 4 5 6 7 8 9 10 11 12\r\n"
-                 "2452345.4 1.234 0.012 3 4 5 6 7 8 9 10 11 12\r\n",
-             kLine + lineOn("2452345.6000", "2002-03-12.100") + lineOn("2452345.4000", "2002-03-11.900"), 0},
-    FileCase{"missingMagnitudeBand",
-             kHeader + recordWithMag("99.997") + recordWithMag("99.998") + recordWithMag("99.999") +
-                 recordWithMag("99.9999999") + recordWithMag("100.000"),
-             lineWithMag("99.997") + lineWithMag("100.000"), 3},
-    FileCase{"missingInAnotherColumn", kHeader + "2452345.4567 1.234 0.012 99.999 4 5 6 7 8 9 10 11 12\r\n",
-             kLine, 0},
-    FileCase{"absolutePhotometryTestsTheRawValue",
-             kHeader + recordWithMag("99.999") + recordWithMag("-1.5") + recordWithMag("89.998"),
-             lineWithMag("8.500") + lineWithMag("99.998"), 1, 2, 10.0},
-    FileCase{"twelveNumbersContinueOnTheNextLine",
-             kHeader + "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11\r\n12 x,y not read\r\n" + kRecord,
-             kLine + kLine, 0},
-    FileCase{"numbersAfterTheThirteenthAreSkipped", kHeader + kRecord + " 13 14 x,y\r\n" + kRecord,
-             kLine + kLine, 0},
-    FileCase{"shortFinalRecordReadsZeros", kHeader + kRecord + "\r\n2452345.4567 1.234",
-             kLine + "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.000 A CCD+V\r\n", 0},
-    FileCase{"zeroTailIsDropped", kHeader + kRecord + "\r\n0 0 0 5", kLine, 0},
-    FileCase{"zeroRecordInsideIsWritten", kHeader + "0 0 0 0 0 0 0 0 0 0 0 0 0\r\n" + kRecord,
-             "CH Cyg    0.0000        0.000     -4712-01-01.500     --        0.000 A CCD+V\r\n" + kLine, 0},
-    FileCase{"lineFeedOnly", "H1\nH2\n" + kRecord + "\n" + kRecord + "\n", "", 0},
-    FileCase{"carriageReturnOnly", "H1\rH2\r" + kRecord + "\r" + kRecord + "\r", kLine + kLine, 0},
-    FileCase{"controlBytesSeparate",
-             kHeader + "2452345.4567\t1.234\x01\x02 0.012\n3\x0b 4 5\x1f" "6 7 8 9 10 11 12\r\n",
-             kLine, 0},
-    FileCase{"tokenCutEvery64Bytes", kHeader + "2452345.4567 9 0.012 " + k129Digits + " 6 7 8 9 10 11 12 13\r\n" + kRecord,
-             "CH Cyg    2452345.4567  1.000     2002-03-11.957      --        6.000 A CCD+V\r\n"
-             "CH Cyg    2452345.4567  5.000     2002-03-11.957      --        6.000 A CCD+V\r\n", 0, 6}),
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ConvertFileTest,
+    testing::Values(
+        FileCase{"emptyFile", "", "", 0}, FileCase{"headerOnly", kHeader, "", 0},
+        FileCase{"headerWithoutLineEnd", "H1\r\nH2", "", 0},
+        FileCase{"oneRecord", kHeader + kRecord + "\r\n", kLine, 0},
+        FileCase{"noFinalLineEnd", kHeader + kRecord, kLine, 0},
+        FileCase{"trailingBlankLines", kHeader + kRecord + "\r\n\r\n\r\n", kLine, 0},
+        FileCase{"trailingSpaces", kHeader + kRecord + "\r\n  \t  ", kLine, 0},
+        FileCase{"ctrlZAfterLastLine", kHeader + kRecord + "\r\n\x1a" + kRecord + " x,y\r\n", kLine,
+                 0},
+        FileCase{
+            "ctrlZInsideLastRecord", kHeader + kRecord + "\r\n" + "2452345.4567 1.234\x1a 5",
+            kLine +
+                "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.000 A CCD+V\r\n",
+            0},
+        FileCase{"ctrlZInHeader", "H1\x1a\r\nH2\r\n" + kRecord + "\r\n", "", 0},
+        FileCase{"headerOfAnyText", "a,b;\t\x01\xff\r\n12,5 x\r\n" + kRecord + "\r\n", kLine, 0},
+        FileCase{"recordsOfSeveralDays",
+                 kHeader + kRecord +
+                     "\r\n2452345.6 1.234 0.012 3 4 5 6 7 8 9 10 11 12\r\n"
+                     "2452345.4 1.234 0.012 3 4 5 6 7 8 9 10 11 12\r\n",
+                 kLine + lineOn("2452345.6000", "2002-03-12.100") +
+                     lineOn("2452345.4000", "2002-03-11.900"),
+                 0},
+        FileCase{"missingMagnitudeBand",
+                 kHeader + recordWithMag("99.997") + recordWithMag("99.998") +
+                     recordWithMag("99.999") + recordWithMag("99.9999999") +
+                     recordWithMag("100.000"),
+                 lineWithMag("99.997") + lineWithMag("100.000"), 3},
+        FileCase{"missingInAnotherColumn",
+                 kHeader + "2452345.4567 1.234 0.012 99.999 4 5 6 7 8 9 10 11 12\r\n", kLine, 0},
+        FileCase{"absolutePhotometryTestsTheRawValue",
+                 kHeader + recordWithMag("99.999") + recordWithMag("-1.5") +
+                     recordWithMag("89.998"),
+                 lineWithMag("8.500") + lineWithMag("99.998"), 1, 2, 10.0},
+        FileCase{"twelveNumbersContinueOnTheNextLine",
+                 kHeader + "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11\r\n12 x,y not read\r\n" +
+                     kRecord,
+                 kLine + kLine, 0},
+        FileCase{"numbersAfterTheThirteenthAreSkipped",
+                 kHeader + kRecord + " 13 14 x,y\r\n" + kRecord, kLine + kLine, 0},
+        FileCase{
+            "shortFinalRecordReadsZeros", kHeader + kRecord + "\r\n2452345.4567 1.234",
+            kLine +
+                "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.000 A CCD+V\r\n",
+            0},
+        FileCase{"zeroTailIsDropped", kHeader + kRecord + "\r\n0 0 0 5", kLine, 0},
+        FileCase{
+            "zeroRecordInsideIsWritten", kHeader + "0 0 0 0 0 0 0 0 0 0 0 0 0\r\n" + kRecord,
+            "CH Cyg    0.0000        0.000     -4712-01-01.500     --        0.000 A CCD+V\r\n" +
+                kLine,
+            0},
+        FileCase{"lineFeedOnly", "H1\nH2\n" + kRecord + "\n" + kRecord + "\n", "", 0},
+        FileCase{"carriageReturnOnly", "H1\rH2\r" + kRecord + "\r" + kRecord + "\r", kLine + kLine,
+                 0},
+        FileCase{"controlBytesSeparate",
+                 kHeader + "2452345.4567\t1.234\x01\x02 0.012\n3\x0b 4 5\x1f"
+                           "6 7 8 9 10 11 12\r\n",
+                 kLine, 0},
+        FileCase{
+            "tokenCutEvery64Bytes",
+            kHeader + "2452345.4567 9 0.012 " + k129Digits + " 6 7 8 9 10 11 12 13\r\n" + kRecord,
+            "CH Cyg    2452345.4567  1.000     2002-03-11.957      --        6.000 A CCD+V\r\n"
+            "CH Cyg    2452345.4567  5.000     2002-03-11.957      --        6.000 A CCD+V\r\n",
+            0, 6}),
     [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
 
 TEST(ConvertFile, StreamsAHugeHeaderLineAndALineOfSpaces) {
     TempDir dir;
     const std::string spaces(10 * 1024 * 1024, ' ');
-    writeFile(dir.path("in.dat"), "H" + spaces + "\r\nH2\r\n" + kRecord + "\r\n" + spaces + "\r\n" + kRecord + spaces);
+    writeFile(dir.path("in.dat"),
+              "H" + spaces + "\r\nH2\r\n" + kRecord + "\r\n" + spaces + "\r\n" + kRecord + spaces);
     const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
     EXPECT_TRUE(run.result);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine + kLine);
@@ -182,13 +206,25 @@ TEST_P(DataErrorTest, StopsWithTextLineAndTokenAndKeepsEarlierRecords) {
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, DataErrorTest, testing::Values(
-    DataErrorCase{"decimalComma", kHeader + kRecord + "\r\n2452346.5 12,345 0.01\r\n", "Invalid numeric input", 4, "12,345"},
-    DataErrorCase{"lineCountsCarriageReturnsOnly", kHeader + kRecord + "\r\n\r\r\n\n 1 2 3 4 5 6 7 8 9 10 11 12 1.2.3", "Invalid numeric input", 6, "1.2.3"},
-    DataErrorCase{"overflow", kHeader + kRecord + "\r\n2452346.5 1e999\r\n", "Floating point overflow", 4, "1e999"},
-    DataErrorCase{"invalidInAColumnNotWritten", kHeader + kRecord + "\r\n2452346.5 1 0.1 3 4 5 6 7 8,5 9\r\n", "Invalid numeric input", 4, "8,5"},
-    DataErrorCase{"overflowInAColumnNotWritten", kHeader + kRecord + "\r\n2452346.5 1 0.1 3 4 5 6 7 8 9 10 1e999\r\n", "Floating point overflow", 4, "1e999"},
-    DataErrorCase{"cutTokenIsReadAlone", kHeader + kRecord + "\r\n" + std::string(64, '1') + "e5\r\n", "Invalid numeric input", 4, "e5"}),
+INSTANTIATE_TEST_SUITE_P(
+    Errors, DataErrorTest,
+    testing::Values(
+        DataErrorCase{"decimalComma", kHeader + kRecord + "\r\n2452346.5 12,345 0.01\r\n",
+                      "Invalid numeric input", 4, "12,345"},
+        DataErrorCase{"lineCountsCarriageReturnsOnly",
+                      kHeader + kRecord + "\r\n\r\r\n\n 1 2 3 4 5 6 7 8 9 10 11 12 1.2.3",
+                      "Invalid numeric input", 6, "1.2.3"},
+        DataErrorCase{"overflow", kHeader + kRecord + "\r\n2452346.5 1e999\r\n",
+                      "Floating point overflow", 4, "1e999"},
+        DataErrorCase{"invalidInAColumnNotWritten",
+                      kHeader + kRecord + "\r\n2452346.5 1 0.1 3 4 5 6 7 8,5 9\r\n",
+                      "Invalid numeric input", 4, "8,5"},
+        DataErrorCase{"overflowInAColumnNotWritten",
+                      kHeader + kRecord + "\r\n2452346.5 1 0.1 3 4 5 6 7 8 9 10 1e999\r\n",
+                      "Floating point overflow", 4, "1e999"},
+        DataErrorCase{"cutTokenIsReadAlone",
+                      kHeader + kRecord + "\r\n" + std::string(64, '1') + "e5\r\n",
+                      "Invalid numeric input", 4, "e5"}),
     [](const testing::TestParamInfo<DataErrorCase>& info) { return info.param.name; });
 
 TEST(ConvertFile, ErrorAfterManyBlocksKeepsEveryEarlierRecord) {
@@ -234,7 +270,7 @@ TEST(ConvertFile, WritesIntoAPipe) {
     std::string received;
     std::thread reader([&] { received = readFile(dir.path("fifo")); });
     const bool converted = convert(dir.path("in.dat"), dir.path("fifo")).result;
-    if (!converted)  // the reader still waits for a writer: let it go
+    if (!converted) // the reader still waits for a writer: let it go
         ::close(::open(dir.path("fifo").c_str(), O_WRONLY | O_NONBLOCK));
     reader.join();
     EXPECT_TRUE(converted);
@@ -293,25 +329,40 @@ TEST_P(RefusalTest, RefusesAndTouchesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, testing::Values(
-    RefusalCase{"starNameTooLong", "V1234 Cygni", "--", "in.dat", "existing.txt", "Star's name is too long! (max. 10 char.)"},
-    RefusalCase{"observerTooLong", "CH Cyg", "ABCDEFGHIJK", "in.dat", "existing.txt", "Observer's abbreviation is too long! (max. 10 char.)"},
-    RefusalCase{"bothTooLongStarFirst", "V1234 Cygni", "ABCDEFGHIJK", "in.dat", "existing.txt", "Star's name is too long! (max. 10 char.)"},
-    RefusalCase{"inputMissing", "CH Cyg", "--", "missing.dat", "existing.txt", "Cannot open the input file!"},
-    RefusalCase{"inputMissingOutputNotCreated", "CH Cyg", "--", "missing.dat", "out.txt", "Cannot open the input file!"},
-    RefusalCase{"inputAFolder", "CH Cyg", "--", "folder", "out.txt", "Cannot open the input file!"},
-    RefusalCase{"outputAFolder", "CH Cyg", "--", "in.dat", "folder", "Cannot create the output file!"},
-    RefusalCase{"outputInAMissingFolder", "CH Cyg", "--", "in.dat", "nowhere/out.txt", "Cannot create the output file!"},
-    RefusalCase{"outputIsTheInput", "CH Cyg", "--", "in.dat", "in.dat", "Cannot create the output file!"},
-    RefusalCase{"outputIsTheInputSpelledOtherwise", "CH Cyg", "--", "in.dat", "folder/../././in.dat", "Cannot create the output file!"},
-    RefusalCase{"outputIsASymlinkToTheInput", "CH Cyg", "--", "in.dat", "symlink.dat", "Cannot create the output file!"},
-    RefusalCase{"outputIsAHardLinkToTheInput", "CH Cyg", "--", "hardlink.dat", "in.dat", "Cannot create the output file!"}),
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusalTest,
+    testing::Values(RefusalCase{"starNameTooLong", "V1234 Cygni", "--", "in.dat", "existing.txt",
+                                "Star's name is too long! (max. 10 char.)"},
+                    RefusalCase{"observerTooLong", "CH Cyg", "ABCDEFGHIJK", "in.dat",
+                                "existing.txt",
+                                "Observer's abbreviation is too long! (max. 10 char.)"},
+                    RefusalCase{"bothTooLongStarFirst", "V1234 Cygni", "ABCDEFGHIJK", "in.dat",
+                                "existing.txt", "Star's name is too long! (max. 10 char.)"},
+                    RefusalCase{"inputMissing", "CH Cyg", "--", "missing.dat", "existing.txt",
+                                "Cannot open the input file!"},
+                    RefusalCase{"inputMissingOutputNotCreated", "CH Cyg", "--", "missing.dat",
+                                "out.txt", "Cannot open the input file!"},
+                    RefusalCase{"inputAFolder", "CH Cyg", "--", "folder", "out.txt",
+                                "Cannot open the input file!"},
+                    RefusalCase{"outputAFolder", "CH Cyg", "--", "in.dat", "folder",
+                                "Cannot create the output file!"},
+                    RefusalCase{"outputInAMissingFolder", "CH Cyg", "--", "in.dat",
+                                "nowhere/out.txt", "Cannot create the output file!"},
+                    RefusalCase{"outputIsTheInput", "CH Cyg", "--", "in.dat", "in.dat",
+                                "Cannot create the output file!"},
+                    RefusalCase{"outputIsTheInputSpelledOtherwise", "CH Cyg", "--", "in.dat",
+                                "folder/../././in.dat", "Cannot create the output file!"},
+                    RefusalCase{"outputIsASymlinkToTheInput", "CH Cyg", "--", "in.dat",
+                                "symlink.dat", "Cannot create the output file!"},
+                    RefusalCase{"outputIsAHardLinkToTheInput", "CH Cyg", "--", "hardlink.dat",
+                                "in.dat", "Cannot create the output file!"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST(ConvertFile, AcceptsNamesOfExactlyTenBytes) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"), 0, 2, "V1234 Cygn", "ABCDEFGHIJ");
+    const Outcome run =
+        convert(dir.path("in.dat"), dir.path("out.txt"), 0, 2, "V1234 Cygn", "ABCDEFGHIJ");
     EXPECT_TRUE(run.result);
     EXPECT_EQ(readFile(dir.path("out.txt")),
               "V1234 Cygn2452345.4567  1.234     2002-03-11.957      ABCDEFGHIJ0.012 A CCD+V\r\n");

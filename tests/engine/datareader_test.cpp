@@ -89,7 +89,7 @@ TEST(DataReader, ReadsEveryTokenAsTheExtendedArithmeticDoes) {
         input += "\r\n";
         records.push_back(tokens);
         wanted.push_back(records.size() % 3 == 0 ? kAllColumns
-                                                  : static_cast<unsigned>(random()) & kAllColumns);
+                                                 : static_cast<unsigned>(random()) & kAllColumns);
     }
     const Piece piece(input);
     ftk::DataReader reader = piece.reader();
@@ -128,15 +128,16 @@ TEST(DataReader, GoesOnWithARecordInTheNextPiece) {
     const double expected[] = {2452345.5, 1.25, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < ftk::kRecordNumbers; ++i)
         EXPECT_EQ(numbers[i], expected[i]) << "column " << i + 1;
-    EXPECT_FALSE(reader.atEnd());  // the rest of the line: "14 15" and its end
+    EXPECT_FALSE(reader.atEnd()); // the rest of the line: "14 15" and its end
     EXPECT_TRUE(reader.skipLine());
     EXPECT_TRUE(reader.atEnd());
     EXPECT_FALSE(reader.skipLine());
 }
 
 TEST(DataReader, RefusesTextThatIsNotANumberAtEveryPlaceInAChunk) {
-    const char* const kNotNumbers[] = {"1.2.3", "+", "-", "1-2", "..", "+-1", "--1", "1+",
-                                       "1e",    "e5", "1e-", "12,5", "0x1", "1.5e+", "-.-", ".5.", "+.5.5"};
+    const char* const kNotNumbers[] = {"1.2.3", "+",     "-",   "1-2", "..",   "+-1",
+                                       "--1",   "1+",    "1e",  "e5",  "1e-",  "12,5",
+                                       "0x1",   "1.5e+", "-.-", ".5.", "+.5.5"};
     // Column 1 is converted, column 9 only checked.
     const int kColumns[] = {1, 9};
     for (const char* bad : kNotNumbers) {

@@ -21,23 +21,24 @@ TEST_P(JDToDateTest, GivesTheCalendarDay) {
     EXPECT_EQ(date.day, c.day);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, JDToDateTest, testing::Values(
-    DateCase{2451545.0, 2000, 1, 1},      // noon
-    DateCase{2451544.5, 2000, 1, 1},      // its midnight: a fraction of .5 starts the day
-    DateCase{2451545.4999, 2000, 1, 1},
-    DateCase{2451545.5, 2000, 1, 2},
-    DateCase{2299160.5, 1582, 10, 15},    // first Gregorian day
-    DateCase{2299159.5, 1582, 10, 4},     // last Julian day just before it
-    DateCase{2453005.2371, 2003, 12, 31},
-    DateCase{2453006.2371, 2004, 1, 1},   // January: the year from C - 4715
-    DateCase{2452345.4567, 2002, 3, 11},
-    DateCase{2436116.31, 1957, 10, 4},    // Meeus, Astronomical Algorithms, example 7.c
-    DateCase{1842713.0, 333, 1, 27},
-    DateCase{1507900.13, -584, 5, 28},    // astronomical year numbering
-    DateCase{1721057.5, 0, 1, 1},         // 1 BC
-    DateCase{0.0, -4712, 1, 1},
-    DateCase{2451603.5, 2000, 2, 29},     // Gregorian leap day of a century year
-    DateCase{2415079.5, 1900, 3, 1}));    // 1900 has no 29 February
+INSTANTIATE_TEST_SUITE_P(
+    Dates, JDToDateTest,
+    testing::Values(
+        DateCase{2451545.0, 2000, 1, 1}, // noon
+        DateCase{2451544.5, 2000, 1, 1}, // its midnight: a fraction of .5 starts the day
+        DateCase{2451545.4999, 2000, 1, 1}, DateCase{2451545.5, 2000, 1, 2},
+        DateCase{2299160.5, 1582, 10, 15}, // first Gregorian day
+        DateCase{2299159.5, 1582, 10, 4},  // last Julian day just before it
+        DateCase{2453005.2371, 2003, 12, 31},
+        DateCase{2453006.2371, 2004, 1, 1}, // January: the year from C - 4715
+        DateCase{2452345.4567, 2002, 3, 11},
+        DateCase{2436116.31, 1957, 10, 4}, // Meeus, Astronomical Algorithms, example 7.c
+        DateCase{1842713.0, 333, 1, 27},
+        DateCase{1507900.13, -584, 5, 28}, // astronomical year numbering
+        DateCase{1721057.5, 0, 1, 1},      // 1 BC
+        DateCase{0.0, -4712, 1, 1},
+        DateCase{2451603.5, 2000, 2, 29},  // Gregorian leap day of a century year
+        DateCase{2415079.5, 1900, 3, 1})); // 1900 has no 29 February
 
 TEST(DayNumberToDate, IsJDToDateOfTheDayNumber) {
     const ftk::CalendarDate date = ftk::DayNumberToDate(2299161);

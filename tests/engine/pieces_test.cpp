@@ -35,9 +35,9 @@ Outcome engineConversion(const std::string& input, const std::string& output, co
     Outcome outcome;
     std::string message;
     try {
-        EXPECT_TRUE(ftk::ConvertFile(input, output, kNames.star, kNames.observer,
-                                     kNames.comparison, kNames.filter, run.comparisonMag,
-                                     run.magColumn, run.errorColumn, message, outcome.omitted));
+        EXPECT_TRUE(ftk::ConvertFile(input, output, kNames.star, kNames.observer, kNames.comparison,
+                                     kNames.filter, run.comparisonMag, run.magColumn,
+                                     run.errorColumn, message, outcome.omitted));
         EXPECT_EQ(message, ftk::kAllDone);
     } catch (const ftk::ConversionError& error) {
         outcome.failed = true;
@@ -84,9 +84,9 @@ enum class Tail {
     noLineEnd,
     blankLines,
     partialRecord,
-    zerosOnLongLine,    // a record of zeros, its line running past a piece to the end
-    zerosOnLongLineCr,  // the same with a line end at the very end
-    zerosCutShort,      // two zeros, then separators over a piece to the end
+    zerosOnLongLine,   // a record of zeros, its line running past a piece to the end
+    zerosOnLongLineCr, // the same with a line end at the very end
+    zerosCutShort,     // two zeros, then separators over a piece to the end
 };
 enum class Fault { none, badText, overflow, badByteInRun };
 
@@ -95,15 +95,15 @@ struct Shape {
     const char* name;
     int records;
     LineEnds lineEnds;
-    double splitChance;     // per gap between two numbers: a line end there
-    double junkChance;      // text after the 13th number, which is never read
-    double longGapChance;   // a gap longer than a piece, mid-record or in the rest of a line
-    std::size_t headerBytes;  // of each header line; from 2 pieces on, half of it one token run
-    double shortRunChance;  // a run of 65 to 300 digits for a number
-    double longRunChance;   // a run of digits longer than a piece, ending the record
-    bool endOfInputMark;    // a byte 26 in the second half, the rest never read
+    double splitChance;      // per gap between two numbers: a line end there
+    double junkChance;       // text after the 13th number, which is never read
+    double longGapChance;    // a gap longer than a piece, mid-record or in the rest of a line
+    std::size_t headerBytes; // of each header line; from 2 pieces on, half of it one token run
+    double shortRunChance;   // a run of 65 to 300 digits for a number
+    double longRunChance;    // a run of digits longer than a piece, ending the record
+    bool endOfInputMark;     // a byte 26 in the second half, the rest never read
     Tail tail;
-    Fault fault;            // in a late record
+    Fault fault; // in a late record
     Run run;
     // Each entry: flags that must all hold for one cut between pieces.
     unsigned needs[3];
@@ -142,8 +142,9 @@ public:
 private:
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
     std::size_t below(std::size_t n) { return n == 0 ? 0 : random_() % n; }
-    template <typename T, std::size_t N>
-    const T& pick(const T (&choices)[N]) { return choices[below(N)]; }
+    template <typename T, std::size_t N> const T& pick(const T (&choices)[N]) {
+        return choices[below(N)];
+    }
 
     std::string lineEnd() {
         static const char* const kMixed[] = {"\r\n", "\r", "\r\r\n", "\n\r\n", "\r\n\r\n"};
@@ -159,9 +160,8 @@ private:
         static const char* const kPlain[] = {" ", "  ", "\t", " \t "};
         // Lone LFs and other control bytes, NUL too, are separators, never
         // line ends.
-        static const std::string kMixed[] = {" ",    "   ", "\t",
-                                             "\n",   "\n\n", std::string("\0 ", 2),
-                                             "\x1f", "\x0b\x0c"};
+        static const std::string kMixed[] = {
+            " ", "   ", "\t", "\n", "\n\n", std::string("\0 ", 2), "\x1f", "\x0b\x0c"};
         return shape_.lineEnds == LineEnds::mixed ? pick(kMixed) : pick(kPlain);
     }
 
@@ -185,9 +185,20 @@ private:
     }
 
     std::string number(int column) {
-        static const char* const kForms[] = {"0", "1.5", ".5", "5.", "-3", "+2e3", "1E-2", ".",
-                                             "-0", "1e-400", "0.000000000000000000001",
-                                             "123456789012345678901234567890", "7.25", "12"};
+        static const char* const kForms[] = {"0",
+                                             "1.5",
+                                             ".5",
+                                             "5.",
+                                             "-3",
+                                             "+2e3",
+                                             "1E-2",
+                                             ".",
+                                             "-0",
+                                             "1e-400",
+                                             "0.000000000000000000001",
+                                             "123456789012345678901234567890",
+                                             "7.25",
+                                             "12"};
         static const char* const kZeros[] = {"0", "0.000", "-0", ".", "0e5"};
         if (zeros_ && column <= 3)
             return pick(kZeros);
@@ -211,7 +222,7 @@ private:
     }
 
     std::string badToken() {
-        static const char* const kBadText[] = {"12,345", "1e",  "+",   "1.2.3", "0x10",
+        static const char* const kBadText[] = {"12,345", "1e",   "+",   "1.2.3", "0x10",
                                                "abc",    "\xe9", "-.e", "5-"};
         static const char* const kOverflow[] = {"1e309", "-5e400", "1.8e308",
                                                 "99999999999999999999e300"};
@@ -312,48 +323,212 @@ private:
     std::mt19937_64 random_;
     std::string text_;
     std::size_t faultAt_ = npos;
-    bool zeros_ = false;  // the record being made is one the blank tail looks like
+    bool zeros_ = false; // the record being made is one the blank tail looks like
 };
 
 constexpr Run kMag2{2, 3, 0.0};
 constexpr Run kMag4{4, 5, 10.125};
 constexpr Run kMag6{6, 7, -1.5};
-constexpr Run kMag13{13, 2, 0.5};  // the last column, and an error column before it
+constexpr Run kMag13{13, 2, 0.5}; // the last column, and an error column before it
 
 const Shape kShapes[] = {
     // name, records, line ends, split, junk, long gap, header, short run, long run,
     // byte 26, tail, fault, run, needs
-    {"RecordsOverSeveralLines", 20000, LineEnds::crLf, 0.2, 0.1, 0, 0, 0, 0, false, Tail::lineEnd,
-     Fault::none, kMag2, {kCutAtLineEnd | kInRecord}},
-    {"CrOnlyLines", 20000, LineEnds::crOnly, 0.3, 0.1, 0, 0, 0.01, 0, false, Tail::noLineEnd,
-     Fault::none, kMag4, {kCutAtLineEnd | kInRecord}},
-    {"MixedLineEndsAndGaps", 20000, LineEnds::mixed, 0.25, 0.2, 0, 0, 0.01, 0, false,
-     Tail::blankLines, Fault::none, kMag6, {kCutAtLineEnd | kInRecord}},
-    {"GapsLongerThanAPiece", 2000, LineEnds::mixed, 0.1, 0.1, 0.004, 0, 0, 0, false,
-     Tail::partialRecord, Fault::none, kMag2,
+    {"RecordsOverSeveralLines",
+     20000,
+     LineEnds::crLf,
+     0.2,
+     0.1,
+     0,
+     0,
+     0,
+     0,
+     false,
+     Tail::lineEnd,
+     Fault::none,
+     kMag2,
+     {kCutAtLineEnd | kInRecord}},
+    {"CrOnlyLines",
+     20000,
+     LineEnds::crOnly,
+     0.3,
+     0.1,
+     0,
+     0,
+     0.01,
+     0,
+     false,
+     Tail::noLineEnd,
+     Fault::none,
+     kMag4,
+     {kCutAtLineEnd | kInRecord}},
+    {"MixedLineEndsAndGaps",
+     20000,
+     LineEnds::mixed,
+     0.25,
+     0.2,
+     0,
+     0,
+     0.01,
+     0,
+     false,
+     Tail::blankLines,
+     Fault::none,
+     kMag6,
+     {kCutAtLineEnd | kInRecord}},
+    {"GapsLongerThanAPiece",
+     2000,
+     LineEnds::mixed,
+     0.1,
+     0.1,
+     0.004,
+     0,
+     0,
+     0,
+     false,
+     Tail::partialRecord,
+     Fault::none,
+     kMag2,
      {kCutAtSeparator | kInRecord, kCutAtSeparator | kInRestOfLine}},
-    {"HeaderLongerThanAPiece", 5000, LineEnds::crLf, 0.1, 0.1, 0, 3 * ftk::kPieceBytes, 0, 0,
-     false, Tail::lineEnd, Fault::none, kMag4,
+    {"HeaderLongerThanAPiece",
+     5000,
+     LineEnds::crLf,
+     0.1,
+     0.1,
+     0,
+     3 * ftk::kPieceBytes,
+     0,
+     0,
+     false,
+     Tail::lineEnd,
+     Fault::none,
+     kMag4,
      {kCutAtSeparator | kInHeader, kCutInToken | kInHeader}},
-    {"DigitRunsLongerThanAPiece", 3000, LineEnds::crLf, 0.2, 0.1, 0, 0, 0.05, 0.003, false,
-     Tail::lineEnd, Fault::none, kMag2, {kCutInToken | kInRestOfLine, kCutAtLineEnd | kInRecord}},
-    {"EndOfInputMark", 20000, LineEnds::mixed, 0.2, 0.1, 0, 0, 0.01, 0, true, Tail::lineEnd,
-     Fault::none, kMag6, {kCutAtLineEnd | kInRecord}},
-    {"ZeroRecordOnALongLastLine", 10000, LineEnds::crLf, 0.2, 0.1, 0, 0, 0, 0, false,
-     Tail::zerosOnLongLine, Fault::none, kMag2, {kCutAtSeparator | kInRestOfLine}},
-    {"ZeroRecordOnALongLastLineWithLineEnd", 10000, LineEnds::crLf, 0.2, 0.1, 0, 0, 0, 0, false,
-     Tail::zerosOnLongLineCr, Fault::none, kMag4, {kCutAtSeparator | kInRestOfLine}},
-    {"ZeroRecordCutShortOverAPiece", 10000, LineEnds::mixed, 0.2, 0.1, 0, 0, 0, 0, false,
-     Tail::zerosCutShort, Fault::none, kMag6, {kCutAtSeparator | kInRecord}},
-    {"BadTokenLate", 20000, LineEnds::mixed, 0.25, 0.1, 0, 0, 0.01, 0, false, Tail::lineEnd,
-     Fault::badText, kMag2, {kCutAtLineEnd | kInRecord}},
-    {"BadTokenAfterALongHeader", 10000, LineEnds::crOnly, 0.3, 0.1, 0, 2 * ftk::kPieceBytes, 0.01,
-     0, false, Tail::lineEnd, Fault::badText, kMag13,
+    {"DigitRunsLongerThanAPiece",
+     3000,
+     LineEnds::crLf,
+     0.2,
+     0.1,
+     0,
+     0,
+     0.05,
+     0.003,
+     false,
+     Tail::lineEnd,
+     Fault::none,
+     kMag2,
+     {kCutInToken | kInRestOfLine, kCutAtLineEnd | kInRecord}},
+    {"EndOfInputMark",
+     20000,
+     LineEnds::mixed,
+     0.2,
+     0.1,
+     0,
+     0,
+     0.01,
+     0,
+     true,
+     Tail::lineEnd,
+     Fault::none,
+     kMag6,
+     {kCutAtLineEnd | kInRecord}},
+    {"ZeroRecordOnALongLastLine",
+     10000,
+     LineEnds::crLf,
+     0.2,
+     0.1,
+     0,
+     0,
+     0,
+     0,
+     false,
+     Tail::zerosOnLongLine,
+     Fault::none,
+     kMag2,
+     {kCutAtSeparator | kInRestOfLine}},
+    {"ZeroRecordOnALongLastLineWithLineEnd",
+     10000,
+     LineEnds::crLf,
+     0.2,
+     0.1,
+     0,
+     0,
+     0,
+     0,
+     false,
+     Tail::zerosOnLongLineCr,
+     Fault::none,
+     kMag4,
+     {kCutAtSeparator | kInRestOfLine}},
+    {"ZeroRecordCutShortOverAPiece",
+     10000,
+     LineEnds::mixed,
+     0.2,
+     0.1,
+     0,
+     0,
+     0,
+     0,
+     false,
+     Tail::zerosCutShort,
+     Fault::none,
+     kMag6,
+     {kCutAtSeparator | kInRecord}},
+    {"BadTokenLate",
+     20000,
+     LineEnds::mixed,
+     0.25,
+     0.1,
+     0,
+     0,
+     0.01,
+     0,
+     false,
+     Tail::lineEnd,
+     Fault::badText,
+     kMag2,
+     {kCutAtLineEnd | kInRecord}},
+    {"BadTokenAfterALongHeader",
+     10000,
+     LineEnds::crOnly,
+     0.3,
+     0.1,
+     0,
+     2 * ftk::kPieceBytes,
+     0.01,
+     0,
+     false,
+     Tail::lineEnd,
+     Fault::badText,
+     kMag13,
      {kCutInToken | kInHeader, kCutAtLineEnd | kInRecord}},
-    {"OverflowLate", 20000, LineEnds::crLf, 0.25, 0.1, 0, 0, 0.01, 0, false, Tail::lineEnd,
-     Fault::overflow, kMag6, {kCutAtLineEnd | kInRecord}},
-    {"BadByteInADigitRunAfterLongGaps", 2000, LineEnds::mixed, 0.1, 0.1, 0.004, 0, 0.01, 0.003,
-     false, Tail::lineEnd, Fault::badByteInRun, kMag4,
+    {"OverflowLate",
+     20000,
+     LineEnds::crLf,
+     0.25,
+     0.1,
+     0,
+     0,
+     0.01,
+     0,
+     false,
+     Tail::lineEnd,
+     Fault::overflow,
+     kMag6,
+     {kCutAtLineEnd | kInRecord}},
+    {"BadByteInADigitRunAfterLongGaps",
+     2000,
+     LineEnds::mixed,
+     0.1,
+     0.1,
+     0.004,
+     0,
+     0.01,
+     0.003,
+     false,
+     Tail::lineEnd,
+     Fault::badByteInRun,
+     kMag4,
      {kCutAtSeparator | kInRecord, kCutInToken | kInRestOfLine}},
 };
 

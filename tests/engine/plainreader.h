@@ -4,8 +4,8 @@
 // by side, to what this reader gives.
 #pragma once
 
-#include "konverze_FTK2ZEF.h"
 #include "ioerror.h"
+#include "konverze_FTK2ZEF.h"
 #include "realtext.h"
 
 #include <cstddef>
@@ -25,11 +25,11 @@ constexpr int kHeaderLines = 2;
 // made.
 enum : unsigned {
     kInHeader = 1u << 0,
-    kInRestOfLine = 1u << 1,  // after a record's 13th number, up to its line end
-    kInRecord = 1u << 2,      // some numbers of the record read, not all 13
+    kInRestOfLine = 1u << 1, // after a record's 13th number, up to its line end
+    kInRecord = 1u << 2,     // some numbers of the record read, not all 13
     kCutAtLineEnd = 1u << 3,
     kCutAtSeparator = 1u << 4,
-    kCutInToken = 1u << 5,    // between two 64-byte pieces of one run of token bytes
+    kCutInToken = 1u << 5, // between two 64-byte pieces of one run of token bytes
 };
 
 struct Run {

@@ -27,10 +27,10 @@ TEST(FormatRecord, TenByteStarNameTouchesTheJulianDate) {
 }
 
 TEST(FormatRecord, CopiesComparisonAndFilterAsTheyAre) {
-    EXPECT_EQ(ftk::FormatRecord("X", "ob", " GSC 2 and   3 ", 2452345.4567, -0.0004, 1.5,
-                                "R (Cousins) "),
-              "X" + spaces(9) + "2452345.4567  -0.000    2002-03-11.957      ob" + spaces(8) +
-                  "1.500  GSC 2 and   3  CCD+R (Cousins) ");
+    EXPECT_EQ(
+        ftk::FormatRecord("X", "ob", " GSC 2 and   3 ", 2452345.4567, -0.0004, 1.5, "R (Cousins) "),
+        "X" + spaces(9) + "2452345.4567  -0.000    2002-03-11.957      ob" + spaces(8) +
+            "1.500  GSC 2 and   3  CCD+R (Cousins) ");
 }
 
 TEST(FormatRecord, LongNumbersPushTheLaterFieldsRight) {
@@ -60,11 +60,13 @@ TEST_P(RecordNumbersTest, WritesTheNumberTexts) {
     EXPECT_EQ(record.substr(24, 10), c.magText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rounding, RecordNumbersTest, testing::Values(
-    FieldCase{"tieRoundsUp", 2452345.03125, 3.0585, "2452345.0313  ", "3.059     "},
-    FieldCase{"elevenDecimals", 2433120.63295, 12.9055, "2433120.6330  ", "12.905    "},
-    FieldCase{"negativeZero", 2452345.5, -0.0, "2452345.5000  ", "-0.000    "},
-    FieldCase{"hundred", 2452345.5, 100.0, "2452345.5000  ", "100.000   "}),
+INSTANTIATE_TEST_SUITE_P(
+    Rounding, RecordNumbersTest,
+    testing::Values(FieldCase{"tieRoundsUp", 2452345.03125, 3.0585, "2452345.0313  ", "3.059     "},
+                    FieldCase{"elevenDecimals", 2433120.63295, 12.9055, "2433120.6330  ",
+                              "12.905    "},
+                    FieldCase{"negativeZero", 2452345.5, -0.0, "2452345.5000  ", "-0.000    "},
+                    FieldCase{"hundred", 2452345.5, 100.0, "2452345.5000  ", "100.000   "}),
     [](const testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
 
 // The date field (columns 35 to 54), including times that round to midnight.
@@ -86,19 +88,21 @@ TEST_P(DateFieldTest, WritesYearMonthAndDecimalDay) {
 
 constexpr double kSecondBeforeMidnight = 1.0 - 1.0 / 86400;
 
-INSTANTIATE_TEST_SUITE_P(Dates, DateFieldTest, testing::Values(
-    DateFieldCase{"morning", 2452345.4567, "2002-03-11.957"},
-    DateFieldCase{"afternoon", 2452345.75, "2002-03-12.250"},
-    DateFieldCase{"midnight", 2452344.5, "2002-03-11.000"},
-    DateFieldCase{"twoDigitMonthOneDigitDay", 2452552.5, "2002-10-05.000"},
-    DateFieldCase{"roundsToTenth", 2451552.5 + 0.9996, "2000-01-10.000"},
-    DateFieldCase{"endOfMarch", 2452364.5 + kSecondBeforeMidnight, "2002-04-01.000"},
-    DateFieldCase{"endOfYear", 2452639.5 + kSecondBeforeMidnight, "2003-01-01.000"},
-    DateFieldCase{"endOfFebruary", 2451968.5 + kSecondBeforeMidnight, "2001-03-01.000"},
-    DateFieldCase{"leapDay", 2451602.5 + kSecondBeforeMidnight, "2000-02-29.000"},
-    DateFieldCase{"calendarReform", 2299159.5 + kSecondBeforeMidnight, "1582-10-15.000"},
-    DateFieldCase{"justBeforeRounding", 2452364.5 + 0.9994, "2002-03-31.999"},
-    DateFieldCase{"julianDateZero", 0.0, "-4712-01-01.500"}),
+INSTANTIATE_TEST_SUITE_P(
+    Dates, DateFieldTest,
+    testing::Values(
+        DateFieldCase{"morning", 2452345.4567, "2002-03-11.957"},
+        DateFieldCase{"afternoon", 2452345.75, "2002-03-12.250"},
+        DateFieldCase{"midnight", 2452344.5, "2002-03-11.000"},
+        DateFieldCase{"twoDigitMonthOneDigitDay", 2452552.5, "2002-10-05.000"},
+        DateFieldCase{"roundsToTenth", 2451552.5 + 0.9996, "2000-01-10.000"},
+        DateFieldCase{"endOfMarch", 2452364.5 + kSecondBeforeMidnight, "2002-04-01.000"},
+        DateFieldCase{"endOfYear", 2452639.5 + kSecondBeforeMidnight, "2003-01-01.000"},
+        DateFieldCase{"endOfFebruary", 2451968.5 + kSecondBeforeMidnight, "2001-03-01.000"},
+        DateFieldCase{"leapDay", 2451602.5 + kSecondBeforeMidnight, "2000-02-29.000"},
+        DateFieldCase{"calendarReform", 2299159.5 + kSecondBeforeMidnight, "1582-10-15.000"},
+        DateFieldCase{"justBeforeRounding", 2452364.5 + 0.9994, "2002-03-31.999"},
+        DateFieldCase{"julianDateZero", 0.0, "-4712-01-01.500"}),
     [](const testing::TestParamInfo<DateFieldCase>& info) { return info.param.name; });
 
 TEST(IsMissingMag, IsTheBandFrom99998Below100) {

@@ -45,13 +45,15 @@ std::string drain(int fd) {
 }
 
 std::string howItEnded(int status) {
-    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    if (WIFSIGNALED(status))
+        return "killed by signal " + std::to_string(WTERMSIG(status));
     return "exit " + std::to_string(WEXITSTATUS(status)) + " without an answer";
 }
 
 // Drops root for good; an empty string on success, else why not.
 std::string dropRoot() {
-    if (geteuid() != 0) return {};
+    if (geteuid() != 0)
+        return {};
     if (setgroups(0, nullptr) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
         setresuid(kNobody, kNobody, kNobody) != 0) {
         return std::string("cannot give up root here: ") + std::strerror(errno);
@@ -59,12 +61,15 @@ std::string dropRoot() {
     return {};
 }
 
-std::string runChild(const std::function<std::string()>& body, unsigned seconds, bool unprivileged) {
+std::string runChild(const std::function<std::string()>& body, unsigned seconds,
+                     bool unprivileged) {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) failSystem("pipe");
-    std::fflush(nullptr);  // or the child would write the parent's buffered output again
+    if (pipe(pipeEnds) != 0)
+        failSystem("pipe");
+    std::fflush(nullptr); // or the child would write the parent's buffered output again
     const pid_t pid = fork();
-    if (pid < 0) failSystem("fork");
+    if (pid < 0)
+        failSystem("fork");
     if (pid == 0) {
         close(pipeEnds[0]);
         // SIGALRM's default action ends the child: a hung run cannot hang the test.
@@ -101,8 +106,8 @@ std::string dataFile(int records) {
     std::string text = "Star: CH Cyg\r\nJD        mag     err\r\n";
     char line[128];
     for (int i = 0; i < records; ++i) {
-        const int length = std::snprintf(line, sizeof line,
-            "2452000.%05d %6.3f %5.3f 11.000 0.010 10.500 0.020 0 0 0 0 0 0\r\n",
+        const int length = std::snprintf(
+            line, sizeof line, "2452000.%05d %6.3f %5.3f 11.000 0.010 10.500 0.020 0 0 0 0 0 0\r\n",
             i % 100000, 8.0 + (i % 7000) / 1000.0, 0.001 + (i % 50) / 1000.0);
         text.append(line, static_cast<std::size_t>(length));
     }
@@ -115,7 +120,8 @@ std::string outcomeOf(const std::string& input, const std::string& output) {
     std::string message;
     int omitted = 0;
     try {
-        if (ftk::ConvertFile(input, output, "CH Cyg", "--", "A", "V", 0.0, 2, 3, message, omitted)) {
+        if (ftk::ConvertFile(input, output, "CH Cyg", "--", "A", "V", 0.0, 2, 3, message,
+                             omitted)) {
             return "converted";
         }
         return "refused: " + message;
@@ -132,7 +138,8 @@ std::string convert(const std::string& input, const std::string& output) {
     const int before = ftktest::openDescriptorCount();
     std::string outcome = outcomeOf(input, output);
     const int left = ftktest::openDescriptorCount() - before;
-    if (left != 0) outcome += " with " + std::to_string(left) + " descriptors left open";
+    if (left != 0)
+        outcome += " with " + std::to_string(left) + " descriptors left open";
     return outcome;
 }
 

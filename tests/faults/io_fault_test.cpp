@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <ostream>
 #include <chrono>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,7 +24,7 @@ using ftktest::TempDir;
 using ftktest::writeFile;
 
 constexpr const char* kFullDevice = "/dev/full";
-constexpr const char* kDeviceFull = "error: I/O error 28";  // ENOSPC
+constexpr const char* kDeviceFull = "error: I/O error 28"; // ENOSPC
 // Large enough that the run is still reading when the input changes under
 // it, and that its output passes any write buffer many times over.
 constexpr int kManyRecords = 100000;
@@ -32,14 +32,16 @@ constexpr int kManyRecords = 100000;
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
     return result;
 }
 
 // The device fills while the run is in the middle of writing (the engine's
 // own tests cover the single record that fails when the output is closed).
 TEST(FullDevice, EndsTheRunWithAnIoError) {
-    if (access(kFullDevice, W_OK) != 0) GTEST_SKIP() << kFullDevice << " is not available";
+    if (access(kFullDevice, W_OK) != 0)
+        GTEST_SKIP() << kFullDevice << " is not available";
     TempDir dir;
     writeFile(dir.path("in.txt"), faults::dataFile(kManyRecords));
     EXPECT_EQ(faults::convert(dir.path("in.txt"), kFullDevice), kDeviceFull);
@@ -87,7 +89,8 @@ TEST_P(InputChangesWhileRead, EndsCleanlyOrInAnErrorNeverHangs) {
         other.join();
         return changedInTime ? result : "skip: the run ended before the input changed";
     });
-    if (faults::isSkip(outcome)) GTEST_SKIP() << outcome;
+    if (faults::isSkip(outcome))
+        GTEST_SKIP() << outcome;
 
     ASSERT_TRUE(outcome == "converted" || outcome.rfind("error: ", 0) == 0) << outcome;
     // Whatever was written came from bytes of the original file: every line

@@ -31,7 +31,7 @@ std::string openFolder(const TempDir& dir) {
     faults::openToEveryone(dir.dir());
     const std::string path = dir.path("work");
     mkdir(path.c_str(), 0777);
-    chmod(path.c_str(), 0777);  // whatever the umask took away
+    chmod(path.c_str(), 0777); // whatever the umask took away
     return path;
 }
 
@@ -39,7 +39,8 @@ std::string openFolder(const TempDir& dir) {
 // not stop it and the case cannot be staged.
 bool canOpen(const std::string& path, int flags) {
     const int fd = open(path.c_str(), flags, 0666);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     close(fd);
     return true;
 }
@@ -79,10 +80,12 @@ TEST_P(OutputRefused, WithCannotCreateAndNothingWritten) {
     const bool hadFile = std::filesystem::exists(output);
 
     const std::string outcome = faults::asUnprivileged([&] {
-        if (canOpen(output, O_WRONLY | O_CREAT)) return std::string(kNotStopped);
+        if (canOpen(output, O_WRONLY | O_CREAT))
+            return std::string(kNotStopped);
         return faults::convert(input, output);
     });
-    if (faults::isSkip(outcome)) GTEST_SKIP() << outcome;
+    if (faults::isSkip(outcome))
+        GTEST_SKIP() << outcome;
 
     EXPECT_EQ(outcome, kCannotCreate);
     if (hadFile) {
@@ -108,10 +111,12 @@ TEST(InputRefused, UnreadableFileLeavesTheOutputAlone) {
     chmod(output.c_str(), 0666);
 
     const std::string outcome = faults::asUnprivileged([&] {
-        if (canOpen(input, O_RDONLY)) return std::string(kNotStopped);
+        if (canOpen(input, O_RDONLY))
+            return std::string(kNotStopped);
         return faults::convert(input, output);
     });
-    if (faults::isSkip(outcome)) GTEST_SKIP() << outcome;
+    if (faults::isSkip(outcome))
+        GTEST_SKIP() << outcome;
 
     EXPECT_EQ(outcome, kCannotOpen);
     EXPECT_EQ(readFile(output), kOldOutput);
@@ -123,9 +128,9 @@ TEST(InputRefused, UnreadableFileLeavesTheOutputAlone) {
 // byte (truncating the "output" would empty it).
 struct SameFileCase {
     const char* name;
-    const char* input;  // relative to the file's folder, the current directory
+    const char* input; // relative to the file's folder, the current directory
     const char* output;
-    bool fullInput;     // the path given with the folder in front instead
+    bool fullInput; // the path given with the folder in front instead
     bool fullOutput;
 };
 
@@ -148,7 +153,8 @@ TEST_P(OutputIsInput, IsRefusedAndTheInputKept) {
 
     // In a child: the current directory must not change for the other tests.
     const std::string outcome = faults::inChild([&] {
-        if (chdir(dir.dir().c_str()) != 0) return std::string("chdir failed");
+        if (chdir(dir.dir().c_str()) != 0)
+            return std::string("chdir failed");
         return faults::convert(c.fullInput ? dir.path(c.input) : c.input,
                                c.fullOutput ? dir.path(c.output) : c.output);
     });

@@ -103,7 +103,8 @@ TEST_P(ThreadLimit, GivesTheSameBytesAsAFreeRun) {
                    std::to_string(threads);
         return faults::convert(input, limited);
     });
-    if (faults::isSkip(outcome)) GTEST_SKIP() << outcome;
+    if (faults::isSkip(outcome))
+        GTEST_SKIP() << outcome;
 
     EXPECT_EQ(outcome, "converted");
     EXPECT_TRUE(readFile(limited) == readFile(dir.path("free.txt"))) << "the outputs differ";

@@ -19,8 +19,7 @@ int allocations = 0;
 
 } // namespace
 
-void* operator new(std::size_t size)
-{
+void* operator new(std::size_t size) {
     ++allocations;
     if (void* p = std::malloc(size ? size : 1))
         return p;
@@ -32,8 +31,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-TEST(NumberText, Cases)
-{
+TEST(NumberText, Cases) {
     const struct {
         double v;
         int decimals;
@@ -64,8 +62,8 @@ TEST(NumberText, Cases)
         // From 2^120 on: 2^120 = 1.329...e36.
         {0x1p120, 3, " 1.3E+0036"},
         {-0x1p120, 4, "-1.3E+0036"},
-        {DBL_MAX, 3, " 1.8E+0308"},   // 1.797...
-        {9.96e200, 3, " 1.0E+0201"},  // 9.96 rounds to 10.0: carries into the exponent
+        {DBL_MAX, 3, " 1.8E+0308"},  // 1.797...
+        {9.96e200, 3, " 1.0E+0201"}, // 9.96 rounds to 10.0: carries into the exponent
         {1.24e40, 3, " 1.2E+0040"},
         {-1.26e40, 3, "-1.3E+0040"},
         {NAN, 3, "Nan"},
@@ -77,8 +75,7 @@ TEST(NumberText, Cases)
         EXPECT_EQ(ftk::numberText(c.v, c.decimals), c.expected) << c.v << " with " << c.decimals;
 }
 
-TEST(NumberText, AppendsWithoutAllocatingOnceThereIsRoom)
-{
+TEST(NumberText, AppendsWithoutAllocatingOnceThereIsRoom) {
     std::string out = "JD ";
     out.reserve(256);
     const double values[] = {2452345.4567, -0.0004, 12.9055, 0x1p70, DBL_MAX, -HUGE_VAL, NAN};
@@ -89,7 +86,8 @@ TEST(NumberText, AppendsWithoutAllocatingOnceThereIsRoom)
         out.push_back(' ');
     }
     EXPECT_EQ(allocations, before);
-    EXPECT_EQ(out, "JD 2452345.4567 -0.0004 12.9055 1180591620717411300000.0000  1.8E+0308 -Inf Nan ");
+    EXPECT_EQ(out,
+              "JD 2452345.4567 -0.0004 12.9055 1180591620717411300000.0000  1.8E+0308 -Inf Nan ");
 }
 
 } // namespace

@@ -22,8 +22,7 @@ constexpr int kCount = 3000000;
 constexpr int kCount = 100000;
 #endif
 
-std::string digits(std::mt19937_64& random, int length)
-{
+std::string digits(std::mt19937_64& random, int length) {
     std::string s;
     for (int i = 0; i < length; ++i)
         s.push_back(static_cast<char>('0' + random() % 10));
@@ -32,14 +31,14 @@ std::string digits(std::mt19937_64& random, int length)
 
 // Mostly the shortcut's own ground (up to 16 digits, up to 22 of them
 // after the point), with now and then an exponent or more digits.
-std::string decimalToken(std::mt19937_64& random)
-{
+std::string decimalToken(std::mt19937_64& random) {
     std::string s = digits(random, 1 + static_cast<int>(random() % 16));
     const auto point = random() % (s.size() + 8);
     if (point <= s.size())
         s.insert(point, ".");
     if (random() % 8 == 0)
-        s.insert(s.find('.') == std::string::npos ? 0 : s.find('.') + 1, std::string(random() % 10, '0'));
+        s.insert(s.find('.') == std::string::npos ? 0 : s.find('.') + 1,
+                 std::string(random() % 10, '0'));
     if (random() % 8 == 0)
         s += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
     if (random() % 3 == 0)
@@ -47,14 +46,12 @@ std::string decimalToken(std::mt19937_64& random)
     return s;
 }
 
-std::string julianDateToken(std::mt19937_64& random)
-{
+std::string julianDateToken(std::mt19937_64& random) {
     return std::to_string(2400000 + random() % 100000) + "." + digits(random, 4 + random() % 2);
 }
 
 // Bytes from the alphabet of real text and a few others.
-std::string junkToken(std::mt19937_64& random)
-{
+std::string junkToken(std::mt19937_64& random) {
     static const char kAlphabet[] = "0123456789.+-eE x,";
     std::string s;
     const int length = static_cast<int>(random() % 12);
@@ -65,8 +62,7 @@ std::string junkToken(std::mt19937_64& random)
     return s;
 }
 
-void expectSameAsExtended(const std::string& token)
-{
+void expectSameAsExtended(const std::string& token) {
     double fast = 0, extended = 0;
     const ftk::ReadStatus status = ftk::readReal(token, fast);
     ASSERT_EQ(status, ftk::readRealExtended(token, extended)) << token;
@@ -75,12 +71,12 @@ void expectSameAsExtended(const std::string& token)
         char a[40], b[40];
         std::snprintf(a, sizeof a, "%a", fast);
         std::snprintf(b, sizeof b, "%a", extended);
-        ASSERT_EQ(std::memcmp(&fast, &extended, sizeof fast), 0) << token << ": " << a << " instead of " << b;
+        ASSERT_EQ(std::memcmp(&fast, &extended, sizeof fast), 0)
+            << token << ": " << a << " instead of " << b;
     }
 }
 
-TEST(Shortcuts, SameAsExtendedOnRandomTokens)
-{
+TEST(Shortcuts, SameAsExtendedOnRandomTokens) {
     std::mt19937_64 random(17);
     for (int i = 0; i < kCount; ++i) {
         expectSameAsExtended(decimalToken(random));
@@ -89,21 +85,20 @@ TEST(Shortcuts, SameAsExtendedOnRandomTokens)
     }
 }
 
-TEST(Shortcuts, SameAsExtendedOnHalfwayCases)
-{
+TEST(Shortcuts, SameAsExtendedOnHalfwayCases) {
     // Tokens whose 64-bit quotient is exactly halfway between two doubles,
     // where the shortcut must step aside, next to their neighbours.
-    for (const char* token : {".350494", ".350493", ".350495", ".628005305656335", "0.628005305656336", "1.5", "0.5"})
+    for (const char* token :
+         {".350494", ".350493", ".350495", ".628005305656335", "0.628005305656336", "1.5", "0.5"})
         expectSameAsExtended(token);
 }
 
-void expectSameText(double v, int decimals)
-{
-    ASSERT_EQ(ftk::numberText(v, decimals), ftk::numberTextExtended(v, decimals)) << v << " with " << decimals;
+void expectSameText(double v, int decimals) {
+    ASSERT_EQ(ftk::numberText(v, decimals), ftk::numberTextExtended(v, decimals))
+        << v << " with " << decimals;
 }
 
-TEST(Shortcuts, NumberTextSameAsExtendedOnRandomValues)
-{
+TEST(Shortcuts, NumberTextSameAsExtendedOnRandomValues) {
     std::mt19937_64 random(19);
     std::uniform_real_distribution<double> julianDates(2400000.0, 2500000.0);
     std::uniform_real_distribution<double> magnitudes(-5.0, 30.0);
@@ -122,15 +117,15 @@ TEST(Shortcuts, NumberTextSameAsExtendedOnRandomValues)
     }
 }
 
-TEST(Shortcuts, NumberTextSameAsExtendedNextToHalves)
-{
+TEST(Shortcuts, NumberTextSameAsExtendedNextToHalves) {
     // (n + 1/2) / 10^N and a few doubles either side: where cutting the
     // digits turns on the last ones.
     std::mt19937_64 random(23);
     for (int i = 0; i < kCount / 10; ++i) {
         const int decimals = 3 + static_cast<int>(random() % 2);
         const double unit = decimals == 3 ? 1e3 : 1e4;
-        const std::uint64_t n = i % 2 == 0 ? random() % 40000 : 24000000000ull + random() % 1000000000ull;
+        const std::uint64_t n =
+            i % 2 == 0 ? random() % 40000 : 24000000000ull + random() % 1000000000ull;
         double v = (static_cast<double>(n) + 0.5) / unit;
         for (int step = 0; step < 4; ++step)
             v = std::nextafter(v, 0.0);
@@ -141,8 +136,7 @@ TEST(Shortcuts, NumberTextSameAsExtendedNextToHalves)
         expectSameText(v, 3), expectSameText(v, 4);
 }
 
-TEST(Shortcuts, CheckRealSeesOverflowOnlyWhereItCanBe)
-{
+TEST(Shortcuts, CheckRealSeesOverflowOnlyWhereItCanBe) {
     const struct {
         std::string token;
         ftk::ReadStatus status;
@@ -165,8 +159,7 @@ TEST(Shortcuts, CheckRealSeesOverflowOnlyWhereItCanBe)
 // Written into a buffer, the text is the extended one for integer parts of
 // every length, and no byte after it is touched: record fields are filled
 // with spaces before their numbers are written over them.
-TEST(Shortcuts, WrittenTextSameAsExtendedForEveryLengthOfTheIntegerPart)
-{
+TEST(Shortcuts, WrittenTextSameAsExtendedForEveryLengthOfTheIntegerPart) {
     std::mt19937_64 random(29);
     constexpr char kUntouched = '#';
     for (int digits = 1; digits <= 10; ++digits) {
@@ -179,7 +172,8 @@ TEST(Shortcuts, WrittenTextSameAsExtendedForEveryLengthOfTheIntegerPart)
                 std::memset(out, kUntouched, sizeof out);
                 const char* const end = ftk::writeNumberText(out, v, decimals);
                 const std::string expected = ftk::numberTextExtended(v, decimals);
-                ASSERT_EQ(std::string(static_cast<const char*>(out), end), expected) << v << " with " << decimals;
+                ASSERT_EQ(std::string(static_cast<const char*>(out), end), expected)
+                    << v << " with " << decimals;
                 for (const char* p = end; p != out + sizeof out; ++p)
                     ASSERT_EQ(*p, kUntouched) << v << " with " << decimals << ": byte " << p - out;
             }

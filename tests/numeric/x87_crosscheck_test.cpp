@@ -29,14 +29,17 @@ constexpr int kCount = 100000;
 using ftk::ReadStatus;
 
 // glibc's strtold rounds correctly to the 64-bit significand.
-long double powerOfTenReference(long n) { return std::strtold(("1e" + std::to_string(n)).c_str(), nullptr); }
+long double powerOfTenReference(long n) {
+    return std::strtold(("1e" + std::to_string(n)).c_str(), nullptr);
+}
 
-long double toLongDouble(ftk::Extended x) { return std::ldexp(static_cast<long double>(x.significand), x.exponent - 63); }
+long double toLongDouble(ftk::Extended x) {
+    return std::ldexp(static_cast<long double>(x.significand), x.exponent - 63);
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-ReadStatus readReference(const std::string& text, double& value)
-{
+ReadStatus readReference(const std::string& text, double& value) {
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -83,8 +86,7 @@ ReadStatus readReference(const std::string& text, double& value)
 }
 
 // Adds one at the last digit of a digit string, carrying.
-std::string incremented(std::string digits)
-{
+std::string incremented(std::string digits) {
     for (std::size_t i = digits.size(); i-- > 0;) {
         if (digits[i] != '9') {
             ++digits[i];
@@ -95,8 +97,7 @@ std::string incremented(std::string digits)
     return "1" + digits;
 }
 
-std::string textReference(double v, int decimals)
-{
+std::string textReference(double v, int decimals) {
     if (std::isnan(v))
         return "Nan";
     if (std::isinf(v))
@@ -155,15 +156,13 @@ std::string textReference(double v, int decimals)
     return (negative ? "-" : "") + whole + "." + fraction;
 }
 
-std::string bitsOf(double d)
-{
+std::string bitsOf(double d) {
     char text[40];
     std::snprintf(text, sizeof text, "%a", d);
     return text;
 }
 
-void expectSameRead(const std::string& token)
-{
+void expectSameRead(const std::string& token) {
     double expected = 0, actual = 0;
     const ReadStatus expectedStatus = readReference(token, expected);
     ASSERT_EQ(ftk::readReal(token, actual), expectedStatus) << token;
@@ -173,21 +172,19 @@ void expectSameRead(const std::string& token)
     }
 }
 
-void expectSameText(double v, int decimals)
-{
-    ASSERT_EQ(ftk::numberText(v, decimals), textReference(v, decimals)) << bitsOf(v) << " with " << decimals;
+void expectSameText(double v, int decimals) {
+    ASSERT_EQ(ftk::numberText(v, decimals), textReference(v, decimals))
+        << bitsOf(v) << " with " << decimals;
 }
 
-std::string digitString(std::mt19937_64& random, int length)
-{
+std::string digitString(std::mt19937_64& random, int length) {
     std::string s;
     for (int i = 0; i < length; ++i)
         s.push_back(static_cast<char>('0' + random() % 10));
     return s;
 }
 
-double randomFinite(std::mt19937_64& random)
-{
+double randomFinite(std::mt19937_64& random) {
     for (;;) {
         const std::uint64_t bits = random();
         double d;
@@ -197,31 +194,28 @@ double randomFinite(std::mt19937_64& random)
     }
 }
 
-std::string julianDateToken(std::mt19937_64& random)
-{
-    return std::to_string(2400000 + random() % 100000) + "." + digitString(random, 4 + random() % 2);
+std::string julianDateToken(std::mt19937_64& random) {
+    return std::to_string(2400000 + random() % 100000) + "." +
+           digitString(random, 4 + random() % 2);
 }
 
-std::string magnitudeToken(std::mt19937_64& random)
-{
+std::string magnitudeToken(std::mt19937_64& random) {
     const long thousandths = static_cast<long>(random() % 35001) - 5000; // -5.000 .. 30.000
     char text[32];
-    std::snprintf(text, sizeof text, "%s%ld.%03ld", thousandths < 0 ? "-" : "", std::labs(thousandths) / 1000,
-                  std::labs(thousandths) % 1000);
+    std::snprintf(text, sizeof text, "%s%ld.%03ld", thousandths < 0 ? "-" : "",
+                  std::labs(thousandths) / 1000, std::labs(thousandths) % 1000);
     return text;
 }
 
 // A random double printed with a random number of significant digits.
-std::string anyDoubleToken(std::mt19937_64& random)
-{
+std::string anyDoubleToken(std::mt19937_64& random) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*e", static_cast<int>(random() % 21), randomFinite(random));
     return text;
 }
 
 // Up to 64 digits, a point somewhere or none, an exponent or none.
-std::string longToken(std::mt19937_64& random)
-{
+std::string longToken(std::mt19937_64& random) {
     std::string s = digitString(random, 1 + static_cast<int>(random() % 64));
     if (random() % 2)
         s.insert(random() % (s.size() + 1), ".");
@@ -232,17 +226,16 @@ std::string longToken(std::mt19937_64& random)
     return s;
 }
 
-TEST(X87CrossCheck, PowersOfTenMatchStrtold)
-{
+TEST(X87CrossCheck, PowersOfTenMatchStrtold) {
     for (int n = 0; n <= 4932; ++n)
         ASSERT_EQ(toLongDouble(ftk::powerOfTen(n)), powerOfTenReference(n)) << n;
 }
 
-TEST(X87CrossCheck, OperationsMatchLongDouble)
-{
+TEST(X87CrossCheck, OperationsMatchLongDouble) {
     std::mt19937_64 random(7);
     auto randomExtended = [&] {
-        return ftk::Extended{random() | (std::uint64_t{1} << 63), static_cast<int>(random() % 200) - 100};
+        return ftk::Extended{random() | (std::uint64_t{1} << 63),
+                             static_cast<int>(random() % 200) - 100};
     };
     for (int i = 0; i < kCount; ++i) {
         const ftk::Extended a = randomExtended(), b = randomExtended();
@@ -252,12 +245,12 @@ TEST(X87CrossCheck, OperationsMatchLongDouble)
         ASSERT_EQ(toLongDouble(ftk::add(a, b)), x + y);
         ASSERT_EQ(ftk::toDouble(a), static_cast<double>(x));
         const ftk::Extended small{a.significand, static_cast<int>(random() % 64)};
-        ASSERT_EQ(ftk::roundToInteger(small), static_cast<std::uint64_t>(std::nearbyint(toLongDouble(small))));
+        ASSERT_EQ(ftk::roundToInteger(small),
+                  static_cast<std::uint64_t>(std::nearbyint(toLongDouble(small))));
     }
 }
 
-TEST(X87CrossCheck, ReadRealOnDataShapes)
-{
+TEST(X87CrossCheck, ReadRealOnDataShapes) {
     std::mt19937_64 random(11);
     for (int i = 0; i < kCount; ++i) {
         expectSameRead(julianDateToken(random));
@@ -267,8 +260,7 @@ TEST(X87CrossCheck, ReadRealOnDataShapes)
     }
 }
 
-TEST(X87CrossCheck, NumberTextOnDataShapes)
-{
+TEST(X87CrossCheck, NumberTextOnDataShapes) {
     std::mt19937_64 random(13);
     std::uniform_real_distribution<double> julianDates(2400000.0, 2500000.0);
     std::uniform_real_distribution<double> magnitudes(-5.0, 30.0);

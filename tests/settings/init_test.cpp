@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,7 +23,6 @@
 #include <tuple>
 #include <unistd.h>
 #include <vector>
-#include <fcntl.h>
 
 namespace fs = std::filesystem;
 using ftk::Config;
@@ -30,8 +30,8 @@ using ftk::Config;
 namespace {
 
 auto fieldsOf(const Config& c) {
-    return std::tie(c.inputName, c.outputName, c.magColumnText, c.starName, c.comparison,
-                    c.filter, c.observerAbbrev, c.absolutePhotometry, c.comparisonMagText);
+    return std::tie(c.inputName, c.outputName, c.magColumnText, c.starName, c.comparison, c.filter,
+                    c.observerAbbrev, c.absolutePhotometry, c.comparisonMagText);
 }
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
@@ -83,7 +83,8 @@ int childExitCode(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-const Config kSample{"C:\\data\\rr.dat", "rr.zef", "5", "RR Lyr", "HD 1234", "V", "ABC", true, "7.25"};
+const Config kSample{
+    "C:\\data\\rr.dat", "rr.zef", "5", "RR Lyr", "HD 1234", "V", "ABC", true, "7.25"};
 const std::string kSampleBytes =
     "C:\\data\\rr.dat\r\nrr.zef\r\n5\r\nRR Lyr\r\nHD 1234\r\nV\r\nABC\r\nyes\r\n7.25\r\n";
 const std::string kOldBytes = "old\r\nsettings\r\n";
@@ -117,19 +118,28 @@ struct LoadCase {
 
 const LoadCase kLoadCases[] = {
     {"nine lines", kSampleBytes, kSample},
-    {"four lines", "in\r\nout\r\n5\r\nRR Lyr\r\n", {"in", "out", "5", "RR Lyr", "", "", "", false, ""}},
+    {"four lines",
+     "in\r\nout\r\n5\r\nRR Lyr\r\n",
+     {"in", "out", "5", "RR Lyr", "", "", "", false, ""}},
     {"empty file", "", {}},
     {"LF only is one line", "in\nout\n5\n", {"in\nout\n5\n", "", "", "", "", "", "", false, ""}},
-    {"Ctrl-Z inside line 5", "i\r\no\r\n3\r\ns\r\nco\x1amp\r\nV\r\nobs\r\nyes\r\n1\r\n",
+    {"Ctrl-Z inside line 5",
+     "i\r\no\r\n3\r\ns\r\nco\x1amp\r\nV\r\nobs\r\nyes\r\n1\r\n",
      {"i", "o", "3", "s", "co", "", "", false, ""}},
     {"Ctrl-Z right after a CR", "a\r\x1a\nb\r\n", {"a", "", "", "", "", "", "", false, ""}},
     {"capital Yes", "\r\n\r\n\r\n\r\n\r\n\r\n\r\nYes\r\n\r\n", {}},
     {"yes with a space", "\r\n\r\n\r\n\r\n\r\n\r\n\r\nyes \r\n\r\n", {}},
-    {"yes without line end", "\r\n\r\n\r\n\r\n\r\n\r\n\r\nyes", {"", "", "", "", "", "", "", true, ""}},
+    {"yes without line end",
+     "\r\n\r\n\r\n\r\n\r\n\r\n\r\nyes",
+     {"", "", "", "", "", "", "", true, ""}},
     {"CR without LF ends a line", "a\rb\r\r\nc\r\n", {"a", "b", "", "c", "", "", "", false, ""}},
-    {"second LF belongs to the next line", "a\r\n\nb\r\n", {"a", "\nb", "", "", "", "", "", false, ""}},
+    {"second LF belongs to the next line",
+     "a\r\n\nb\r\n",
+     {"a", "\nb", "", "", "", "", "", false, ""}},
     {"lines after the ninth ignored", kSampleBytes + "tenth\r\neleventh", kSample},
-    {"spaces and 8-bit bytes kept", " a \r\n\t\xe9\xff\x01\r\n", {" a ", "\t\xe9\xff\x01", "", "", "", "", "", false, ""}},
+    {"spaces and 8-bit bytes kept",
+     " a \r\n\t\xe9\xff\x01\r\n",
+     {" a ", "\t\xe9\xff\x01", "", "", "", "", "", false, ""}},
 };
 
 TEST_F(SettingsFile, LoadsEveryLayout) {
@@ -145,7 +155,8 @@ TEST_F(SettingsFile, LoadsEveryLayout) {
 TEST_F(SettingsFile, LongLinesWithLineEndSplitAcrossReads) {
     // No length limit, and a CR LF falling either side of the usual buffer
     // sizes is still one line end.
-    for (std::size_t length : {4095u, 4096u, 8191u, 8192u, 16383u, 16384u, 65535u, 65536u, 300000u}) {
+    for (std::size_t length :
+         {4095u, 4096u, 8191u, 8192u, 16383u, 16384u, 65535u, 65536u, 300000u}) {
         SCOPED_TRACE(length);
         const std::string first(length, 'a');
         writeBytes(file(), first + "\r\n" + "second\r\n");
@@ -172,7 +183,8 @@ TEST_F(SettingsFile, LoadConfigReadsTheCurrentDirectory) {
 
 TEST_F(SettingsFile, CannotOpenLeavesTheValues) {
     fs::create_directory(dir_ / "a directory");
-    for (const fs::path& path : {dir_ / "missing.cfg", dir_ / "a directory", dir_ / "no" / "init.cfg"}) {
+    for (const fs::path& path :
+         {dir_ / "missing.cfg", dir_ / "a directory", dir_ / "no" / "init.cfg"}) {
         SCOPED_TRACE(path);
         Config loaded = kSample;
         EXPECT_FALSE(ftk::LoadConfigFrom(path.string(), loaded));
@@ -226,10 +238,12 @@ struct SaveCase {
 
 const SaveCase kSaveCases[] = {
     {"sample", kSample, kSampleBytes},
-    {"empty observer, no absolute photometry", {"in.dat", "out.zef", "2", "S", "C", "R", "", false, "0"},
+    {"empty observer, no absolute photometry",
+     {"in.dat", "out.zef", "2", "S", "C", "R", "", false, "0"},
      "in.dat\r\nout.zef\r\n2\r\nS\r\nC\r\nR\r\n\r\nno\r\n0\r\n"},
     {"all empty", {}, "\r\n\r\n\r\n\r\n\r\n\r\n\r\nno\r\n\r\n"},
-    {"awkward values", {"  lead", "trail  ", " 5 ", "a\nb", "\xe8\x9a\xff", "\n", "\t", true, "x\n"},
+    {"awkward values",
+     {"  lead", "trail  ", " 5 ", "a\nb", "\xe8\x9a\xff", "\n", "\t", true, "x\n"},
      "  lead\r\ntrail  \r\n 5 \r\na\nb\r\n\xe8\x9a\xff\r\n\n\r\n\t\r\nyes\r\nx\n\r\n"},
 };
 
@@ -252,7 +266,8 @@ TEST_F(SettingsFile, SavesIntoDirectoryEndingInSeparator) {
 }
 
 TEST_F(SettingsFile, NewFileHasTheUsualMode) {
-    for (const auto& [mask, mode] : {std::pair{022, 0644}, std::pair{002, 0664}, std::pair{0, 0666}}) {
+    for (const auto& [mask, mode] :
+         {std::pair{022, 0644}, std::pair{002, 0664}, std::pair{0, 0666}}) {
         SCOPED_TRACE(mask);
         const mode_t before = umask(mask);
         const bool ok = save(dir_.string(), kSample);
@@ -273,7 +288,8 @@ TEST_F(SettingsFile, UnwritableDirectoryIsFalseAndKeepsOldFile) {
     fs::create_directory(locked);
     writeBytes(locked / "init.cfg", kOldBytes);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
     const int code = childExitCode([&] {
         // Root writes whatever the permission bits say; nobody does not.
         constexpr uid_t kNobody = 65534;

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFileDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -27,21 +27,11 @@ QWidget* keyTarget(QWidget* window) {
 
 void press(QWidget* box, Press how) {
     switch (how) {
-    case Press::enter:
-        QTest::keyClick(keyTarget(box), Qt::Key_Return);
-        break;
-    case Press::esc:
-        QTest::keyClick(keyTarget(box), Qt::Key_Escape);
-        break;
-    case Press::y:
-        QTest::keyClick(keyTarget(box), Qt::Key_Y);
-        break;
-    case Press::n:
-        QTest::keyClick(keyTarget(box), Qt::Key_N);
-        break;
-    case Press::close:
-        box->close();
-        break;
+    case Press::enter: QTest::keyClick(keyTarget(box), Qt::Key_Return); break;
+    case Press::esc: QTest::keyClick(keyTarget(box), Qt::Key_Escape); break;
+    case Press::y: QTest::keyClick(keyTarget(box), Qt::Key_Y); break;
+    case Press::n: QTest::keyClick(keyTarget(box), Qt::Key_N); break;
+    case Press::close: box->close(); break;
     }
 }
 
@@ -66,7 +56,7 @@ void BoxAnswerer::answerActiveBox() {
     for (const QAbstractButton* button : box->buttons())
         buttons << button->text();
     seen.append({box->windowTitle(), box->text(), box->icon(), buttons, Form1 && Form1->isVisible(),
-                   box->frameGeometry().center()});
+                 box->frameGeometry().center()});
     press(box, presses_.isEmpty() ? Press::close : presses_.takeFirst());
 }
 
@@ -95,8 +85,12 @@ void ChooserAnswerer::answerActiveChooser() {
         return;
     dialog->setProperty(kAnswered, id_);
     auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    chooser = {dialog->windowTitle(), dialog->nameFilters(), dialog->selectedNameFilter(),
-               nameBox ? nameBox->text() : QString(), false, true};
+    chooser = {dialog->windowTitle(),
+               dialog->nameFilters(),
+               dialog->selectedNameFilter(),
+               nameBox ? nameBox->text() : QString(),
+               false,
+               true};
     if (!awaited_.isEmpty())
         chooser.listed = QTest::qWaitFor([&] { return lists(dialog, awaited_); }, 5000);
     // Typed key by key, a full path makes the chooser's auto-completion
@@ -104,8 +98,9 @@ void ChooserAnswerer::answerActiveChooser() {
     if (nameBox && !name_.isEmpty())
         nameBox->setText(name_);
     auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    QPushButton* answer =
-        buttons ? buttons->button(name_.isEmpty() ? QDialogButtonBox::Cancel : QDialogButtonBox::Open) : nullptr;
+    QPushButton* answer = buttons ? buttons->button(name_.isEmpty() ? QDialogButtonBox::Cancel
+                                                                    : QDialogButtonBox::Open)
+                                  : nullptr;
     if (answer)
         QTest::mouseClick(answer, Qt::LeftButton);
     // Never leave a test hanging in a chooser that refused the name.

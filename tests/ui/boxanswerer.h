@@ -16,8 +16,8 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon;
     QStringList buttons;
-    bool mainWindowVisible;  // whether Form1 was on screen when the box came up
-    QPoint centre;           // of its frame
+    bool mainWindowVisible; // whether Form1 was on screen when the box came up
+    QPoint centre;          // of its frame
 };
 
 // While it lives, each new modal message box is recorded and answered with
@@ -41,8 +41,8 @@ struct SeenChooser {
     QString title;
     QStringList nameFilters;
     QString selectedNameFilter;
-    QString shownName;  // its file-name box when it came up
-    bool listed = false;  // the awaited name appeared in its list
+    QString shownName;   // its file-name box when it came up
+    bool listed = false; // the awaited name appeared in its list
     bool seen = false;
 };
 

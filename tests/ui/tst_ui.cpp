@@ -4,15 +4,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
-#include <QScrollBar>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -36,7 +36,8 @@ const QByteArray kConfig = "in.dat\r\nout.txt\r\n2\r\nCH Cyg\r\nA\r\nV\r\nAO\r\n
 const QByteArray kData = "JD mag err\r\nheader two\r\n"
                          "2452345.4567 1.234 0.012 0 0 0 0 0 0 0 0 0 0\r\n"
                          "2452345.5 99.999 0.012 0 0 0 0 0 0 0 0 0 0\r\n";
-const QByteArray kRecord = "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
+const QByteArray kRecord =
+    "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
 
 const QString kSummary = QStringLiteral(
     "Converted successfully.\n1 non-blank lines omitted.\n\nConvert another file now?");
@@ -70,7 +71,8 @@ void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
 // The nine values of the fields in init.cfg's order; the eighth ticks the box when "yes".
 void fill(const QStringList& values) {
-    const char* const names[] = {"Einpfn", "Eoutfn", "Ec1", "Estarname", "Ecompdesc", "Edetector", "Eobsabbrev"};
+    const char* const names[] = {"Einpfn",    "Eoutfn",    "Ec1",       "Estarname",
+                                 "Ecompdesc", "Edetector", "Eobsabbrev"};
     for (int i = 0; i < 7; ++i)
         typeInto(field(names[i]), values.at(i));
     // Ecompmag takes typing only while the box is ticked.
@@ -82,7 +84,9 @@ void fill(const QStringList& values) {
         click(tick);
 }
 
-QString focusName() { return Form1->focusWidget() ? Form1->focusWidget()->objectName() : QString(); }
+QString focusName() {
+    return Form1->focusWidget() ? Form1->focusWidget()->objectName() : QString();
+}
 
 // Clicks "Convert", answering the boxes that come up with presses.
 QList<SeenBox> convert(QList<Press> presses = {}) {
@@ -92,8 +96,15 @@ QList<SeenBox> convert(QList<Press> presses = {}) {
 }
 
 QStringList goodFields() {
-    return {QStringLiteral("in.dat"), QStringLiteral("out.txt"), QStringLiteral("2"), QStringLiteral("CH Cyg"),
-            QStringLiteral("A"), QStringLiteral("V"), QString(), QStringLiteral("no"), QStringLiteral("0.000")};
+    return {QStringLiteral("in.dat"),
+            QStringLiteral("out.txt"),
+            QStringLiteral("2"),
+            QStringLiteral("CH Cyg"),
+            QStringLiteral("A"),
+            QStringLiteral("V"),
+            QString(),
+            QStringLiteral("no"),
+            QStringLiteral("0.000")};
 }
 
 } // namespace
@@ -147,9 +158,12 @@ private slots:
                   confirm = int(ftk::MessageKind::confirmation);
         const int ok = int(ftk::Answer::ok), yes = int(ftk::Answer::yes), no = int(ftk::Answer::no),
                   closed = int(ftk::Answer::closed);
-        const QStringList okButton{QStringLiteral("OK")}, yesNo{QStringLiteral("&Yes"), QStringLiteral("&No")};
-        const QString e = QStringLiteral("Error"), w = QStringLiteral("Warning"), c = QStringLiteral("Confirm");
-        const int stop = QMessageBox::Critical, bang = QMessageBox::Warning, ask = QMessageBox::Question;
+        const QStringList okButton{QStringLiteral("OK")},
+            yesNo{QStringLiteral("&Yes"), QStringLiteral("&No")};
+        const QString e = QStringLiteral("Error"), w = QStringLiteral("Warning"),
+                      c = QStringLiteral("Confirm");
+        const int stop = QMessageBox::Critical, bang = QMessageBox::Warning,
+                  ask = QMessageBox::Question;
         QTest::newRow("error Enter") << error << Press::enter << ok << e << stop << okButton;
         QTest::newRow("error Esc") << error << Press::esc << ok << e << stop << okButton;
         QTest::newRow("warning Enter") << warning << Press::enter << yes << w << bang << yesNo;
@@ -174,16 +188,21 @@ private slots:
         QTEST(box.buttons, "buttons");
         QCOMPARE(box.text, QStringLiteral("one\ntwo"));
         const QPoint desktop = QGuiApplication::primaryScreen()->virtualGeometry().center();
-        QVERIFY2((box.centre - desktop).manhattanLength() <= 2, "the box stands at the desktop's centre");
+        QVERIFY2((box.centre - desktop).manhattanLength() <= 2,
+                 "the box stands at the desktop's centre");
     }
 
     void errorReportRule_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("title");
-        QTest::newRow("Windows name") << "C:/Programs/FTK2ZEF.EXE" << "Ftk2zef";
-        QTest::newRow("no extension") << "/usr/local/bin/FTK2ZEF" << "Ftk2zef";
-        QTest::newRow("last extension only") << "/opt/My.Tool.exe" << "My.tool";
-        QTest::newRow("first letter kept") << "/bin/ftk2ZEF" << "ftk2zef";
+        QTest::newRow("Windows name") << "C:/Programs/FTK2ZEF.EXE"
+                                      << "Ftk2zef";
+        QTest::newRow("no extension") << "/usr/local/bin/FTK2ZEF"
+                                      << "Ftk2zef";
+        QTest::newRow("last extension only") << "/opt/My.Tool.exe"
+                                             << "My.tool";
+        QTest::newRow("first letter kept") << "/bin/ftk2ZEF"
+                                           << "ftk2zef";
     }
 
     void errorReportRule() {
@@ -194,11 +213,16 @@ private slots:
     void errorReportText_data() {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("word") << "Invalid numeric input" << "Invalid numeric input.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("below the point") << "I/O error (5)" << "I/O error (5)";
-        QTest::newRow("digit") << "I/O error 28" << "I/O error 28.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("word") << "Invalid numeric input"
+                              << "Invalid numeric input.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("below the point") << "I/O error (5)"
+                                         << "I/O error (5)";
+        QTest::newRow("digit") << "I/O error 28"
+                               << "I/O error 28.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void errorReportText() {
@@ -215,7 +239,8 @@ private slots:
         QVERIFY2(!boxes[0].mainWindowVisible, "the box comes before the window");
         QVERIFY(Form1->isVisible());
         QVERIFY(Info && !Info->isVisible());
-        const char* const empty[] = {"Einpfn", "Eoutfn", "Estarname", "Ecompdesc", "Edetector", "Eobsabbrev"};
+        const char* const empty[] = {"Einpfn",    "Eoutfn",    "Estarname",
+                                     "Ecompdesc", "Edetector", "Eobsabbrev"};
         for (const char* name : empty)
             QCOMPARE(field(name)->text(), QString());
         QCOMPARE(field("Ec1")->text(), QStringLiteral("2"));
@@ -226,22 +251,31 @@ private slots:
         QVERIFY(!field("Ecompmag")->isEnabled());
 
         click(control<QPushButton>("Bexit"));
-        QCOMPARE(readFile(path("init.cfg")), QByteArray("\r\n\r\n2\r\n\r\n\r\n\r\n\r\nno\r\n0.000\r\n"));
+        QCOMPARE(readFile(path("init.cfg")),
+                 QByteArray("\r\n\r\n2\r\n\r\n\r\n\r\n\r\nno\r\n0.000\r\n"));
         QVERIFY(!Form1->isVisible());
     }
 
     void startWithConfig_data() {
         QTest::addColumn<QByteArray>("config");
-        QTest::addColumn<QStringList>("fields");  // Einpfn .. Eobsabbrev, Ec2, Ecompmag
+        QTest::addColumn<QStringList>("fields"); // Einpfn .. Eobsabbrev, Ec2, Ecompmag
         QTest::addColumn<bool>("ticked");
-        QTest::newRow("saved fields") << kConfig
-            << QStringList{"in.dat", "out.txt", "2", "CH Cyg", "A", "V", "AO", "3", "0.000"} << false;
-        QTest::newRow("program text in full, yes") << QByteArray("a\r\nb\r\n123\r\nc\r\nd\r\ne\r\nf\r\nyes\r\n 12.5 \r\n")
+        QTest::newRow("saved fields")
+            << kConfig
+            << QStringList{"in.dat", "out.txt", "2", "CH Cyg", "A", "V", "AO", "3", "0.000"}
+            << false;
+        QTest::newRow("program text in full, yes")
+            << QByteArray("a\r\nb\r\n123\r\nc\r\nd\r\ne\r\nf\r\nyes\r\n 12.5 \r\n")
             << QStringList{"a", "b", "123", "c", "d", "e", "f", "124", " 12.5 "} << true;
-        QTest::newRow("column not a number") << QByteArray("\r\n\r\nx\r\n\r\n\r\n\r\n\r\nYes\r\n\r\n")
+        QTest::newRow("column not a number")
+            << QByteArray("\r\n\r\nx\r\n\r\n\r\n\r\n\r\nYes\r\n\r\n")
             << QStringList{"", "", "x", "", "", "", "", "3", ""} << false;
-        QTest::newRow("UTF-8 text") << QByteArray("\r\n\r\n4\r\n\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd\r\n\r\n\r\n\r\nno\r\n")
-            << QStringList{"", "", "4", QString::fromUtf8("\u017dlu\u0165ou\u010dk\u00fd"), "", "", "", "5", ""} << false;
+        QTest::newRow("UTF-8 text")
+            << QByteArray(
+                   "\r\n\r\n4\r\n\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd\r\n\r\n\r\n\r\nno\r\n")
+            << QStringList{"", "",  "4", QString::fromUtf8("\u017dlu\u0165ou\u010dk\u00fd"), "", "",
+                           "", "5", ""}
+            << false;
     }
 
     // The window is shown before the fields are filled; Ec1 drives Ec2.
@@ -252,8 +286,8 @@ private slots:
         writeFile(path("init.cfg"), config);
         QCOMPARE(start().size(), 0);
         QVERIFY(Form1->isVisible());
-        const char* const names[] = {"Einpfn", "Eoutfn", "Ec1", "Estarname", "Ecompdesc", "Edetector",
-                                     "Eobsabbrev", "Ec2", "Ecompmag"};
+        const char* const names[] = {"Einpfn",    "Eoutfn",     "Ec1", "Estarname", "Ecompdesc",
+                                     "Edetector", "Eobsabbrev", "Ec2", "Ecompmag"};
         for (int i = 0; i < 9; ++i)
             QCOMPARE(field(names[i])->text(), fields.at(i));
         QCOMPARE(control<QCheckBox>("Cabsphot")->isChecked(), ticked);
@@ -268,7 +302,8 @@ private slots:
         const QList<SeenBox> boxes = start({Press::enter});
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].title, QStringLiteral("tst_ui"));
-        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("I/O error ")) && boxes[0].text.endsWith(QLatin1Char('.')),
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("I/O error ")) &&
+                     boxes[0].text.endsWith(QLatin1Char('.')),
                  qPrintable(boxes[0].text));
         QVERIFY(Form1->isVisible());
         QVERIFY(Info && !Info->isVisible());
@@ -282,8 +317,10 @@ private slots:
     void cannotSaveConfig_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("save and exit") << "Bexit" << QStringList{"Cannot save config file init.cfg!"};
-        QTest::newRow("after a run") << "Bsubmit" << QStringList{"Cannot save config file init.cfg!", kSummary};
+        QTest::newRow("save and exit")
+            << "Bexit" << QStringList{"Cannot save config file init.cfg!"};
+        QTest::newRow("after a run")
+            << "Bsubmit" << QStringList{"Cannot save config file init.cfg!", kSummary};
     }
 
     void cannotSaveConfig() {
@@ -314,24 +351,34 @@ private slots:
         QTest::addColumn<QString>("caption");
         const QString form = QStringLiteral("Form1"), g1 = QStringLiteral("GroupBox1"),
                       g2 = QStringLiteral("GroupBox2"), info = QStringLiteral("GBinpdata");
-        QTest::newRow("Label4") << "Label4" << form << QRect(32, 7, 304, 13) << "Fotrakon for DOS -> ZEFORA - Data Files Converter";
-        QTest::newRow("Label1") << "Label1" << form << QRect(32, 30, 141, 13) << "Fotrakon data file to convert:";
+        QTest::newRow("Label4") << "Label4" << form << QRect(32, 7, 304, 13)
+                                << "Fotrakon for DOS -> ZEFORA - Data Files Converter";
+        QTest::newRow("Label1") << "Label1" << form << QRect(32, 30, 141, 13)
+                                << "Fotrakon data file to convert:";
         QTest::newRow("Einpfn") << "Einpfn" << form << QRect(32, 46, 217, 21) << "";
         QTest::newRow("Binp") << "Binp" << form << QRect(264, 46, 75, 25) << "Choose";
-        QTest::newRow("Label2") << "Label2" << form << QRect(32, 86, 198, 13) << "Output file (will be created or overwritten!):";
+        QTest::newRow("Label2") << "Label2" << form << QRect(32, 86, 198, 13)
+                                << "Output file (will be created or overwritten!):";
         QTest::newRow("Eoutfn") << "Eoutfn" << form << QRect(32, 102, 217, 21) << "";
         QTest::newRow("Bout") << "Bout" << form << QRect(264, 102, 75, 25) << "Choose";
-        QTest::newRow("GroupBox1") << "GroupBox1" << form << QRect(32, 142, 305, 57) << " Which columns from the input file do you want to convert? ";
+        QTest::newRow("GroupBox1") << "GroupBox1" << form << QRect(32, 142, 305, 57)
+                                   << " Which columns from the input file do you want to convert? ";
         QTest::newRow("Label11") << "Label11" << g1 << QRect(16, 24, 61, 13) << "Mag is col. #";
         QTest::newRow("Ec1") << "Ec1" << g1 << QRect(80, 20, 25, 21) << "2";
         QTest::newRow("UpDown1") << "UpDown1" << g1 << QRect(105, 20, 15, 21) << "";
-        QTest::newRow("Label12") << "Label12" << g1 << QRect(133, 24, 129, 13) << "Standard deviation is col. #";
+        QTest::newRow("Label12") << "Label12" << g1 << QRect(133, 24, 129, 13)
+                                 << "Standard deviation is col. #";
         QTest::newRow("Ec2") << "Ec2" << g1 << QRect(264, 20, 25, 21) << "3";
-        QTest::newRow("GroupBox2") << "GroupBox2" << form << QRect(32, 210, 305, 65) << " Absolute Photometry ";
-        QTest::newRow("Cabsphot") << "Cabsphot" << g2 << QRect(16, 16, 273, 17) << QString::fromUtf8("add the comparison's magnitude to every V\u2013C mag");
-        QTest::newRow("Label10") << "Label10" << g2 << QRect(16, 40, 193, 13) << "Absolute magnitude of the comparison is ";
+        QTest::newRow("GroupBox2")
+            << "GroupBox2" << form << QRect(32, 210, 305, 65) << " Absolute Photometry ";
+        QTest::newRow("Cabsphot") << "Cabsphot" << g2 << QRect(16, 16, 273, 17)
+                                  << QString::fromUtf8(
+                                         "add the comparison's magnitude to every V\u2013C mag");
+        QTest::newRow("Label10") << "Label10" << g2 << QRect(16, 40, 193, 13)
+                                 << "Absolute magnitude of the comparison is ";
         QTest::newRow("Ecompmag") << "Ecompmag" << g2 << QRect(213, 35, 57, 21) << "0.000";
-        QTest::newRow("GBinpdata") << "GBinpdata" << form << QRect(32, 287, 265, 195) << " Needed Info ";
+        QTest::newRow("GBinpdata")
+            << "GBinpdata" << form << QRect(32, 287, 265, 195) << " Needed Info ";
         QTest::newRow("Label5") << "Label5" << info << QRect(24, 32, 51, 13) << "Star name:";
         QTest::newRow("Estarname") << "Estarname" << info << QRect(104, 32, 121, 21) << "";
         QTest::newRow("Label6") << "Label6" << info << QRect(24, 64, 58, 13) << "Comparison:";
@@ -343,7 +390,8 @@ private slots:
         QTest::newRow("Eobsabbrev") << "Eobsabbrev" << info << QRect(104, 128, 121, 21) << "";
         QTest::newRow("Bhelp") << "Bhelp" << info << QRect(104, 160, 75, 25) << "Help";
         QTest::newRow("Bsubmit") << "Bsubmit" << form << QRect(48, 494, 75, 25) << "Convert";
-        QTest::newRow("Bexit") << "Bexit" << form << QRect(160, 494, 121, 25) << "Save config. and exit";
+        QTest::newRow("Bexit") << "Bexit" << form << QRect(160, 494, 121, 25)
+                               << "Save config. and exit";
     }
 
     // Each control at its place, with its caption; a label only ever grows
@@ -388,7 +436,8 @@ private slots:
         QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("Liberation Sans"));
         QVERIFY(control<QLabel>("Label4")->font().bold());
         QVERIFY(!control<QLabel>("Label1")->font().bold());
-        QCOMPARE(Form1->palette().color(QPalette::Window), Form1->palette().color(QPalette::Button));
+        QCOMPARE(Form1->palette().color(QPalette::Window),
+                 Form1->palette().color(QPalette::Button));
         QCOMPARE(Form1->findChild<QFileDialog*>("InputDialog")->isVisible(), false);
 
         // Enter and Esc do nothing in the window.
@@ -404,8 +453,9 @@ private slots:
     void tabOrder() {
         startConfigured();
         field("Einpfn")->setFocus();
-        const QStringList expected{"Eoutfn", "Binp", "Bout", "Estarname", "Ecompdesc", "Edetector", "Eobsabbrev",
-                                   "Bhelp", "Bsubmit", "Ec1", "Bexit", "Cabsphot", "Einpfn"};
+        const QStringList expected{"Eoutfn",    "Binp",       "Bout",  "Estarname", "Ecompdesc",
+                                   "Edetector", "Eobsabbrev", "Bhelp", "Bsubmit",   "Ec1",
+                                   "Bexit",     "Cabsphot",   "Einpfn"};
         QStringList walked;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(Form1->focusWidget(), Qt::Key_Tab);
@@ -419,11 +469,21 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("ec1");
         QTest::addColumn<QString>("ec2");
-        QTest::newRow("one digit") << "5" << "5" << "6";
-        QTest::newRow("two digits") << "99" << "99" << "100";
-        QTest::newRow("third character refused") << "123" << "12" << "13";
-        QTest::newRow("not a number keeps Ec2") << "x" << "x" << "4";
-        QTest::newRow("leading space") << " 4" << " 4" << "5";
+        QTest::newRow("one digit") << "5"
+                                   << "5"
+                                   << "6";
+        QTest::newRow("two digits") << "99"
+                                    << "99"
+                                    << "100";
+        QTest::newRow("third character refused") << "123"
+                                                 << "12"
+                                                 << "13";
+        QTest::newRow("not a number keeps Ec2") << "x"
+                                                << "x"
+                                                << "4";
+        QTest::newRow("leading space") << " 4"
+                                       << " 4"
+                                       << "5";
     }
 
     void columnTyping() {
@@ -449,13 +509,18 @@ private slots:
     // between 2 and 6, no wrap-around; from a typed odd column it steps on from there.
     void spinner_data() {
         QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("steps");  // u/d: arrow click, U/D: key in Ec1
+        QTest::addColumn<QString>("steps"); // u/d: arrow click, U/D: key in Ec1
         QTest::addColumn<QStringList>("ec1");
-        QTest::newRow("arrows up to the top") << "2" << "uuu" << QStringList{"4", "6", "6"};
-        QTest::newRow("keys down to the bottom") << "6" << "DDD" << QStringList{"4", "2", "2"};
-        QTest::newRow("mixed") << "2" << "Uud" << QStringList{"4", "6", "4"};
-        QTest::newRow("odd column") << "3" << "uu" << QStringList{"5", "6"};
-        QTest::newRow("far above") << "99" << "d" << QStringList{"6"};
+        QTest::newRow("arrows up to the top") << "2"
+                                              << "uuu" << QStringList{"4", "6", "6"};
+        QTest::newRow("keys down to the bottom") << "6"
+                                                 << "DDD" << QStringList{"4", "2", "2"};
+        QTest::newRow("mixed") << "2"
+                               << "Uud" << QStringList{"4", "6", "4"};
+        QTest::newRow("odd column") << "3"
+                                    << "uu" << QStringList{"5", "6"};
+        QTest::newRow("far above") << "99"
+                                   << "d" << QStringList{"6"};
     }
 
     void spinner() {
@@ -464,7 +529,8 @@ private slots:
         QFETCH(QStringList, ec1);
         startConfigured();
         typeInto(field("Ec1"), start);
-        const QList<QToolButton*> arrows = control<QWidget>("UpDown1")->findChildren<QToolButton*>();
+        const QList<QToolButton*> arrows =
+            control<QWidget>("UpDown1")->findChildren<QToolButton*>();
         QCOMPARE(arrows.size(), 2);
         QToolButton* up = arrows[0]->arrowType() == Qt::UpArrow ? arrows[0] : arrows[1];
         QToolButton* down = up == arrows[0] ? arrows[1] : arrows[0];
@@ -500,27 +566,52 @@ private slots:
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::addColumn<QString>("observer");  // Eobsabbrev afterwards
+        QTest::addColumn<QString>("observer"); // Eobsabbrev afterwards
         const QString name = QStringLiteral("Please, specify the file name!");
         const QString column = QStringLiteral("Please, enter number between 2 and 6!");
-        const QString mag = QStringLiteral("Badly specified magnitude of comparison!\n(use decimal point, not comma)");
+        const QString mag = QStringLiteral(
+            "Badly specified magnitude of comparison!\n(use decimal point, not comma)");
         QStringList f = goodFields();
-        const auto with = [&f](int i, const QString& value) { QStringList g = f; g[i] = value; return g; };
-        QTest::newRow("all empty") << QStringList{"", "", "", "", "", "", "", "no", ""} << name << "Einpfn" << "";
-        QTest::newRow("no output") << QStringList{"in.dat", "", "", "", "", "", "", "no", ""} << name << "Eoutfn" << "";
-        QTest::newRow("no star") << with(3, "") << "Please, specify the star's name!" << "Estarname" << "";
-        QTest::newRow("no comparison") << with(4, "") << "Please, specify the comparison's name!" << "Ecompdesc" << "";
-        QTest::newRow("no filter") << with(5, "") << "Please, specify the filter!" << "Edetector" << "";
-        QTest::newRow("column 7") << with(2, "7") << column << "Ec1" << "--";
-        QTest::newRow("column 1") << with(2, "1") << column << "Ec1" << "--";
-        QTest::newRow("column empty") << with(2, "") << column << "Ec1" << "--";
-        QTest::newRow("column trailing space") << with(2, "3 ") << column << "Ec1" << "--";
-        QTest::newRow("observer kept") << with(6, "AO") << "" << "" << "AO";
+        const auto with = [&f](int i, const QString& value) {
+            QStringList g = f;
+            g[i] = value;
+            return g;
+        };
+        QTest::newRow("all empty")
+            << QStringList{"", "", "", "", "", "", "", "no", ""} << name << "Einpfn"
+            << "";
+        QTest::newRow("no output")
+            << QStringList{"in.dat", "", "", "", "", "", "", "no", ""} << name << "Eoutfn"
+            << "";
+        QTest::newRow("no star") << with(3, "") << "Please, specify the star's name!"
+                                 << "Estarname"
+                                 << "";
+        QTest::newRow("no comparison") << with(4, "") << "Please, specify the comparison's name!"
+                                       << "Ecompdesc"
+                                       << "";
+        QTest::newRow("no filter") << with(5, "") << "Please, specify the filter!"
+                                   << "Edetector"
+                                   << "";
+        QTest::newRow("column 7") << with(2, "7") << column << "Ec1"
+                                  << "--";
+        QTest::newRow("column 1") << with(2, "1") << column << "Ec1"
+                                  << "--";
+        QTest::newRow("column empty") << with(2, "") << column << "Ec1"
+                                      << "--";
+        QTest::newRow("column trailing space") << with(2, "3 ") << column << "Ec1"
+                                               << "--";
+        QTest::newRow("observer kept") << with(6, "AO") << ""
+                                       << ""
+                                       << "AO";
         f[7] = QStringLiteral("yes");
-        QTest::newRow("decimal comma") << with(8, "12,34") << mag << "Ecompmag" << "--";
-        QTest::newRow("trailing space") << with(8, "12.5 ") << mag << "Ecompmag" << "--";
-        QTest::newRow("empty magnitude") << with(8, "") << mag << "Ecompmag" << "--";
-        QTest::newRow("sign alone") << with(8, "-") << mag << "Ecompmag" << "--";
+        QTest::newRow("decimal comma") << with(8, "12,34") << mag << "Ecompmag"
+                                       << "--";
+        QTest::newRow("trailing space") << with(8, "12.5 ") << mag << "Ecompmag"
+                                        << "--";
+        QTest::newRow("empty magnitude") << with(8, "") << mag << "Ecompmag"
+                                         << "--";
+        QTest::newRow("sign alone") << with(8, "-") << mag << "Ecompmag"
+                                    << "--";
     }
 
     void checks() {
@@ -565,7 +656,7 @@ private slots:
         startConfigured();
         writeFile(path("in.dat"), kData);
         QStringList f = goodFields();
-        f[8] = QStringLiteral("abc");  // not looked at while unticked
+        f[8] = QStringLiteral("abc"); // not looked at while unticked
         fill(f);
         const QList<SeenBox> boxes = convert({press});
         QCOMPARE(boxes.size(), 1);
@@ -590,7 +681,8 @@ private slots:
         fill(f);
         QCOMPARE(convert({Press::enter}).size(), 1);
         QCOMPARE(readFile(path("out.txt")),
-                 QByteArray("CH Cyg    2452345.4567  1.734     2002-03-11.957      --        0.012 A CCD+V\r\n"));
+                 QByteArray("CH Cyg    2452345.4567  1.734     2002-03-11.957      --        0.012 "
+                            "A CCD+V\r\n"));
         QCOMPARE(readFile(path("init.cfg")),
                  QByteArray("in.dat\r\nout.txt\r\n2\r\nCH Cyg\r\nA\r\nV\r\n--\r\nyes\r\n .5\r\n"));
     }
@@ -599,14 +691,19 @@ private slots:
     void columns_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QByteArray>("record");
-        QTest::newRow("3") << "3" << QByteArray("CH Cyg    2452345.4567  2.222     2002-03-11.957      --        3.333 A CCD+V\r\n");
-        QTest::newRow("5") << "5" << QByteArray("CH Cyg    2452345.4567  4.444     2002-03-11.957      --        5.555 A CCD+V\r\n");
+        QTest::newRow("3") << "3"
+                           << QByteArray("CH Cyg    2452345.4567  2.222     2002-03-11.957      -- "
+                                         "       3.333 A CCD+V\r\n");
+        QTest::newRow("5") << "5"
+                           << QByteArray("CH Cyg    2452345.4567  4.444     2002-03-11.957      -- "
+                                         "       5.555 A CCD+V\r\n");
     }
 
     void columns() {
         QFETCH(QString, column);
         startConfigured();
-        writeFile(path("in.dat"), "h\r\nh\r\n2452345.4567 1.111 2.222 3.333 4.444 5.555 6.666 0 0 0 0 0 0\r\n");
+        writeFile(path("in.dat"),
+                  "h\r\nh\r\n2452345.4567 1.111 2.222 3.333 4.444 5.555 6.666 0 0 0 0 0 0\r\n");
         QStringList f = goodFields();
         f[2] = column;
         fill(f);
@@ -652,10 +749,14 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("output is a folder") << 1 << "sub" << "Cannot create the output file!";
-        QTest::newRow("star name of 11") << 3 << "ABCDEFGHIJK" << "Star's name is too long! (max. 10 char.)";
-        QTest::newRow("observer of 11") << 6 << "ABCDEFGHIJK" << "Observer's abbreviation is too long! (max. 10 char.)";
-        QTest::newRow("no input file") << 0 << "none.dat" << "Cannot open the input file!";
+        QTest::newRow("output is a folder") << 1 << "sub"
+                                            << "Cannot create the output file!";
+        QTest::newRow("star name of 11") << 3 << "ABCDEFGHIJK"
+                                         << "Star's name is too long! (max. 10 char.)";
+        QTest::newRow("observer of 11") << 6 << "ABCDEFGHIJK"
+                                        << "Observer's abbreviation is too long! (max. 10 char.)";
+        QTest::newRow("no input file") << 0 << "none.dat"
+                                       << "Cannot open the input file!";
     }
 
     void refusedRun() {
@@ -681,9 +782,11 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("magnitude");
         QTest::addColumn<QString>("text");
-        QTest::newRow("decimal comma in the data") << QByteArray("h\r\nh\r\n2452345.4567 12,345 0 0 0 0 0 0 0 0 0 0 0\r\n")
-                                                   << "0" << "Invalid numeric input.";
-        QTest::newRow("comparison beyond double") << kData << "1E400" << "Floating point overflow.";
+        QTest::newRow("decimal comma in the data")
+            << QByteArray("h\r\nh\r\n2452345.4567 12,345 0 0 0 0 0 0 0 0 0 0 0\r\n") << "0"
+            << "Invalid numeric input.";
+        QTest::newRow("comparison beyond double") << kData << "1E400"
+                                                  << "Floating point overflow.";
     }
 
     void errorReport() {
@@ -706,7 +809,8 @@ private slots:
         // The event loop goes on, and a failed run left no file open: the
         // same run again (over its partial output, if any) fails the same way.
         const bool partial = QFile::exists(path("out.txt"));
-        const QList<SeenBox> again = partial ? convert({Press::y, Press::enter}) : convert({Press::enter});
+        const QList<SeenBox> again =
+            partial ? convert({Press::y, Press::enter}) : convert({Press::enter});
         QCOMPARE(again.size(), partial ? 2 : 1);
         QCOMPARE(again.last().title, QStringLiteral("tst_ui"));
         QTEST(again.last().text, "text");
@@ -726,7 +830,8 @@ private slots:
             QVERIFY(answerer.chooser.seen);
             QCOMPARE(answerer.chooser.title, QStringLiteral("Input Data File"));
             QCOMPARE(answerer.chooser.nameFilters,
-                     (QStringList{QStringLiteral("All Files (*.*)"), QStringLiteral("Data Files (*.dat)")}));
+                     (QStringList{QStringLiteral("All Files (*.*)"),
+                                  QStringLiteral("Data Files (*.dat)")}));
             QCOMPARE(answerer.chooser.selectedNameFilter, QStringLiteral("All Files (*.*)"));
             QCOMPARE(answerer.chooser.shownName, QString());
             QVERIFY2(answerer.chooser.listed, "All Files lists a name without a point");
@@ -751,7 +856,8 @@ private slots:
         QCOMPARE(field("Einpfn")->text(), input);
         click(control<QPushButton>("Bexit"));
         QCOMPARE(readFile(path("init.cfg")),
-                 (input + "\r\n" + output + "\r\n2\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n").toUtf8());
+                 (input + "\r\n" + output + "\r\n2\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n")
+                     .toUtf8());
         QVERIFY(!QFile::exists(path("data/out/init.cfg")));
         QVERIFY(!Form1->isVisible());
     }
@@ -778,12 +884,16 @@ private slots:
         QCOMPARE(Info->frameGeometry().size(), QSize(380, 351));
         auto* memo = Info->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
         QVERIFY(memo && memo->isReadOnly());
-        QCOMPARE(memo->toPlainText(),
-                 QStringLiteral("Star name\n- name of the variable in ZEFORA format\n- e.g. CH Cyg or R UMi or V 627 Cas\n\n"
-                                "Comparison\n- descriptor of the comparison star\n- a letter from ZEFORA chart or GSC number\n\n"
-                                "Filter\n- used filter\n- e.g. V, R or CLEAR\n\n"
-                                "Observer's abbreviation\n- in the ZEFORA database\n- e.g. AO for Anna Observer\n"
-                                "- if you haven't any yet, leave it blank"));
+        QCOMPARE(
+            memo->toPlainText(),
+            QStringLiteral(
+                "Star name\n- name of the variable in ZEFORA format\n- e.g. CH Cyg or R UMi or V "
+                "627 Cas\n\n"
+                "Comparison\n- descriptor of the comparison star\n- a letter from ZEFORA chart or "
+                "GSC number\n\n"
+                "Filter\n- used filter\n- e.g. V, R or CLEAR\n\n"
+                "Observer's abbreviation\n- in the ZEFORA database\n- e.g. AO for Anna Observer\n"
+                "- if you haven't any yet, leave it blank"));
         QCOMPARE(memo->font().pixelSize(), 13);
         QVERIFY(memo->font().bold());
         QCOMPARE(memo->palette().color(QPalette::Text), QColor(0x80, 0x00, 0x00));
