@@ -1,9 +1,11 @@
 // ftk2zef-convert: the window program's conversion for scripts and many
 // files. It writes byte for byte what the window writes.
+#include "fieldrules.h"
 #include "init.h"
 #include "ioerror.h"
 #include "konverze_FTK2ZEF.h"
 #include "realtext.h"
+#include "version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,13 +19,9 @@
 namespace {
 
 constexpr const char* kProgram = "ftk2zef-convert";
-constexpr const char* kVersion = "1.0";
 constexpr const char* kStandardOutput = "-";
-constexpr const char* kDefaultObserver = "--";
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-constexpr int kFirstMagColumn = 2;
-constexpr int kLastMagColumn = 12;
 
 // A reason to stop before converting: a usage error (exit 2) or a failure
 // (exit 1), its text without the program's name.
@@ -52,42 +50,48 @@ struct Settings {
     std::string star;
     std::string comparison;
     std::string filter;
-    std::string observer = kDefaultObserver;
-    int magColumn = kFirstMagColumn;
+    std::string observer = ftk::kDefaultObserver;
+    int magColumn = ftk::kFirstMagColumn;
     double comparisonMag = 0;
     bool force = false;
     bool quiet = false;
 };
 
+std::string magColumnRange() {
+    return std::to_string(ftk::kFirstMagColumn) + " to " + std::to_string(ftk::kLastMagColumn);
+}
+
 bool isMagColumn(const std::string& text, int& column) {
-    return ftk::readInteger(text, column) && column >= kFirstMagColumn && column <= kLastMagColumn;
+    return ftk::readInteger(text, column) && column >= ftk::kFirstMagColumn &&
+           column <= ftk::kLastMagColumn;
 }
 
-// The comparison magnitude as real text; a value beyond the double range is
-// the same failure as in the window, not a usage error.
+// The comparison magnitude; a value beyond the double range is the same
+// failure as in the window, not a usage error.
 bool readComparisonMag(const std::string& text, double& value) {
-    switch (ftk::readReal(text, value, true)) {
-    case ftk::ReadStatus::ok: return true;
-    case ftk::ReadStatus::overflow: throw Stop{kExitFailure, ftk::kFloatingPointOverflow};
-    case ftk::ReadStatus::notANumber: break;
+    try {
+        return ftk::readComparisonMag(text, value);
+    } catch (const ftk::ConversionError& error) {
+        throw Stop{kExitFailure, error.what()};
     }
-    return false;
 }
 
-// The help text after the usage line, wrapped to fit 80 columns.
+// The help text after the usage line, wrapped to fit 80 columns; its
+// conversions are the default observer, the magnitude columns' range and
+// the default column.
 constexpr const char* kHelp =
     "Converts a Fotrakon data file into ZEFORA records, one line per observation.\n"
     "\n"
     "Options:\n"
-    "  -h, --help               Displays help on commandline options.\n"
+    "  -h, --help               Print this help and exit.\n"
     "  -V, --version            Print the version and exit.\n"
     "  -s, --star <NAME>        Star's name, at most 10 bytes (required).\n"
     "  -c, --comparison <TEXT>  Comparison star (required).\n"
     "  -f, --filter <TEXT>      Filter (required).\n"
     "  --observer <CODE>        Observer's abbreviation, at most 10 bytes (default\n"
-    "                           --).\n"
-    "  -m, --mag-column <N>     Magnitude column, 2 to 12; its standard deviation is\n"
-    "                           column N+1 (default 2).\n"
+    "                           %s).\n"
+    "  -m, --mag-column <N>     Magnitude column, %d to %d; its standard deviation is\n"
+    "                           column N+1 (default %d).\n"
     "  --comparison-mag <MAG>   Add MAG to every magnitude (decimal point).\n"
     "  --config <FILE>          Take the defaults from FILE, a settings file of the\n"
     "                           window program (init.cfg).\n"
@@ -238,9 +242,9 @@ Settings settingsFrom(const Options& o) {
 
     if (o.magColumn) {
         if (!isMagColumn(*o.magColumn, s.magColumn))
-            throw usage("--mag-column must be an integer from 2 to 12");
+            throw usage("--mag-column must be an integer from " + magColumnRange());
     } else if (o.config && !isMagColumn(config.magColumnText, s.magColumn)) {
-        throw usage(*o.config + ": line 3 must be a magnitude column from 2 to 12");
+        throw usage(*o.config + ": line 3 must be a magnitude column from " + magColumnRange());
     }
 
     if (o.comparisonMag) {
@@ -277,9 +281,10 @@ int convert(const Settings& s) {
             s.output == kStandardOutput
                 ? ftk::ConvertFileToDescriptor(s.input, STDOUT_FILENO, s.star, s.observer,
                                                s.comparison, s.filter, s.comparisonMag, s.magColumn,
-                                               s.magColumn + 1, message, omitted)
+                                               ftk::errorColumnOf(s.magColumn), message, omitted)
                 : ftk::ConvertFile(s.input, s.output, s.star, s.observer, s.comparison, s.filter,
-                                   s.comparisonMag, s.magColumn, s.magColumn + 1, message, omitted);
+                                   s.comparisonMag, s.magColumn, ftk::errorColumnOf(s.magColumn),
+                                   message, omitted);
     } catch (const ftk::ConversionError& error) {
         throw Stop{kExitFailure, locatedError(s, error)};
     }
@@ -297,11 +302,13 @@ int main(int argc, char* argv[]) {
     try {
         const Options options = optionsFrom(argc, argv);
         if (options.help) {
-            std::printf("Usage: %s [options] INPUT OUTPUT\n%s", argv[0], kHelp);
+            std::printf("Usage: %s [options] INPUT OUTPUT\n", argv[0]);
+            std::printf(kHelp, ftk::kDefaultObserver, ftk::kFirstMagColumn, ftk::kLastMagColumn,
+                        ftk::kFirstMagColumn);
             return 0;
         }
         if (options.version) {
-            std::printf("%s %s\n", kProgram, kVersion);
+            std::printf("%s %s\n", kProgram, ftk::programVersion());
             return 0;
         }
         return convert(settingsFrom(options));

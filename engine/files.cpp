@@ -1,33 +1,12 @@
 #include "files.h"
 
-#include "ioerror.h"
+#include "filedescriptor.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace ftk {
-
-namespace {
-
-// Everything the program creates may be read and written by all, less the
-// user's umask, as any ordinary program's output.
-constexpr mode_t kCreateMode = 0666;
-
-} // namespace
-
-FileDescriptor::~FileDescriptor() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-void FileDescriptor::close() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
-        throwIoError(errno);
-}
 
 int openInputFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -55,7 +34,7 @@ bool isSameFile(int inputFd, int outputFd) {
 int createOutputFile(const std::string& path, int inputFd) {
     // Opened without O_TRUNC: whether it is the input can only be told once
     // it is open, and by then truncating would already have destroyed it.
-    FileDescriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kCreateMode));
+    FileDescriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode));
     if (!out.isOpen() || isSameFile(inputFd, out.get()))
         return -1;
     struct stat info;
@@ -67,21 +46,6 @@ int createOutputFile(const std::string& path, int inputFd) {
     if (S_ISREG(info.st_mode) && info.st_size != 0 && ::ftruncate(out.get(), 0) != 0)
         return -1;
     return out.release();
-}
-
-void writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throwIoError(errno);
-        }
-        // A device that takes nothing would make this loop spin forever.
-        if (written == 0)
-            throwIoError(EIO);
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 } // namespace ftk

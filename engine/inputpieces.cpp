@@ -1,20 +1,16 @@
 #include "inputpieces.h"
 
 #include "ioerror.h"
+#include "readwrite.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 namespace ftk {
 
-namespace {
-
-constexpr unsigned char kEndOfInput = 26;
-
-} // namespace
-
-InputPieces::InputPieces(int fd) : fd_(fd), rest_(new unsigned char[kPieceBytes]) {}
+InputPieces::InputPieces(int fd, std::size_t pieceBytes)
+    : fd_(fd), pieceBytes_(std::max(pieceBytes, kSmallestPieceBytes)),
+      rest_(new unsigned char[pieceBytes_]) {}
 
 std::size_t InputPieces::next(unsigned char* buffer, bool& last) {
     if (readError_ != 0)
@@ -22,8 +18,8 @@ std::size_t InputPieces::next(unsigned char* buffer, bool& last) {
     std::memcpy(buffer, rest_.get(), restSize_);
     std::size_t size = restSize_;
     restSize_ = 0;
-    while (size < kPieceBytes && !ended_ && readError_ == 0)
-        size += read(buffer + size, kPieceBytes - size);
+    while (size < pieceBytes_ && !ended_ && readError_ == 0)
+        size += read(buffer + size, pieceBytes_ - size);
     last = ended_;
     std::size_t end = size;
     if (!ended_) {
@@ -39,30 +35,13 @@ std::size_t InputPieces::next(unsigned char* buffer, bool& last) {
     return end;
 }
 
-// Reads what the system gives, up to room bytes; the input ends at the end
-// of the file and at a byte 26 (and nothing after it is ever read). A
-// refused read is kept for the next piece, so that the bytes before it are
-// still converted.
+// Reads what the system gives, up to room bytes. A refused read is kept for
+// the next piece, so that the bytes before it are still converted.
 std::size_t InputPieces::read(unsigned char* into, std::size_t room) {
-    for (;;) {
-        const ssize_t got = ::read(fd_, into, room);
-        if (got > 0) {
-            const auto size = static_cast<std::size_t>(got);
-            const void* mark = std::memchr(into, kEndOfInput, size);
-            if (mark == nullptr)
-                return size;
-            ended_ = true;
-            return static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - into);
-        }
-        if (got == 0) {
-            ended_ = true;
-            return 0;
-        }
-        if (errno != EINTR) {
-            readError_ = errno;
-            return 0;
-        }
-    }
+    const InputRead got = readInput(fd_, into, room);
+    ended_ = got.ended;
+    readError_ = got.error;
+    return got.size;
 }
 
 // Where to end a piece of size bytes that more input follows, or 0. After a

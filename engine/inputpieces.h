@@ -10,25 +10,29 @@
 
 namespace ftk {
 
-#if defined(FTK2ZEF_PIECE_BYTES)
-// The fuzzing build cuts tiny pieces, so that short inputs cross many cuts.
-inline constexpr std::size_t kPieceBytes = FTK2ZEF_PIECE_BYTES;
-#else
 // Large enough that a piece costs far more to convert than to hand over,
 // small enough that several stay in the processor's cache.
-inline constexpr std::size_t kPieceBytes = 128 * 1024;
-#endif
-static_assert(kPieceBytes >= 2 * kMaxTokenBytes, "a run of token bytes can be cut in a piece");
-// What a buffer for one piece holds: the piece and the scanner's zero chunk.
-inline constexpr std::size_t kPieceBufferBytes = kPieceBytes + kReaderPadding;
+inline constexpr std::size_t kDefaultPieceBytes = 128 * 1024;
+// The smallest piece that can always be cut: one that is a single run of
+// token bytes is cut at a multiple of 64, with a byte left after the cut.
+inline constexpr std::size_t kSmallestPieceBytes = 2 * kMaxTokenBytes;
+
+// What a buffer for one piece of pieceBytes holds: the piece and the
+// scanner's zero chunk.
+constexpr std::size_t pieceBufferBytes(std::size_t pieceBytes) {
+    return pieceBytes + kReaderPadding;
+}
 
 class InputPieces {
 public:
-    explicit InputPieces(int fd);
+    // pieceBytes is at least kSmallestPieceBytes (a smaller one is taken as that).
+    InputPieces(int fd, std::size_t pieceBytes);
 
-    // Fills buffer (kPieceBufferBytes) with the next piece and the zero
-    // chunk after it, and returns the piece's size. last is set on the
-    // piece the input ends with (the end of the file, or a byte 26); it
+    std::size_t pieceBytes() const { return pieceBytes_; }
+
+    // Fills buffer (pieceBufferBytes(pieceBytes())) with the next piece and
+    // the zero chunk after it, and returns the piece's size. last is set on
+    // the piece the input ends with (the end of the file, or a byte 26); it
     // may be empty. A piece cut anywhere else ends after a CR (and its LF)
     // where the file has one, else after a separator, else after a token
     // of 64 bytes, and at least one byte of input follows it. A refused
@@ -41,6 +45,7 @@ private:
     std::size_t cut(const unsigned char* data, std::size_t size) const;
 
     int fd_;
+    std::size_t pieceBytes_;
     bool ended_ = false;
     int readError_ = 0;
     // The bytes after the last cut, which begin the next piece.

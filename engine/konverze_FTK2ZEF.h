@@ -1,7 +1,10 @@
-// The output record and the conversion of one data file.
+// The conversion of one data file into ZEFORA records, and the record's
+// layout it writes them in.
 #pragma once
 
-#include <cstddef>
+#include "piecepipeline.h"
+#include "recordlayout.h"
+
 #include <string>
 
 namespace ftk {
@@ -14,14 +17,6 @@ inline constexpr const char* kObserverTooLong =
 inline constexpr const char* kCannotOpenInput = "Cannot open the input file!";
 inline constexpr const char* kCannotCreateOutput = "Cannot create the output file!";
 
-// text unchanged when longer than width, else padded with spaces to width.
-std::string PadTo(const std::string& text, std::size_t width);
-
-// One output record, without its line end.
-std::string FormatRecord(const std::string& starName, const std::string& observerAbbrev,
-                         const std::string& comparison, double jd, double magnitude, double stdDev,
-                         const std::string& filter);
-
 // The magnitude column's raw value marks an observation without a magnitude.
 bool IsMissingMag(double magnitude);
 
@@ -30,12 +25,20 @@ bool IsMissingMag(double magnitude);
 bool IsBlankTail(double jd, double column2, double column3, bool inputAtEnd);
 
 // Converts inputPath into outputPath. Returns false with one of the four
-// refusal messages; throws ConversionError for bad data or refused I/O.
-// magColumn and errorColumn are 2..13 (column 1 is the Julian Date).
+// refusal messages (omitted then keeps its value); throws ConversionError
+// for bad data or refused I/O. magColumn and errorColumn are 2..13 (column
+// 1 is the Julian Date).
 bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& starName, const std::string& observerAbbrev,
                  const std::string& comparison, const std::string& filter, double comparisonMag,
                  int magColumn, int errorColumn, std::string& message, int& omitted);
+
+// The same, run with tuning instead of the defaults.
+bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
+                 const std::string& starName, const std::string& observerAbbrev,
+                 const std::string& comparison, const std::string& filter, double comparisonMag,
+                 int magColumn, int errorColumn, std::string& message, int& omitted,
+                 const PipelineTuning& tuning);
 
 // ConvertFile into outputFd, already open for writing (standard output, a
 // pipe); outputFd stays open. The same refusals, with "Cannot create the
@@ -44,6 +47,6 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
                              const std::string& starName, const std::string& observerAbbrev,
                              const std::string& comparison, const std::string& filter,
                              double comparisonMag, int magColumn, int errorColumn,
-                             std::string& message, int& omitted);
+                             std::string& message, int& omitted, const PipelineTuning& tuning = {});
 
 } // namespace ftk

@@ -1,6 +1,7 @@
 // Arbitrary bytes as an input data file, through the whole conversion, which
 // must give what the plain token-by-token reader of the tests gives: the same
 // records, the same count left out, the same error at the same line.
+#include "fieldrules.h"
 #include "ioerror.h"
 #include "konverze_FTK2ZEF.h"
 #include "plainreader.h"
@@ -17,8 +18,13 @@ constexpr const char* kObserver = "ABC";
 constexpr const char* kComparison = "comp";
 constexpr const char* kFilter = "V";
 constexpr const char* kRecordEnd = " comp CCD+V\r\n";
-constexpr int kFirstMagColumn = 2;
-constexpr int kMagColumns = 11; // 2..12, the standard deviation in the next one
+constexpr int kMagColumns = ftk::kLastMagColumn - ftk::kFirstMagColumn + 1;
+
+// Fuzz inputs are a few kilobytes: tiny pieces, so that every input crosses
+// many cuts, converted on the caller's thread, as starting threads under the
+// sanitizers costs many times more than converting an input (the tests run
+// the threads, and a thread sanitizer build of them).
+const ftk::PipelineTuning kTuning{256, 0};
 
 bool endsWith(const std::string& text, std::size_t end, const std::string& tail) {
     return end >= tail.size() && text.compare(end - tail.size(), tail.size(), tail) == 0;
@@ -54,16 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The input's length picks the column and whether a comparison magnitude
     // is added, so the corpus reaches every column without a header of options.
-    const int magColumn = kFirstMagColumn + static_cast<int>(size % kMagColumns);
+    const int magColumn = ftk::kFirstMagColumn + static_cast<int>(size % kMagColumns);
     const double comparisonMag = size / kMagColumns % 2 ? 7.25 : 0.0;
     const ftktest::Outcome expected = ftktest::plainConversion(
         {reinterpret_cast<const char*>(data), size}, {kStar, kObserver, kComparison, kFilter},
-        {magColumn, magColumn + 1, comparisonMag});
+        {magColumn, ftk::errorColumnOf(magColumn), comparisonMag});
     std::string message;
     int omitted = -1;
     try {
-        const bool ok = ftk::ConvertFile(input, output, kStar, kObserver, kComparison, kFilter,
-                                         comparisonMag, magColumn, magColumn + 1, message, omitted);
+        const bool ok =
+            ftk::ConvertFile(input, output, kStar, kObserver, kComparison, kFilter, comparisonMag,
+                             magColumn, ftk::errorColumnOf(magColumn), message, omitted, kTuning);
         fuzz::require(ok, "a readable input was refused");
         fuzz::require(message == ftk::kAllDone, "success without its message");
         fuzz::require(!expected.failed, "success where the plain reader fails");

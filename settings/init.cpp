@@ -1,7 +1,8 @@
 #include "init.h"
 
-#include "files.h"
+#include "filedescriptor.h"
 #include "ioerror.h"
+#include "readwrite.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,12 +19,12 @@ namespace {
 constexpr const char* kFileName = "init.cfg";
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
-constexpr char kCtrlZ = 26;
-constexpr int kEndOfInput = -1;
+// What the reader gives at the end of the input.
+constexpr int kNoByte = -1;
 constexpr std::size_t kReadChunk = 16 * 1024;
 
-// Byte-wise reading through a buffer. A Ctrl-Z is the end of the input:
-// nothing after it is ever returned.
+// Byte-wise reading through a buffer, up to the end of the input (the end
+// of the file or a byte 26).
 class ConfigReader {
 public:
     explicit ConfigReader(int fd) : fd_(fd) {}
@@ -31,38 +32,28 @@ public:
     int peek() {
         if (pos_ == len_ && !ended_)
             refill();
-        if (pos_ == len_)
-            return kEndOfInput;
-        if (buffer_[pos_] == kCtrlZ) {
-            ended_ = true;
-            len_ = pos_;
-            return kEndOfInput;
-        }
-        return static_cast<unsigned char>(buffer_[pos_]);
+        return pos_ == len_ ? kNoByte : buffer_[pos_];
     }
 
     int get() {
         const int c = peek();
-        if (c != kEndOfInput)
+        if (c != kNoByte)
             ++pos_;
         return c;
     }
 
 private:
     void refill() {
-        ssize_t got;
-        do
-            got = ::read(fd_, buffer_, sizeof buffer_);
-        while (got < 0 && errno == EINTR);
-        if (got < 0)
-            throwIoError(errno);
+        const InputRead got = readInput(fd_, buffer_, sizeof buffer_);
+        if (got.error != 0)
+            throwIoError(got.error);
         pos_ = 0;
-        len_ = static_cast<std::size_t>(got);
-        ended_ = got == 0;
+        len_ = got.size;
+        ended_ = got.ended;
     }
 
     int fd_;
-    char buffer_[kReadChunk];
+    unsigned char buffer_[kReadChunk];
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;
@@ -72,7 +63,7 @@ private:
 // A lone LF stays in the value.
 std::string readLine(ConfigReader& reader) {
     std::string line;
-    for (int c = reader.get(); c != kEndOfInput && c != kCR; c = reader.get())
+    for (int c = reader.get(); c != kNoByte && c != kCR; c = reader.get())
         line.push_back(static_cast<char>(c));
     if (reader.peek() == kLF)
         reader.get();
@@ -94,7 +85,7 @@ void appendLine(std::string& text, const std::string& value) {
 mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return kNewFileMode & ~mask;
 }
 
 // The new settings are written beside init.cfg and only renamed over it once

@@ -17,6 +17,7 @@
 
 #include "InfoForm.h"
 #include "application.h"
+#include "fieldrules.h"
 #include "fonts.h"
 #include "init.h"
 #include "ioerror.h"
@@ -26,6 +27,7 @@
 #include "placement.h"
 #include "realtext.h"
 #include "updown.h"
+#include "version.h"
 #include "waitcursor.h"
 
 TForm1* Form1 = nullptr;
@@ -37,9 +39,6 @@ namespace {
 
 constexpr QSize kOuterSize(369, 554);
 constexpr int kTypedColumnDigits = 2;
-constexpr int kFirstMagColumn = 2;
-constexpr int kLastMagColumn = 6;
-constexpr int kColumnStep = 2;
 
 const char* const kConfigMissing = "Config file init.cfg not found or damaged!";
 const char* const kCannotSaveConfig = "Cannot save config file init.cfg!";
@@ -48,7 +47,6 @@ const char* const kBadColumn = "Please, enter number between 2 and 6!";
 const char* const kBadComparisonMag =
     "Badly specified magnitude of comparison!\r(use decimal point, not comma)";
 const char* const kOverwrite = "Output file already exists. Overwrite?";
-const char* const kNoObserver = "--";
 const char* const kAllFiles = "All Files (*.*)";
 const char* const kPreviousPick = "previousPick";
 
@@ -159,7 +157,7 @@ void refuse(QLineEdit* field, const char* message) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("FTK2ZEF ver. 1.0"));
+    setWindowTitle(QStringLiteral("FTK2ZEF ver. ") + QString::fromUtf8(ftk::programVersion()));
     ftk::setWindowLook(*this);
     buildControls();
     setTabOrder();
@@ -188,8 +186,9 @@ void TForm1::buildControls() {
     Label11 = label(GroupBox1, "Label11", QStringLiteral("Mag is col. #"), {16, 24, 61, 13});
     Ec1 = edit(GroupBox1, "Ec1", {80, 20, 25, 21}, QStringLiteral("2"));
     limitTyping(Ec1, kTypedColumnDigits);
-    UpDown1 = placed<ftk::UpDown>(GroupBox1, "UpDown1", {105, 20, 15, 21}, *Ec1, kFirstMagColumn,
-                                  kLastMagColumn, kColumnStep, kFirstMagColumn);
+    UpDown1 = placed<ftk::UpDown>(GroupBox1, "UpDown1", {105, 20, 15, 21}, *Ec1,
+                                  ftk::kFirstMagColumn, ftk::kLastWindowMagColumn,
+                                  ftk::kWindowMagColumnStep, ftk::kFirstMagColumn);
     Label12 = label(GroupBox1, "Label12", QStringLiteral("Standard deviation is col. #"),
                     {133, 24, 129, 13});
     Ec2 = edit(GroupBox1, "Ec2", {264, 20, 25, 21}, QStringLiteral("3"));
@@ -331,16 +330,13 @@ bool TForm1::fieldsReady() {
         }
     }
     if (Eobsabbrev->text().isEmpty())
-        Eobsabbrev->setText(QString::fromUtf8(kNoObserver));
+        Eobsabbrev->setText(QString::fromUtf8(ftk::kDefaultObserver));
     return true;
 }
 
 bool TForm1::comparisonMagnitude(double& magnitude) {
-    switch (ftk::readReal(ftk::localBytes(Ecompmag->text()), magnitude, true)) {
-    case ftk::ReadStatus::ok: return true;
-    case ftk::ReadStatus::overflow: throw ftk::ConversionError(ftk::kFloatingPointOverflow);
-    case ftk::ReadStatus::notANumber: break;
-    }
+    if (ftk::readComparisonMag(ftk::localBytes(Ecompmag->text()), magnitude))
+        return true;
     refuse(Ecompmag, kBadComparisonMag);
     return false;
 }
@@ -359,8 +355,8 @@ void TForm1::BsubmitClick() {
     if (!fieldsReady())
         return;
     int magColumn = 0;
-    if (!ftk::readInteger(ftk::localBytes(Ec1->text()), magColumn) || magColumn > kLastMagColumn ||
-        magColumn < kFirstMagColumn) {
+    if (!ftk::readInteger(ftk::localBytes(Ec1->text()), magColumn) ||
+        magColumn > ftk::kLastWindowMagColumn || magColumn < ftk::kFirstMagColumn) {
         refuse(Ec1, kBadColumn);
         return;
     }
@@ -374,7 +370,7 @@ void TForm1::BsubmitClick() {
 
 void TForm1::convert(int magColumn, double comparisonMag) {
     // Ec1Change keeps Ec2 at the magnitude column + 1.
-    int errorColumn = magColumn + 1;
+    int errorColumn = ftk::errorColumnOf(magColumn);
     ftk::readInteger(ftk::localBytes(Ec2->text()), errorColumn);
     std::string message;
     int omitted = 0;

@@ -6,6 +6,7 @@
 
 #include "ioerror.h"
 #include "realtext.h"
+#include "tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,10 @@ namespace {
 const std::string kHeader = "header one\r\nheader two\r\n";
 constexpr unsigned kAllColumns = (1u << ftk::kRecordNumbers) - 1;
 
-std::string digits(std::mt19937_64& random, std::size_t count) {
-    std::string s;
-    for (std::size_t i = 0; i < count; ++i)
-        s.push_back(static_cast<char>('0' + random() % 10));
-    return s;
-}
-
 // Real text of the shapes a scanner meets: up to 22 digits with the point
 // anywhere or nowhere, a sign now and then, now and then an exponent.
 std::string numberToken(std::mt19937_64& random) {
-    std::string s = digits(random, random() % 23);
+    std::string s = ftktest::digitText(random, random() % 23);
     const std::size_t point = random() % (s.size() + 4);
     if (point <= s.size())
         s.insert(point, ".");

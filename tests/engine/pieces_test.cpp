@@ -31,13 +31,18 @@ constexpr std::size_t npos = std::string::npos;
 
 const RecordNames kNames{"CH Cyg", "PIE", "HD 1", "V"};
 
+// Pieces far smaller than a real run's, so that every input crosses many
+// cuts; on the usual threads.
+constexpr std::size_t kPieceBytes = 4 * 1024;
+const ftk::PipelineTuning kTuning{kPieceBytes, ftk::kDefaultMostWorkers};
+
 Outcome engineConversion(const std::string& input, const std::string& output, const Run& run) {
     Outcome outcome;
     std::string message;
     try {
         EXPECT_TRUE(ftk::ConvertFile(input, output, kNames.star, kNames.observer, kNames.comparison,
                                      kNames.filter, run.comparisonMag, run.magColumn,
-                                     run.errorColumn, message, outcome.omitted));
+                                     run.errorColumn, message, outcome.omitted, kTuning));
         EXPECT_EQ(message, ftk::kAllDone);
     } catch (const ftk::ConversionError& error) {
         outcome.failed = true;
@@ -55,8 +60,8 @@ std::vector<std::size_t> pieceSizes(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0)
         throw std::runtime_error("cannot open " + path);
-    std::vector<unsigned char> buffer(ftk::kPieceBufferBytes);
-    ftk::InputPieces pieces(fd);
+    std::vector<unsigned char> buffer(ftk::pieceBufferBytes(kPieceBytes));
+    ftk::InputPieces pieces(fd, kPieceBytes);
     for (bool last = false; !last;)
         sizes.push_back(pieces.next(buffer.data(), last));
     ::close(fd);
@@ -166,7 +171,7 @@ private:
     }
 
     std::string longGap() {
-        std::string g(ftk::kPieceBytes + below(ftk::kPieceBytes), ' ');
+        std::string g(kPieceBytes + below(kPieceBytes), ' ');
         for (int i = 0; i < 20; ++i)
             g[below(g.size())] = "\t\n\x01\x0b"[below(4)];
         return g;
@@ -233,7 +238,7 @@ private:
         for (int line = 0; line < kHeaderLines; ++line) {
             std::string text;
             const std::size_t bytes = shape_.headerBytes == 0 ? 20 : shape_.headerBytes;
-            const std::size_t mixed = bytes >= 2 * ftk::kPieceBytes ? bytes / 2 : bytes;
+            const std::size_t mixed = bytes >= 2 * kPieceBytes ? bytes / 2 : bytes;
             for (std::size_t i = 0; i < mixed; ++i) {
                 char c = static_cast<char>(below(256));
                 text.push_back(c == '\r' || c == kEndOfInput ? ' ' : c);
@@ -275,7 +280,7 @@ private:
             }
         } else if (chance(shape_.longRunChance)) {
             runAt = lastLineStart + below(kNumbers - lastLineStart);
-            numbers[runAt] = digitRun(ftk::kPieceBytes + below(ftk::kPieceBytes));
+            numbers[runAt] = digitRun(kPieceBytes + below(kPieceBytes));
         } else if (chance(shape_.shortRunChance)) {
             numbers[lastLineStart + below(kNumbers - lastLineStart)] = digitRun(65 + below(236));
         }
@@ -303,7 +308,7 @@ private:
     }
 
     void tail() {
-        const std::string pastAPiece(ftk::kPieceBytes + 100, ' ');
+        const std::string pastAPiece(kPieceBytes + 100, ' ');
         switch (shape_.tail) {
         case Tail::lineEnd: text_ += lineEnd(); break;
         case Tail::noLineEnd: break;
@@ -396,7 +401,7 @@ const Shape kShapes[] = {
      0.1,
      0.1,
      0,
-     3 * ftk::kPieceBytes,
+     3 * kPieceBytes,
      0,
      0,
      false,
@@ -494,7 +499,7 @@ const Shape kShapes[] = {
      0.3,
      0.1,
      0,
-     2 * ftk::kPieceBytes,
+     2 * kPieceBytes,
      0.01,
      0,
      false,
@@ -564,7 +569,7 @@ TEST_P(PiecesTest, ConvertsAsOnePlainReaderDoes) {
     if (expected.failed) {
         // The bad token lies well inside the file, after two pieces at least.
         ASSERT_NE(generator.faultAt(), npos);
-        ASSERT_GT(generator.faultAt(), 2 * ftk::kPieceBytes);
+        ASSERT_GT(generator.faultAt(), 2 * kPieceBytes);
     }
 
     // The generated shape must really put its reading states on the cuts.
@@ -603,7 +608,7 @@ TEST(PiecesTest, ZerosOnALineRunningToTheEndAreTheBlankTail) {
     for (const char* end : {"", "\r\n"}) {
         TempDir dir;
         writeFile(dir.path("in.dat"), "h1\r\nh2\r\n0 0 0 0 0 0 0 0 0 0 0 0 0" +
-                                          std::string(2 * ftk::kPieceBytes, ' ') + end);
+                                          std::string(2 * kPieceBytes, ' ') + end);
         const Outcome got = engineConversion(dir.path("in.dat"), dir.path("out.txt"), kMag2);
         EXPECT_FALSE(got.failed) << got.what;
         EXPECT_EQ(got.output, "") << (*end ? "with" : "without") << " a line end";

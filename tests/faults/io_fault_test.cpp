@@ -1,6 +1,7 @@
 // Reads and writes that fail or change under the run: a full device, and an
 // input cut short or unlinked while it is read.
 
+#include "children.h"
 #include "fault_support.h"
 #include "testfiles.h"
 
@@ -74,7 +75,7 @@ TEST_P(InputChangesWhileRead, EndsCleanlyOrInAnErrorNeverHangs) {
     const std::string input = dir.path("in.txt");
     const std::string output = dir.path("out.txt");
     writeFile(input, data);
-    const std::string outcome = faults::inChild([&] {
+    const std::string outcome = ftktest::inChild([&] {
         std::atomic<bool> done{false}, changedInTime{false};
         std::thread other([&] {
             struct stat st {};
@@ -89,7 +90,7 @@ TEST_P(InputChangesWhileRead, EndsCleanlyOrInAnErrorNeverHangs) {
         other.join();
         return changedInTime ? result : "skip: the run ended before the input changed";
     });
-    if (faults::isSkip(outcome))
+    if (ftktest::isSkip(outcome))
         GTEST_SKIP() << outcome;
 
     ASSERT_TRUE(outcome == "converted" || outcome.rfind("error: ", 0) == 0) << outcome;

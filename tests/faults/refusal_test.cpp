@@ -2,6 +2,7 @@
 // output path that reaches the input file through the current directory or
 // a linked folder.
 
+#include "children.h"
 #include "fault_support.h"
 #include "testfiles.h"
 
@@ -28,7 +29,7 @@ constexpr const char* kNotStopped = "skip: permission bits do not stop this user
 
 // A folder under dir that a child without root may create files in.
 std::string openFolder(const TempDir& dir) {
-    faults::openToEveryone(dir.dir());
+    ftktest::openToEveryone(dir.dir());
     const std::string path = dir.path("work");
     mkdir(path.c_str(), 0777);
     chmod(path.c_str(), 0777); // whatever the umask took away
@@ -79,12 +80,12 @@ TEST_P(OutputRefused, WithCannotCreateAndNothingWritten) {
     const std::string output = GetParam().stage(folder);
     const bool hadFile = std::filesystem::exists(output);
 
-    const std::string outcome = faults::asUnprivileged([&] {
+    const std::string outcome = ftktest::asUnprivileged([&] {
         if (canOpen(output, O_WRONLY | O_CREAT))
             return std::string(kNotStopped);
         return faults::convert(input, output);
     });
-    if (faults::isSkip(outcome))
+    if (ftktest::isSkip(outcome))
         GTEST_SKIP() << outcome;
 
     EXPECT_EQ(outcome, kCannotCreate);
@@ -110,12 +111,12 @@ TEST(InputRefused, UnreadableFileLeavesTheOutputAlone) {
     writeFile(output, kOldOutput);
     chmod(output.c_str(), 0666);
 
-    const std::string outcome = faults::asUnprivileged([&] {
+    const std::string outcome = ftktest::asUnprivileged([&] {
         if (canOpen(input, O_RDONLY))
             return std::string(kNotStopped);
         return faults::convert(input, output);
     });
-    if (faults::isSkip(outcome))
+    if (ftktest::isSkip(outcome))
         GTEST_SKIP() << outcome;
 
     EXPECT_EQ(outcome, kCannotOpen);
@@ -152,7 +153,7 @@ TEST_P(OutputIsInput, IsRefusedAndTheInputKept) {
     ASSERT_EQ(symlink(".", dir.path("here").c_str()), 0);
 
     // In a child: the current directory must not change for the other tests.
-    const std::string outcome = faults::inChild([&] {
+    const std::string outcome = ftktest::inChild([&] {
         if (chdir(dir.dir().c_str()) != 0)
             return std::string("chdir failed");
         return faults::convert(c.fullInput ? dir.path(c.input) : c.input,

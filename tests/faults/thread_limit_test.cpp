@@ -2,6 +2,7 @@
 // none at all: the pieces are then converted on the threads there are, or on
 // the caller's, and the output is the same.
 
+#include "children.h"
 #include "fault_support.h"
 #include "inputpieces.h"
 #include "testfiles.h"
@@ -78,9 +79,9 @@ class ThreadLimit : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(ThreadLimit, GivesTheSameBytesAsAFreeRun) {
     TempDir dir;
-    faults::openToEveryone(dir.dir());
+    ftktest::openToEveryone(dir.dir());
     const std::string data = faults::dataFile(kRecords);
-    ASSERT_GT(data.size(), 4 * ftk::kPieceBytes);
+    ASSERT_GT(data.size(), 4 * ftk::kDefaultPieceBytes);
     const std::string input = dir.path("in.txt");
     writeFile(input, data);
     ASSERT_EQ(faults::convert(input, dir.path("free.txt")), "converted");
@@ -90,7 +91,7 @@ TEST_P(ThreadLimit, GivesTheSameBytesAsAFreeRun) {
     chmod(limited.c_str(), 0666);
 
     const int threads = GetParam().threads;
-    const std::string outcome = faults::asUnprivileged([&] {
+    const std::string outcome = ftktest::asUnprivileged([&] {
         // The limit counts every thread of this user: this one, and the
         // ones it may start.
         const rlimit limit{static_cast<rlim_t>(1 + threads), static_cast<rlim_t>(1 + threads)};
@@ -103,7 +104,7 @@ TEST_P(ThreadLimit, GivesTheSameBytesAsAFreeRun) {
                    std::to_string(threads);
         return faults::convert(input, limited);
     });
-    if (faults::isSkip(outcome))
+    if (ftktest::isSkip(outcome))
         GTEST_SKIP() << outcome;
 
     EXPECT_EQ(outcome, "converted");

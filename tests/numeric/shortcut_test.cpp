@@ -5,6 +5,7 @@
 // the rounding halves, and on random junk.
 #include "numbertext.h"
 #include "realtext.h"
+#include "tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,10 @@ constexpr int kCount = 3000000;
 constexpr int kCount = 100000;
 #endif
 
-std::string digits(std::mt19937_64& random, int length) {
-    std::string s;
-    for (int i = 0; i < length; ++i)
-        s.push_back(static_cast<char>('0' + random() % 10));
-    return s;
-}
-
 // Mostly the shortcut's own ground (up to 16 digits, up to 22 of them
 // after the point), with now and then an exponent or more digits.
 std::string decimalToken(std::mt19937_64& random) {
-    std::string s = digits(random, 1 + static_cast<int>(random() % 16));
+    std::string s = ftktest::digitText(random, 1 + random() % 16);
     const auto point = random() % (s.size() + 8);
     if (point <= s.size())
         s.insert(point, ".");
@@ -44,10 +38,6 @@ std::string decimalToken(std::mt19937_64& random) {
     if (random() % 3 == 0)
         s.insert(0, random() % 2 ? "-" : "+");
     return s;
-}
-
-std::string julianDateToken(std::mt19937_64& random) {
-    return std::to_string(2400000 + random() % 100000) + "." + digits(random, 4 + random() % 2);
 }
 
 // Bytes from the alphabet of real text and a few others.
@@ -80,7 +70,7 @@ TEST(Shortcuts, SameAsExtendedOnRandomTokens) {
     std::mt19937_64 random(17);
     for (int i = 0; i < kCount; ++i) {
         expectSameAsExtended(decimalToken(random));
-        expectSameAsExtended(julianDateToken(random));
+        expectSameAsExtended(ftktest::julianDateToken(random));
         expectSameAsExtended(junkToken(random));
     }
 }
@@ -105,7 +95,7 @@ TEST(Shortcuts, NumberTextSameAsExtendedOnRandomValues) {
     std::uniform_real_distribution<double> wide(0.0, 0x1p31); // across the shortcut's limit
     for (int i = 0; i < kCount; ++i) {
         double v = 0;
-        ftk::readReal(julianDateToken(random), v);
+        ftk::readReal(ftktest::julianDateToken(random), v);
         expectSameText(v, 4);
         expectSameText(julianDates(random), 4);
         expectSameText(magnitudes(random), 3);

@@ -5,6 +5,7 @@
 #include "extended.h"
 #include "numbertext.h"
 #include "realtext.h"
+#include "tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -177,13 +178,6 @@ void expectSameText(double v, int decimals) {
         << bitsOf(v) << " with " << decimals;
 }
 
-std::string digitString(std::mt19937_64& random, int length) {
-    std::string s;
-    for (int i = 0; i < length; ++i)
-        s.push_back(static_cast<char>('0' + random() % 10));
-    return s;
-}
-
 double randomFinite(std::mt19937_64& random) {
     for (;;) {
         const std::uint64_t bits = random();
@@ -192,11 +186,6 @@ double randomFinite(std::mt19937_64& random) {
         if (std::isfinite(d))
             return d;
     }
-}
-
-std::string julianDateToken(std::mt19937_64& random) {
-    return std::to_string(2400000 + random() % 100000) + "." +
-           digitString(random, 4 + random() % 2);
 }
 
 std::string magnitudeToken(std::mt19937_64& random) {
@@ -216,7 +205,7 @@ std::string anyDoubleToken(std::mt19937_64& random) {
 
 // Up to 64 digits, a point somewhere or none, an exponent or none.
 std::string longToken(std::mt19937_64& random) {
-    std::string s = digitString(random, 1 + static_cast<int>(random() % 64));
+    std::string s = ftktest::digitText(random, 1 + random() % 64);
     if (random() % 2)
         s.insert(random() % (s.size() + 1), ".");
     if (random() % 2)
@@ -253,7 +242,7 @@ TEST(X87CrossCheck, OperationsMatchLongDouble) {
 TEST(X87CrossCheck, ReadRealOnDataShapes) {
     std::mt19937_64 random(11);
     for (int i = 0; i < kCount; ++i) {
-        expectSameRead(julianDateToken(random));
+        expectSameRead(ftktest::julianDateToken(random));
         expectSameRead(magnitudeToken(random));
         expectSameRead(anyDoubleToken(random));
         expectSameRead(longToken(random));
@@ -266,7 +255,7 @@ TEST(X87CrossCheck, NumberTextOnDataShapes) {
     std::uniform_real_distribution<double> magnitudes(-5.0, 30.0);
     for (int i = 0; i < kCount; ++i) {
         double v = 0;
-        ftk::readReal(julianDateToken(random), v);
+        ftk::readReal(ftktest::julianDateToken(random), v);
         expectSameText(v, 4);
         expectSameText(julianDates(random), 4);
         ftk::readReal(magnitudeToken(random), v);

@@ -1,6 +1,8 @@
 // init.cfg on real files in a temporary directory.
+#include "children.h"
 #include "init.h"
 #include "ioerror.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,54 +36,14 @@ auto fieldsOf(const Config& c) {
                     c.observerAbbrev, c.absolutePhotometry, c.comparisonMagText);
 }
 
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> namesIn(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool save(const std::string& dir, const Config& c) {
     return ftk::SaveConfig(dir, c.inputName, c.outputName, c.magColumnText, c.starName,
                            c.comparison, c.filter, c.observerAbbrev, c.absolutePhotometry,
                            c.comparisonMagText);
 }
 
-// Exit codes of the forked children below.
-constexpr int kAsExpected = 0;
-constexpr int kWrongOutcome = 1;
-constexpr int kCannotDropPrivileges = 2;
-constexpr int kUnexpectedException = 3;
-
-// Runs body in a forked child, so limits and identities it sets stay there.
-int childExitCode(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = kUnexpectedException;
-        try {
-            code = body();
-        } catch (...) {
-        }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// What a forked child answers when the case went as expected.
+const std::string kAsExpected = "as expected";
 
 const Config kSample{
     "C:\\data\\rr.dat", "rr.zef", "5", "RR Lyr", "HD 1234", "V", "ABC", true, "7.25"};
@@ -91,23 +53,12 @@ const std::string kOldBytes = "old\r\nsettings\r\n";
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ftk-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        // Reachable by the unprivileged child of the permission test.
-        fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
-    }
+    // Reachable by the unprivileged child of the permission test.
+    void SetUp() override { ftktest::openToEveryone(dir_); }
     fs::path file() const { return dir_ / "init.cfg"; }
 
-    fs::path dir_;
+    ftktest::TempDir temp_;
+    fs::path dir_ = temp_.dir();
 };
 
 struct LoadCase {
@@ -145,7 +96,7 @@ const LoadCase kLoadCases[] = {
 TEST_F(SettingsFile, LoadsEveryLayout) {
     for (const LoadCase& c : kLoadCases) {
         SCOPED_TRACE(c.name);
-        writeBytes(file(), c.bytes);
+        ftktest::writeFile(file(), c.bytes);
         Config loaded{"stale", "stale", "stale", "stale", "stale", "stale", "stale", true, "stale"};
         ASSERT_TRUE(ftk::LoadConfigFrom(file().string(), loaded));
         EXPECT_EQ(fieldsOf(loaded), fieldsOf(c.expected));
@@ -159,7 +110,7 @@ TEST_F(SettingsFile, LongLinesWithLineEndSplitAcrossReads) {
          {4095u, 4096u, 8191u, 8192u, 16383u, 16384u, 65535u, 65536u, 300000u}) {
         SCOPED_TRACE(length);
         const std::string first(length, 'a');
-        writeBytes(file(), first + "\r\n" + "second\r\n");
+        ftktest::writeFile(file(), first + "\r\n" + "second\r\n");
         Config loaded;
         ASSERT_TRUE(ftk::LoadConfigFrom(file().string(), loaded));
         EXPECT_EQ(loaded.inputName, first);
@@ -172,7 +123,7 @@ TEST_F(SettingsFile, LoadConfigReadsTheCurrentDirectory) {
     fs::current_path(dir_);
     Config loaded;
     const bool missing = ftk::LoadConfig(loaded);
-    writeBytes(file(), kSampleBytes);
+    ftktest::writeFile(file(), kSampleBytes);
     const bool present = ftk::LoadConfig(loaded);
     fs::current_path(before);
 
@@ -248,12 +199,12 @@ const SaveCase kSaveCases[] = {
 };
 
 TEST_F(SettingsFile, SavesExactBytesAndReadsThemBack) {
-    writeBytes(file(), kOldBytes);
+    ftktest::writeFile(file(), kOldBytes);
     for (const SaveCase& c : kSaveCases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(save(dir_.string(), c.values));
-        EXPECT_EQ(readBytes(file()), c.bytes);
-        EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"init.cfg"});
+        EXPECT_EQ(ftktest::readFile(file()), c.bytes);
+        EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
         Config loaded;
         ASSERT_TRUE(ftk::LoadConfigFrom(file().string(), loaded));
         EXPECT_EQ(fieldsOf(loaded), fieldsOf(c.values));
@@ -262,7 +213,7 @@ TEST_F(SettingsFile, SavesExactBytesAndReadsThemBack) {
 
 TEST_F(SettingsFile, SavesIntoDirectoryEndingInSeparator) {
     ASSERT_TRUE(save(dir_.string() + "/", kSample));
-    EXPECT_EQ(readBytes(file()), kSampleBytes);
+    EXPECT_EQ(ftktest::readFile(file()), kSampleBytes);
 }
 
 TEST_F(SettingsFile, NewFileHasTheUsualMode) {
@@ -286,45 +237,39 @@ TEST_F(SettingsFile, CannotCreateIsFalse) {
 TEST_F(SettingsFile, UnwritableDirectoryIsFalseAndKeepsOldFile) {
     const fs::path locked = dir_ / "locked";
     fs::create_directory(locked);
-    writeBytes(locked / "init.cfg", kOldBytes);
+    ftktest::writeFile(locked / "init.cfg", kOldBytes);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read |
                                 fs::perms::others_exec);
-    const int code = childExitCode([&] {
-        // Root writes whatever the permission bits say; nobody does not.
-        constexpr uid_t kNobody = 65534;
-        if (geteuid() == 0 && (setresgid(kNobody, kNobody, kNobody) != 0 ||
-                               setresuid(kNobody, kNobody, kNobody) != 0))
-            return kCannotDropPrivileges;
-        return save(locked.string(), kSample) ? kWrongOutcome : kAsExpected;
-    });
-    if (code == kCannotDropPrivileges)
-        GTEST_SKIP() << "running as root and cannot switch to uid 65534";
-    EXPECT_EQ(code, kAsExpected);
-    EXPECT_EQ(readBytes(locked / "init.cfg"), kOldBytes);
-    EXPECT_EQ(namesIn(locked), std::vector<std::string>{"init.cfg"});
+    // Root writes whatever the permission bits say; nobody does not.
+    const std::string outcome = ftktest::asUnprivileged(
+        [&] { return save(locked.string(), kSample) ? "saved" : kAsExpected; });
+    if (ftktest::isSkip(outcome))
+        GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, kAsExpected);
+    EXPECT_EQ(ftktest::readFile(locked / "init.cfg"), kOldBytes);
+    EXPECT_EQ(ftktest::namesIn(locked), std::vector<std::string>{"init.cfg"});
 }
 
 TEST_F(SettingsFile, WriteRefusedAfterCreationKeepsOldFile) {
-    writeBytes(file(), kOldBytes);
-    const int code = childExitCode([&] {
+    ftktest::writeFile(file(), kOldBytes);
+    const std::string outcome = ftktest::inChild([&]() -> std::string {
         // Files may grow to 16 bytes only; with SIGXFSZ ignored the write
         // that crosses the limit fails with EFBIG.
         const rlimit limit{16, 16};
         std::signal(SIGXFSZ, SIG_IGN);
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return kUnexpectedException;
+            return "cannot set the file size limit";
         try {
             save(dir_.string(), kSample);
         } catch (const ftk::ConversionError& e) {
-            std::fprintf(stderr, "child saw: %s\n", e.what());
-            return e.what() == "I/O error " + std::to_string(EFBIG) ? kAsExpected : kWrongOutcome;
+            return e.what() == "I/O error " + std::to_string(EFBIG) ? kAsExpected : e.what();
         }
-        return kWrongOutcome;
+        return "saved";
     });
-    EXPECT_EQ(code, kAsExpected);
-    EXPECT_EQ(readBytes(file()), kOldBytes);
-    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"init.cfg"});
+    EXPECT_EQ(outcome, kAsExpected);
+    EXPECT_EQ(ftktest::readFile(file()), kOldBytes);
+    EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
 }
 
 TEST_F(SettingsFile, RenameRefusedKeepsWhatWasThere) {
@@ -338,7 +283,7 @@ TEST_F(SettingsFile, RenameRefusedKeepsWhatWasThere) {
         EXPECT_EQ(e.what(), "I/O error " + std::to_string(EISDIR));
     }
     EXPECT_TRUE(fs::is_directory(file() / "inside"));
-    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"init.cfg"});
+    EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Real files for the tests: a private temporary folder, whole-file reads and
-// writes, and the number of descriptors the process holds open.
+// writes, the names in a folder, and the number of descriptors the process
+// holds open.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ftktest {
 
@@ -22,9 +25,13 @@ public:
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
+    // Folders a test locked are opened again first, so that all of it goes.
     ~TempDir() {
+        namespace fs = std::filesystem;
         std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(dir_, ignored);
     }
     const std::string& dir() const { return dir_; }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
@@ -45,6 +52,15 @@ inline std::string readFile(const std::string& path) {
     if (!in)
         throw std::runtime_error("cannot read " + path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The names in dir, sorted.
+inline std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline int openDescriptorCount() {

@@ -1,4 +1,5 @@
-// Failures that end a conversion (or a settings read/write) at once.
+// Failures that end a conversion or a settings read or write at once, with
+// their texts.
 #pragma once
 
 #include <stdexcept>

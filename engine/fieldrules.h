@@ -1,0 +1,29 @@
+// The rules on a conversion's fields that the window and the command line
+// share.
+#pragma once
+
+#include <string_view>
+
+namespace ftk {
+
+// The magnitude column: its standard deviation is in the next one, so the
+// last data column (13) is never the magnitude's.
+inline constexpr int kFirstMagColumn = 2;
+inline constexpr int kLastMagColumn = 12;
+// The window accepts columns 2 to 6 and steps through 2, 4 and 6.
+inline constexpr int kLastWindowMagColumn = 6;
+inline constexpr int kWindowMagColumnStep = 2;
+
+// The standard deviation's column for the magnitude's.
+constexpr int errorColumnOf(int magColumn) { return magColumn + 1; }
+
+// The observer's abbreviation converted and saved when none is given.
+inline constexpr const char* kDefaultObserver = "--";
+
+// Reads the comparison magnitude as real text, leading spaces allowed.
+// false when it is not a number; a value beyond the double range throws
+// ConversionError ("Floating point overflow"), the same failure as a data
+// token's.
+bool readComparisonMag(std::string_view text, double& value);
+
+} // namespace ftk

@@ -1,0 +1,44 @@
+// The records of one open data file written to one open output: the input
+// cut into pieces at line ends, converted side by side on a few threads,
+// and written in order.
+#pragma once
+
+#include "inputpieces.h"
+#include "recordlayout.h"
+
+#include <cstddef>
+
+namespace ftk {
+
+// More threads than this gain nothing: the thread that reads and writes the
+// files is then the slower side.
+inline constexpr std::size_t kDefaultMostWorkers = 6;
+
+// How a run is cut and spread over threads. Neither changes a byte of what
+// it writes; tests and fuzzers take tiny pieces so that short inputs cross
+// many cuts.
+struct PipelineTuning {
+    std::size_t pieceBytes = kDefaultPieceBytes;
+    // Threads beside the caller's, as far as the machine has processors for
+    // them; with none, every piece is converted on the caller's thread.
+    std::size_t mostWorkers = kDefaultMostWorkers;
+};
+
+// What every record of a run is made of: the frame of its texts (each
+// record ending its line), the columns it takes and what is added to the
+// magnitude. Columns are 2..13 (column 1 is the Julian Date).
+struct RunRecords {
+    RecordFrame frame;
+    int magColumn;
+    int errorColumn;
+    double comparisonMag;
+};
+
+// Skips the input's header and writes a record for each observation, as
+// one pass from the start would; returns the observations left out for a
+// missing magnitude. Throws ConversionError for bad data (with its line and
+// token) or a refused read or write, once the records before it are written.
+int convertPieces(int inputFd, int outputFd, const RunRecords& records,
+                  const PipelineTuning& tuning);
+
+} // namespace ftk

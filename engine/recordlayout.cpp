@@ -1,0 +1,178 @@
+#include "recordlayout.h"
+
+#include "numbertext.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace ftk {
+
+namespace {
+
+constexpr std::size_t kStarNameWidth = 10;
+constexpr std::size_t kJulianDateWidth = 14;
+constexpr std::size_t kMagnitudeWidth = 10;
+constexpr std::size_t kDateWidth = 20;
+constexpr std::size_t kObserverWidth = 10;
+constexpr int kJulianDateDecimals = 4;
+constexpr int kDecimals = 3;
+constexpr int kFirstMonthWithoutZero = 10;
+
+// A field padded with spaces to width, of which text fills [field, end);
+// returns the end of the padded field. A longer text is kept whole.
+char* paddedEnd(char* field, char* end, std::size_t width) {
+    return end - field < static_cast<std::ptrdiff_t>(width) ? field + width : end;
+}
+
+// Copies text to out; returns the end of the copy. The run's texts are
+// short: up to 16 bytes they go as two fixed-size copies that may overlap,
+// which the compiler inlines, instead of a call.
+char* copied(char* out, const std::string& text) {
+    const char* const from = text.data();
+    const std::size_t size = text.size();
+    if (size >= 8 && size <= 16) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + size - 8, from + size - 8, 8);
+    } else {
+        std::memcpy(out, from, size);
+    }
+    return out + size;
+}
+
+// The day number text [text, end) is below 10.000: negative, or one digit
+// before the point.
+bool isBelowTen(const char* text) {
+    return text[0] == '-' || (text[0] >= '0' && text[0] <= '9' && text[1] == '.');
+}
+
+// The whole days of a plain number text ("31.000" gives 31); -1 for the
+// negative and exponent forms, which never name a calendar day.
+long long wholeDays(const char* text, const char* end) {
+    long long days = 0;
+    const char* p = text;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p)
+        days = days * 10 + (*p - '0');
+    return p != text && p != end && *p == '.' ? days : -1;
+}
+
+// The longest year and month text with its separators: an 11-character
+// year, "-", "0" and an 11-character month (a corrupt Julian Date gives
+// any 32-bit month), "-".
+constexpr std::size_t kYearMonthRoom = sizeof(RecordFrame::yearMonth);
+constexpr std::size_t kDayRoom = numberTextRoom(kDecimals);
+
+// Year and month with "-" after each: "-0" before a month below 10. out has
+// kYearMonthRoom bytes, and spaces follow the text: copied as one piece into
+// a date field, they are its padding where the day text does not reach.
+char* writeYearMonth(char* out, const CalendarDate& date) {
+    std::memset(out, ' ', kYearMonthRoom);
+    char* p = std::to_chars(out, out + 11, date.year).ptr;
+    *p++ = '-';
+    if (date.month < kFirstMonthWithoutZero)
+        *p++ = '0';
+    p = std::to_chars(p, p + 11, date.month).ptr;
+    *p++ = '-';
+    return p;
+}
+
+// The year and month text [yearMonth, yearMonthEnd), then the day text:
+// "0" before a day text below 10.
+char* writeDateText(char* out, const char* yearMonth, const char* yearMonthEnd, const char* day,
+                    const char* dayEnd) {
+    std::memcpy(out, yearMonth, kYearMonthRoom);
+    char* p = out + (yearMonthEnd - yearMonth);
+    if (isBelowTen(day))
+        *p++ = '0';
+    const auto size = static_cast<std::size_t>(dayEnd - day);
+    std::memcpy(p, day, size);
+    return p + size;
+}
+
+// The day of month with the time of day as its fraction.
+char* writeDate(char* out, double jd, RecordFrame& frame) {
+    const double dayNumber = std::trunc(jd + 0.5);
+    if (dayNumber != frame.dayNumber) {
+        frame.date = DayNumberToDate(dayNumber);
+        frame.dayNumber = dayNumber;
+        frame.yearMonthSize = static_cast<unsigned char>(
+            writeYearMonth(frame.yearMonth, frame.date) - frame.yearMonth);
+    }
+    const int day = frame.date.day;
+    const double f = jd - std::trunc(jd);
+    const double dayOfMonth = f >= 0.5 ? (day + f) - 0.5 : (day + f) + 0.5;
+    char dayText[kDayRoom];
+    const char* dayEnd = writeNumberText(dayText, dayOfMonth, kDecimals);
+    // A time of day that rounds to midnight is the start of the next day,
+    // which may lie in the next month or year (or past the calendar reform).
+    if (wholeDays(dayText, dayEnd) > day) {
+        const CalendarDate next = DayNumberToDate(dayNumber + 1);
+        dayEnd = writeNumberText(dayText, next.day, kDecimals);
+        char yearMonth[kYearMonthRoom];
+        const char* const yearMonthEnd = writeYearMonth(yearMonth, next);
+        return writeDateText(out, yearMonth, yearMonthEnd, dayText, dayEnd);
+    }
+    return writeDateText(out, frame.yearMonth, frame.yearMonth + frame.yearMonthSize, dayText,
+                         dayEnd);
+}
+
+// The most bytes a record takes beyond the frame's texts: the three numbers
+// and the date, each at least as wide as its padded field.
+constexpr std::size_t kRecordRoomBeyondTexts =
+    kJulianDateWidth + numberTextRoom(kJulianDateDecimals) + kMagnitudeWidth +
+    numberTextRoom(kDecimals) + kDateWidth + kYearMonthRoom + kDayRoom + numberTextRoom(kDecimals);
+
+} // namespace
+
+std::string PadTo(const std::string& text, std::size_t width) {
+    std::string padded = text;
+    if (padded.size() < width)
+        padded.append(width - padded.size(), ' ');
+    return padded;
+}
+
+std::string FormatRecord(const std::string& starName, const std::string& observerAbbrev,
+                         const std::string& comparison, double jd, double magnitude, double stdDev,
+                         const std::string& filter) {
+    RecordFrame frame = makeRecordFrame(starName, observerAbbrev, comparison, filter);
+    std::string record(recordRoom(frame), ' ');
+    char* const begin = &record[0];
+    record.resize(
+        static_cast<std::size_t>(writeRecord(begin, frame, jd, magnitude, stdDev) - begin));
+    return record;
+}
+
+RecordFrame makeRecordFrame(const std::string& starName, const std::string& observerAbbrev,
+                            const std::string& comparison, const std::string& filter,
+                            const std::string& lineEnd) {
+    return {PadTo(starName, kStarNameWidth),
+            PadTo(observerAbbrev, kObserverWidth),
+            " " + comparison + " CCD+" + filter + lineEnd,
+            std::numeric_limits<double>::quiet_NaN(),
+            {},
+            {},
+            0};
+}
+
+std::size_t recordRoom(const RecordFrame& frame) {
+    return frame.star.size() + frame.observer.size() + frame.tail.size() + kRecordRoomBeyondTexts;
+}
+
+// The record written at out, which has recordRoom(frame) bytes; returns its
+// end. Each padded field is filled with spaces first and its text written
+// over them: no measuring, and one fixed-size fill the compiler inlines.
+char* writeRecord(char* out, RecordFrame& frame, double jd, double magnitude, double stdDev) {
+    char* p = copied(out, frame.star);
+    std::memset(p, ' ', kJulianDateWidth);
+    p = paddedEnd(p, writeNumberText(p, jd, kJulianDateDecimals), kJulianDateWidth);
+    std::memset(p, ' ', kMagnitudeWidth);
+    p = paddedEnd(p, writeNumberText(p, magnitude, kDecimals), kMagnitudeWidth);
+    std::memset(p, ' ', kDateWidth);
+    p = paddedEnd(p, writeDate(p, jd, frame), kDateWidth);
+    p = copied(p, frame.observer);
+    p = writeNumberText(p, stdDev, kDecimals);
+    return copied(p, frame.tail);
+}
+
+} // namespace ftk

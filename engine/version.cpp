@@ -1,0 +1,7 @@
+#include "version.h"
+
+namespace ftk {
+
+const char* programVersion() { return FTK2ZEF_VERSION; }
+
+} // namespace ftk

@@ -1,0 +1,28 @@
+// A test case run in a forked child: bounded by an alarm, and optionally
+// without root's privileges, so that limits, identities and crashes stay
+// in the child.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace ftktest {
+
+// Lets every user reach the files under dir: a child without root's
+// privileges must read the input there.
+void openToEveryone(const std::string& dir);
+
+// Runs body in a forked child, killed by SIGALRM after `seconds`, and returns
+// what the body returned, or how the child ended when it did not return
+// ("killed by signal 14" for a run that hangs).
+std::string inChild(const std::function<std::string()>& body, unsigned seconds = 30);
+
+// The same, where the child first gives up root for good (no supplementary
+// groups, uid and gid 65534) so that permission bits apply. Returns
+// "skip: <why>" when that is impossible.
+std::string asUnprivileged(const std::function<std::string()>& body, unsigned seconds = 30);
+
+// The body's answer when the case cannot be staged for this user.
+inline bool isSkip(const std::string& outcome) { return outcome.rfind("skip: ", 0) == 0; }
+
+} // namespace ftktest
