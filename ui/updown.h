@@ -14,8 +14,6 @@ class UpDown : public QWidget {
 public:
     UpDown(QLineEdit& buddy, int minimum, int maximum, int step, int position, QWidget* parent);
 
-    int position() const { return position_; }
-
     // Steps by count steps (negative: down) from the number in the box.
     void stepBy(int count);
 

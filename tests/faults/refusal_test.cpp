@@ -123,9 +123,10 @@ TEST(InputRefused, UnreadableFileLeavesTheOutputAlone) {
     EXPECT_EQ(readFile(output), kOldOutput);
 }
 
-// Spellings that only the operating system resolves to the input file: a
-// path relative to the current directory, and a path through a symbolic
-// link to the input's folder. Each is refused and the input keeps every
+// Every spelling of the input file as the output: the same path, paths
+// that only the operating system resolves to it (relative to the current
+// directory, through "..", through a symbolic link to its folder), a
+// symbolic and a hard link to it. Each is refused and the input keeps every
 // byte (truncating the "output" would empty it).
 struct SameFileCase {
     const char* name;
@@ -138,6 +139,10 @@ struct SameFileCase {
 std::ostream& operator<<(std::ostream& out, const SameFileCase& c) { return out << c.name; }
 
 const SameFileCase kSameFileCases[] = {
+    {"SamePath", "in.txt", "in.txt", true, true},
+    {"SpelledOtherwise", "in.txt", "folder/../././in.txt", true, true},
+    {"SymbolicLinkToTheInput", "in.txt", "symlink.txt", true, true},
+    {"HardLinkToTheInput", "hardlink.txt", "in.txt", true, true},
     {"DotSlashOutput", "in.txt", "./in.txt", true, false},
     {"RelativeInput", "in.txt", "in.txt", false, true},
     {"ThroughLinkedFolder", "in.txt", "here/in.txt", true, true},
@@ -151,6 +156,9 @@ TEST_P(OutputIsInput, IsRefusedAndTheInputKept) {
     const std::string data = faults::dataFile(5);
     writeFile(dir.path("in.txt"), data);
     ASSERT_EQ(symlink(".", dir.path("here").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.path("folder").c_str(), 0777), 0);
+    ASSERT_EQ(symlink(dir.path("in.txt").c_str(), dir.path("symlink.txt").c_str()), 0);
+    ASSERT_EQ(link(dir.path("in.txt").c_str(), dir.path("hardlink.txt").c_str()), 0);
 
     // In a child: the current directory must not change for the other tests.
     const std::string outcome = ftktest::inChild([&] {
