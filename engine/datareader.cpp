@@ -1,13 +1,14 @@
 #include "datareader.h"
 
 #include "ioerror.h"
+#include "platform.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
+#ifdef FTK2ZEF_HAS_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -25,11 +26,7 @@ constexpr std::size_t kMaxExactDigits = 19; // any 19 digits fit in 64 bits
 std::uint64_t eightDigitsValue(const unsigned char* p, std::size_t k) {
     if (k == 0)
         return 0;
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    w = __builtin_bswap64(w);
-#endif
+    std::uint64_t w = loadLittleEndian(p);
     w = (w << (8 * (8 - k))) & 0x0F0F0F0F0F0F0F0FULL;
     w = (w * 2561) >> 8;
     w = ((w & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
@@ -44,21 +41,12 @@ constexpr std::size_t kWordDigits = 8;
 // i for byte i of the chunk): token bytes (above 32), and the one separator
 // that means more than a gap, CR. Tokens and line ends are
 // then found with bit operations instead of a test per byte.
-#if !defined(__SSE2__)
+#ifndef FTK2ZEF_HAS_SSE2
 using Word = std::uint64_t;
 constexpr std::size_t kWordBytes = sizeof(Word);
 constexpr Word kOnes = 0x0101010101010101ULL;
 constexpr Word kHighBits = 0x8080808080808080ULL;
 constexpr Word kLowBits = 0x7f7f7f7f7f7f7f7fULL;
-
-Word loadWord(const unsigned char* p) {
-    Word w;
-    std::memcpy(&w, p, kWordBytes);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    w = __builtin_bswap64(w);
-#endif
-    return w;
-}
 
 // High bit of each byte above 32: (b | 0x80) - 33 keeps its high bit
 // exactly when the low seven bits are 33 or more, and cannot borrow from
@@ -90,7 +78,7 @@ void DataReader::classify(const unsigned char* chunk) {
     std::uint64_t stops = 0;
     std::uint64_t plain = 0;
     std::uint64_t points = 0;
-#if defined(__SSE2__)
+#ifdef FTK2ZEF_HAS_SSE2
     const __m128i space = _mm_set1_epi8(static_cast<char>(kLastSeparator));
     const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
     const __m128i beforeZero = _mm_set1_epi8('0' - 1);
@@ -115,7 +103,7 @@ void DataReader::classify(const unsigned char* chunk) {
     }
 #else
     for (std::size_t i = 0; i < kChunkBytes; i += kWordBytes) {
-        const Word w = loadWord(chunk + i);
+        const Word w = loadLittleEndian(chunk + i);
         const Word isPoint = bytesEqual(w, kPoint);
         tokens |= gathered(tokenBytes(w)) << i;
         stops |= gathered(bytesEqual(w, kCarriageReturn)) << i;
@@ -179,7 +167,7 @@ bool DataReader::skipLine() {
             p = chunk_ + kChunkBytes;
             continue;
         }
-        const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(marks));
+        const std::size_t at = static_cast<std::size_t>(trailingZeros(marks));
         p = chunk_ + at;
         if (tokenMask_ >> at & 1)
             break;
@@ -200,7 +188,7 @@ bool DataReader::skipLine() {
         separators = ~tokenMask_;
     }
     static_assert(kMaxTokenBytes == kChunkBytes, "a chunk from the token's start holds its cut");
-    p = separators != 0 ? chunk_ + __builtin_ctzll(separators) : start + kMaxTokenBytes;
+    p = separators != 0 ? chunk_ + trailingZeros(separators) : start + kMaxTokenBytes;
     next_ = p;
     return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start)};
 }
@@ -221,7 +209,7 @@ bool DataReader::skipLine() {
     const std::uint64_t marks = (tokenMask_ | stopMask_) & (~std::uint64_t{0} << place);
     if (marks == 0)
         return false;
-    auto start = static_cast<std::size_t>(__builtin_ctzll(marks));
+    auto start = static_cast<std::size_t>(trailingZeros(marks));
     if ((tokenMask_ >> start & 1) == 0)
         return false;
     std::uint64_t separators = ~tokenMask_ & (~std::uint64_t{0} << start);
@@ -233,7 +221,7 @@ bool DataReader::skipLine() {
     }
     if (separators == 0)
         return false;
-    const auto end = static_cast<std::size_t>(__builtin_ctzll(separators));
+    const auto end = static_cast<std::size_t>(trailingZeros(separators));
     first = start;
     last = end;
     next_ = chunk_ + end;
@@ -267,7 +255,7 @@ bool DataReader::skipLine() {
     // read 8 bytes from any byte of it).
     const unsigned char* const whole = begin + (signed_ ? 1 : 0);
     const unsigned char* const end = begin + size;
-    const unsigned char* const point = points != 0 ? chunk_ + __builtin_ctzll(points) : end;
+    const unsigned char* const point = points != 0 ? chunk_ + trailingZeros(points) : end;
     const unsigned char* const fraction = points != 0 ? point + 1 : end;
     const auto wholeDigits = static_cast<std::size_t>(point - whole);
     const auto decimals = static_cast<std::size_t>(end - fraction);
@@ -293,15 +281,6 @@ bool DataReader::skipLine() {
     if (first >= kChunkBytes || first + token.size() > kChunkBytes)
         return false;
     return readPlain(first, first + token.size(), wanted, value);
-}
-
-// The number of set bits, added up in pairs, nibbles and bytes (the
-// processor's own count is not in every x86-64).
-int bitCount(std::uint64_t x) {
-    x -= (x >> 1) & 0x5555555555555555ULL;
-    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
 }
 
 // Some token among those whose first bytes are starts holds two points of
@@ -340,7 +319,7 @@ int DataReader::checkedInChunk(int count) {
     if (taken == 0) {
         return 0;
     } else if (taken <= count) {
-        last = std::uint64_t{1} << (63 - __builtin_clzll(starts));
+        last = std::uint64_t{1} << (63 - leadingZeros(starts));
     } else {
         // More tokens on the line than the record takes.
         for (int k = 1; k < count; ++k)
@@ -362,14 +341,14 @@ int DataReader::checkedInChunk(int count) {
     // Bytes neither digit nor point must be signs starting a token with
     // more after them; in data there are usually none.
     for (std::uint64_t other = body & ~plainMask_; other != 0; other &= other - 1) {
-        const auto at = static_cast<std::size_t>(__builtin_ctzll(other));
+        const auto at = static_cast<std::size_t>(trailingZeros(other));
         const unsigned char c = chunk_[at];
         if ((c != '+' && c != '-') || (first >> at & 1) == 0 || (body >> at >> 1 & 1) == 0)
             return 0;
     }
     if (hasTwoPoints(first, pointMask_ & body))
         return 0;
-    next_ = chunk_ + (64 - __builtin_clzll(range));
+    next_ = chunk_ + (64 - leadingZeros(range));
     return taken;
 }
 

@@ -3,7 +3,8 @@
 // number it converts.
 #pragma once
 
-#include <cfloat>
+#include "platform.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -33,7 +34,7 @@ namespace detail {
 // that is a double exactly.
 inline constexpr int kMaxShortcutPower = 22;
 
-#if FLT_EVAL_METHOD == 0
+#ifdef FTK2ZEF_DOUBLE_ROUNDS_EACH_STEP
 
 struct ShortcutPowers {
     double ten[kMaxShortcutPower + 1];
@@ -91,7 +92,7 @@ inline bool decimalByShortcut(std::uint64_t digits, int decimals, bool negative,
     } else if (decimals == 0) {
         magnitude = static_cast<double>(digits); // exact, as is the extended value
     } else {
-#if FLT_EVAL_METHOD == 0
+#ifdef FTK2ZEF_DOUBLE_ROUNDS_EACH_STEP
         if (decimals > detail::kMaxShortcutPower ||
             !detail::quotientShortcut(digits, decimals, magnitude))
             return false;

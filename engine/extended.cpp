@@ -8,10 +8,8 @@ namespace ftk {
 namespace {
 
 using detail::kTopBit;
-using detail::leadingZeros;
 using detail::roundedUp;
 using detail::roundsUp;
-constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
 
 // The top 64 bits of n (bit length > 64), rounded, as an Extended whose
 // value is n; n is a little-endian array of 32-bit limbs.
@@ -64,52 +62,6 @@ std::vector<Extended> makePowersOfTen() {
 }
 
 } // namespace
-
-UInt128 multiplyWidePortable(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t aLow = a & kLow32, aHigh = a >> 32;
-    const std::uint64_t bLow = b & kLow32, bHigh = b >> 32;
-    const std::uint64_t ll = aLow * bLow;
-    const std::uint64_t lh = aLow * bHigh;
-    const std::uint64_t hl = aHigh * bLow;
-    const std::uint64_t hh = aHigh * bHigh;
-    const std::uint64_t middle = (ll >> 32) + (lh & kLow32) + (hl & kLow32);
-    return {hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & kLow32)};
-}
-
-// Long division in base 2^32 with the divisor normalised, two quotient
-// digits each estimated from the top digits and corrected (Knuth's
-// algorithm D for a 4-by-2-digit division).
-std::uint64_t divideWidePortable(UInt128 n, std::uint64_t d, std::uint64_t& remainder) {
-    const int shift = leadingZeros(d);
-    d <<= shift;
-    std::uint64_t high = n.high, low = n.low;
-    if (shift != 0) {
-        high = (high << shift) | (low >> (64 - shift));
-        low <<= shift;
-    }
-    const std::uint64_t dHigh = d >> 32, dLow = d & kLow32;
-
-    // One step: divides the three-digit (top:next) by d, top < d, giving a
-    // 32-bit digit and leaving top - digit * d.
-    auto step = [&](std::uint64_t& top, std::uint64_t next) {
-        std::uint64_t q = top / dHigh;
-        std::uint64_t r = top % dHigh;
-        while (q > kLow32 || q * dLow > ((r << 32) | next)) {
-            --q;
-            r += dHigh;
-            if (r > kLow32)
-                break;
-        }
-        top = ((top << 32) | next) - q * d;
-        return q;
-    };
-
-    std::uint64_t top = high;
-    const std::uint64_t q1 = step(top, low >> 32);
-    const std::uint64_t q0 = step(top, low & kLow32);
-    remainder = top >> shift;
-    return (q1 << 32) | q0;
-}
 
 Extended add(Extended a, Extended b) {
     if (isZero(b))

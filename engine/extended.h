@@ -1,56 +1,19 @@
 // Extended precision of our own: a 64-bit significand with round to nearest
 // even after every operation, the arithmetic of the x87 at full precision,
-// but the same on every compiler and processor (long double is not: it is
-// plain double on MSVC, 128-bit on ARM64 Linux, and its x87 precision can be
-// lowered by other code).
+// whose roundings fix the digits of every record. long double is that type
+// only where it is the x87's 80-bit format. Elsewhere it rounds at other
+// places: on ARM64 (and s390x) Linux it is a 128-bit quad with a 113-bit
+// significand, on 32-bit ARM plain double. So the engine does the x87's
+// roundings itself, in 64-bit integers, and gives the same bits on every
+// processor.
 #pragma once
+
+#include "platform.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace ftk {
-
-// --- 64 x 64 -> 128-bit multiply and 128 / 64 divide -----------------------
-// The only part that differs between platforms. The native versions use the
-// compiler's 128-bit integer where there is one; the portable versions are
-// compiled everywhere so that they can be tested against the native ones.
-
-struct UInt128 {
-    std::uint64_t high;
-    std::uint64_t low;
-};
-
-UInt128 multiplyWidePortable(std::uint64_t a, std::uint64_t b);
-
-// Quotient of n / d; the remainder goes to remainder. Needs n.high < d, so
-// that the quotient fits in 64 bits.
-std::uint64_t divideWidePortable(UInt128 n, std::uint64_t d, std::uint64_t& remainder);
-
-#if defined(__SIZEOF_INT128__)
-inline UInt128 multiplyWide(std::uint64_t a, std::uint64_t b) {
-    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
-}
-
-inline std::uint64_t divideWide(UInt128 n, std::uint64_t d, std::uint64_t& remainder) {
-#if defined(__x86_64__)
-    // One DIVQ; the generic 128-bit division would call a library routine.
-    std::uint64_t quotient;
-    __asm__("divq %[d]" : "=a"(quotient), "=d"(remainder) : [d] "rm"(d), "a"(n.low), "d"(n.high));
-    return quotient;
-#else
-    const unsigned __int128 wide = (static_cast<unsigned __int128>(n.high) << 64) | n.low;
-    remainder = static_cast<std::uint64_t>(wide % d);
-    return static_cast<std::uint64_t>(wide / d);
-#endif
-}
-#else
-inline UInt128 multiplyWide(std::uint64_t a, std::uint64_t b) { return multiplyWidePortable(a, b); }
-
-inline std::uint64_t divideWide(UInt128 n, std::uint64_t d, std::uint64_t& remainder) {
-    return divideWidePortable(n, d, remainder);
-}
-#endif
 
 // 128 / 64 division by a divisor known in advance (Moller and Granlund,
 // "Improved division by invariant integers", 2011): with the reciprocal
@@ -134,18 +97,6 @@ namespace detail {
 
 inline constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
-inline int leadingZeros(std::uint64_t x) // x not zero
-{
-    int n = 0;
-    for (int step = 32; step > 0; step /= 2) {
-        if ((x >> (64 - step)) == 0) {
-            x <<= step;
-            n += step;
-        }
-    }
-    return n;
-}
-
 // The significand rounded up by one unit when roundUp is set, carrying into
 // the exponent when the significand was all ones.
 inline Extended roundedUp(std::uint64_t significand, int exponent, bool roundUp) {
@@ -195,7 +146,7 @@ template <class DivideWide> Extended quotient(Extended a, Extended b, DivideWide
 inline Extended extendedFromInteger(std::uint64_t n) {
     if (n == 0)
         return {0, 0};
-    const int zeros = detail::leadingZeros(n);
+    const int zeros = leadingZeros(n);
     return {n << zeros, 63 - zeros};
 }
 

@@ -1,9 +1,9 @@
 #include "numbertext.h"
 
 #include "extended.h"
+#include "platform.h"
 
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -152,7 +152,7 @@ constexpr PowersOfTen kPowersOfTen = makePowersOfTen();
 // has the same count; setting the low bit never reaches a power of ten.
 int digitCount(std::uint64_t n) {
     const std::uint64_t odd = n | 1;
-    const int bits = 64 - __builtin_clzll(odd);
+    const int bits = 64 - leadingZeros(odd);
     const int t = (bits * 1233) >> 12;
     return t + (odd >= kPowersOfTen.value[t] ? 1 : 0);
 }
@@ -288,7 +288,7 @@ constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{1023 + 30} << 52;
 // (-0.0 included), NaN, infinities and values from 2^30 up all have bits
 // at least those of 2^30 when read as an unsigned integer.
 template <int Decimals> [[gnu::always_inline]] inline char* writtenByShortcut(char* out, double v) {
-#if FLT_EVAL_METHOD == 0
+#ifdef FTK2ZEF_DOUBLE_ROUNDS_EACH_STEP
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     if (bits >= kBitsOfShortcutBelow)

@@ -3,7 +3,6 @@
 #include "decimalshortcut.h"
 #include "extended.h"
 
-#include <cfloat>
 #include <cstdint>
 #include <cstring>
 #include <limits>

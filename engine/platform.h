@@ -1,0 +1,195 @@
+// What differs between compilers and processors, in one place: each
+// intrinsic beside the portable code it stands for, as fast_float's
+// float_common.h does it. Both give the same results bit for bit. Defined
+// FTK2ZEF_PORTABLE (the CMake option of that name) takes the portable code
+// everywhere, so that one build compiles and tests it on any machine.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+
+// What the compiler offers; nothing of it in the portable build.
+#if !defined(FTK2ZEF_PORTABLE)
+#if defined(__GNUC__) // GCC and clang: the bit builtins and __BYTE_ORDER__
+#define FTK2ZEF_HAS_BUILTINS 1
+#endif
+#if defined(__SIZEOF_INT128__)
+#define FTK2ZEF_HAS_INT128 1
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define FTK2ZEF_HAS_X86_64_ASM 1
+#endif
+#if defined(__SSE2__)
+#define FTK2ZEF_HAS_SSE2 1
+#endif
+#endif
+
+// Every double operation rounds to double, with no excess precision (the
+// x87 without SSE2 keeps more): the shortcuts that reason about the
+// roundings of double arithmetic need that. Standard C++, so the portable
+// build keeps it.
+#if FLT_EVAL_METHOD == 0
+#define FTK2ZEF_DOUBLE_ROUNDS_EACH_STEP 1
+#endif
+
+namespace ftk {
+
+// --- bit scans, for x not zero ------------------------------------------------
+
+// Halves the search each step: is the top (bottom) half of what is left zero?
+inline int leadingZerosPortable(std::uint64_t x) {
+    int n = 0;
+    for (int step = 32; step > 0; step /= 2) {
+        if ((x >> (64 - step)) == 0) {
+            x <<= step;
+            n += step;
+        }
+    }
+    return n;
+}
+
+inline int trailingZerosPortable(std::uint64_t x) {
+    int n = 0;
+    for (int step = 32; step > 0; step /= 2) {
+        if ((x << (64 - step)) == 0) {
+            x >>= step;
+            n += step;
+        }
+    }
+    return n;
+}
+
+inline int leadingZeros(std::uint64_t x) {
+#ifdef FTK2ZEF_HAS_BUILTINS
+    return __builtin_clzll(x);
+#else
+    return leadingZerosPortable(x);
+#endif
+}
+
+inline int trailingZeros(std::uint64_t x) {
+#ifdef FTK2ZEF_HAS_BUILTINS
+    return __builtin_ctzll(x);
+#else
+    return trailingZerosPortable(x);
+#endif
+}
+
+// The number of set bits, added up in pairs, nibbles and bytes, on every
+// build: the processor's own count is not in every x86-64, and without it
+// the builtin calls a library routine that is slower than this.
+inline int bitCount(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ULL;
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
+// --- byte order ----------------------------------------------------------------
+
+// The 8 bytes at p as one word with p[0] in its lowest byte, whatever the
+// processor's byte order.
+inline std::uint64_t loadLittleEndianPortable(const unsigned char* p) {
+    std::uint64_t w = 0;
+    for (int i = 7; i >= 0; --i)
+        w = (w << 8) | p[i];
+    return w;
+}
+
+inline std::uint64_t loadLittleEndian(const unsigned char* p) {
+#ifdef FTK2ZEF_HAS_BUILTINS
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    return w;
+#else
+    return loadLittleEndianPortable(p);
+#endif
+}
+
+// --- 64 x 64 -> 128-bit multiply and 128 / 64 divide ---------------------------
+
+struct UInt128 {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+inline UInt128 multiplyWidePortable(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
+    const std::uint64_t aLow = a & kLow32, aHigh = a >> 32;
+    const std::uint64_t bLow = b & kLow32, bHigh = b >> 32;
+    const std::uint64_t ll = aLow * bLow;
+    const std::uint64_t lh = aLow * bHigh;
+    const std::uint64_t hl = aHigh * bLow;
+    const std::uint64_t hh = aHigh * bHigh;
+    const std::uint64_t middle = (ll >> 32) + (lh & kLow32) + (hl & kLow32);
+    return {hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & kLow32)};
+}
+
+inline UInt128 multiplyWide(std::uint64_t a, std::uint64_t b) {
+#ifdef FTK2ZEF_HAS_INT128
+    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
+    return multiplyWidePortable(a, b);
+#endif
+}
+
+// Quotient of n / d; the remainder goes to remainder. Needs n.high < d, so
+// that the quotient fits in 64 bits.
+//
+// Long division in base 2^32 with the divisor normalised, two quotient
+// digits each estimated from the top digits and corrected (Knuth's
+// algorithm D for a 4-by-2-digit division).
+inline std::uint64_t divideWidePortable(UInt128 n, std::uint64_t d, std::uint64_t& remainder) {
+    constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
+    const int shift = leadingZeros(d);
+    d <<= shift;
+    std::uint64_t high = n.high, low = n.low;
+    if (shift != 0) {
+        high = (high << shift) | (low >> (64 - shift));
+        low <<= shift;
+    }
+    const std::uint64_t dHigh = d >> 32, dLow = d & kLow32;
+
+    // One step: divides the three-digit (top:next) by d, top < d, giving a
+    // 32-bit digit and leaving top - digit * d.
+    auto step = [&](std::uint64_t& top, std::uint64_t next) {
+        std::uint64_t q = top / dHigh;
+        std::uint64_t r = top % dHigh;
+        while (q > kLow32 || q * dLow > ((r << 32) | next)) {
+            --q;
+            r += dHigh;
+            if (r > kLow32)
+                break;
+        }
+        top = ((top << 32) | next) - q * d;
+        return q;
+    };
+
+    std::uint64_t top = high;
+    const std::uint64_t q1 = step(top, low >> 32);
+    const std::uint64_t q0 = step(top, low & kLow32);
+    remainder = top >> shift;
+    return (q1 << 32) | q0;
+}
+
+inline std::uint64_t divideWide(UInt128 n, std::uint64_t d, std::uint64_t& remainder) {
+#if defined(FTK2ZEF_HAS_X86_64_ASM)
+    // One DIVQ; the generic 128-bit division would call a library routine.
+    std::uint64_t quotient;
+    __asm__("divq %[d]" : "=a"(quotient), "=d"(remainder) : [d] "rm"(d), "a"(n.low), "d"(n.high));
+    return quotient;
+#elif defined(FTK2ZEF_HAS_INT128)
+    const unsigned __int128 wide = (static_cast<unsigned __int128>(n.high) << 64) | n.low;
+    remainder = static_cast<std::uint64_t>(wide % d);
+    return static_cast<std::uint64_t>(wide / d);
+#else
+    return divideWidePortable(n, d, remainder);
+#endif
+}
+
+} // namespace ftk

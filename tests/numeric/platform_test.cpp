@@ -1,0 +1,72 @@
+// The platform layer: bit scans, bit counts and little-endian loads, the
+// compiler's versions against the portable ones and both against values
+// worked out by hand. In the portable build both sides are the portable code,
+// and the hand-worked values still hold it to account.
+#include "platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+namespace {
+
+struct BitCase {
+    std::uint64_t x;
+    int leading;
+    int trailing;
+    int count;
+};
+
+constexpr BitCase kBitCases[] = {
+    {1, 63, 0, 1},
+    {std::uint64_t{1} << 63, 0, 63, 1},
+    {~std::uint64_t{0}, 0, 0, 64},
+    {0x00000000FFFFFFFFu, 32, 0, 32},
+    {0xFFFFFFFF00000000u, 0, 32, 32},
+    {0x0000000100000000u, 31, 32, 1},
+    {0x0080000000000100u, 8, 8, 2},
+    {0x5555555555555555u, 1, 0, 32},
+};
+
+TEST(Platform, BitScansAndCountsOnHandWorkedValues) {
+    for (const BitCase& c : kBitCases) {
+        EXPECT_EQ(ftk::leadingZeros(c.x), c.leading) << std::hex << c.x;
+        EXPECT_EQ(ftk::leadingZerosPortable(c.x), c.leading) << std::hex << c.x;
+        EXPECT_EQ(ftk::trailingZeros(c.x), c.trailing) << std::hex << c.x;
+        EXPECT_EQ(ftk::trailingZerosPortable(c.x), c.trailing) << std::hex << c.x;
+        EXPECT_EQ(ftk::bitCount(c.x), c.count) << std::hex << c.x;
+    }
+}
+
+TEST(Platform, BitScansMatchPortableOnEveryBitAndRandomWords) {
+    for (int bit = 0; bit < 64; ++bit) {
+        // The lone bit, and the same bit with all bits below (above) it set,
+        // which must not change the count from the other end.
+        const std::uint64_t one = std::uint64_t{1} << bit;
+        EXPECT_EQ(ftk::leadingZeros(one | (one - 1)), 63 - bit);
+        EXPECT_EQ(ftk::trailingZeros(one | ~(one - 1)), bit);
+        EXPECT_EQ(ftk::leadingZerosPortable(one), 63 - bit);
+        EXPECT_EQ(ftk::trailingZerosPortable(one), bit);
+    }
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 100000; ++i) {
+        // Any length from the top, any number of zeros at the bottom.
+        const std::uint64_t x = (random() >> (random() % 64)) << (random() % 64);
+        if (x == 0)
+            continue; // the scans need a set bit
+        ASSERT_EQ(ftk::leadingZeros(x), ftk::leadingZerosPortable(x)) << x;
+        ASSERT_EQ(ftk::trailingZeros(x), ftk::trailingZerosPortable(x)) << x;
+    }
+}
+
+TEST(Platform, LittleEndianLoadPutsTheFirstByteLowest) {
+    const unsigned char bytes[9] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFF};
+    EXPECT_EQ(ftk::loadLittleEndian(bytes), 0xEFCDAB8967452301u);
+    EXPECT_EQ(ftk::loadLittleEndianPortable(bytes), 0xEFCDAB8967452301u);
+    // Unaligned, one byte on: the ninth byte comes in at the top.
+    EXPECT_EQ(ftk::loadLittleEndian(bytes + 1), 0xFFEFCDAB89674523u);
+    EXPECT_EQ(ftk::loadLittleEndianPortable(bytes + 1), 0xFFEFCDAB89674523u);
+}
+
+} // namespace
