@@ -283,6 +283,8 @@ bool DataReader::skipLine() {
     return readPlain(first, first + token.size(), wanted, value);
 }
 
+namespace {
+
 // Some token among those whose first bytes are starts holds two points of
 // points. Read the starts and the points that start no token as marks in
 // order: that happens exactly when a point's next mark is a point that
@@ -295,6 +297,8 @@ bool hasTwoPoints(std::uint64_t starts, std::uint64_t points) {
     const std::uint64_t nextMarks = (~marks + ((marks & points) << 1)) & marks;
     return (nextMarks & inner) != 0;
 }
+
+} // namespace
 
 // Of the next count tokens, none of them converted, those that lie whole
 // in the chunk on the current line, checked all at once from the masks:

@@ -12,24 +12,6 @@ namespace ftk {
 
 namespace detail {
 
-// The shortcut for the common case of data: a few digits after the point
-// and no exponent, acc < 2^53 and acc / 10^m with 1 <= m <= 22.
-//
-// Both 10^m (5^m < 2^53) and acc are doubles exactly, so the double
-// division gives q_d, the correctly rounded quotient q = acc / 10^m. The
-// extended path rounds q first to 64 bits and then to 53, and can only
-// differ from q_d when the 64-bit rounding lands on the halfway point
-// between two doubles.
-//
-// Write q_d = Q 2^E with 2^52 <= Q < 2^53 and t = (q - q_d) / 2^E, so that
-// |t| <= 1/2. When Q is not 2^52, q lies in the binade of q_d, where the
-// 64-bit rounding moves it by at most 2^-12 units of 2^E. So if |t| is more
-// than 2^-12 away from 1/2, the 64-bit value still has q_d as its nearest
-// double and both paths agree. With s = -(E + m) (at least 1, since
-// q < 2^53 / 10^m), t 5^m = acc 2^s - Q 5^m = R, an integer of magnitude at
-// most 5^m / 2 < 2^51, so R is exactly the 64-bit wrapped difference. The
-// test below asks for a distance of 2^-11 to stay clear of every boundary;
-// anything nearer takes the extended path.
 // The most decimals the shortcut takes: 10^22 is the largest power of ten
 // that is a double exactly.
 inline constexpr int kMaxShortcutPower = 22;
@@ -54,6 +36,24 @@ constexpr ShortcutPowers makeShortcutPowers() {
 
 inline constexpr ShortcutPowers kShortcutPowers = makeShortcutPowers();
 
+// The shortcut for the common case of data: a few digits after the point
+// and no exponent, acc < 2^53 and acc / 10^m with 1 <= m <= 22.
+//
+// Both 10^m (5^m < 2^53) and acc are doubles exactly, so the double
+// division gives q_d, the correctly rounded quotient q = acc / 10^m. The
+// extended path rounds q first to 64 bits and then to 53, and can only
+// differ from q_d when the 64-bit rounding lands on the halfway point
+// between two doubles.
+//
+// Write q_d = Q 2^E with 2^52 <= Q < 2^53 and t = (q - q_d) / 2^E, so that
+// |t| <= 1/2. When Q is not 2^52, q lies in the binade of q_d, where the
+// 64-bit rounding moves it by at most 2^-12 units of 2^E. So if |t| is more
+// than 2^-12 away from 1/2, the 64-bit value still has q_d as its nearest
+// double and both paths agree. With s = -(E + m) (at least 1, since
+// q < 2^53 / 10^m), t 5^m = acc 2^s - Q 5^m = R, an integer of magnitude at
+// most 5^m / 2 < 2^51, so R is exactly the 64-bit wrapped difference. The
+// test below asks for a distance of 2^-11 to stay clear of every boundary;
+// anything nearer takes the extended path.
 inline bool quotientShortcut(std::uint64_t acc, int m, double& result) {
     constexpr std::uint64_t kHidden = std::uint64_t{1} << 52;
     const double q = static_cast<double>(acc) / kShortcutPowers.ten[m];

@@ -63,7 +63,9 @@ inline Extended extendedFromInteger(std::uint64_t n);
 inline Extended extendedFromDouble(double d);
 
 inline Extended multiply(Extended a, Extended b);
-inline Extended divide(Extended a, Extended b); // b not zero
+// The plain quotient, b not zero: the reference divideByPowerOfTen is
+// checked against.
+inline Extended divide(Extended a, Extended b);
 // a / 10^n, the same as divide(a, powerOfTen(n)) but faster.
 inline Extended divideByPowerOfTen(Extended a, int n);
 Extended add(Extended a, Extended b);

@@ -265,6 +265,9 @@ char* writeExponentForm(char* out, double v, bool negative) {
     return out + sizeof text;
 }
 
+// The shortcut's ground ends at 2^30; these are its bits (exponent 1023 + 30).
+constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{1023 + 30} << 52;
+
 // The shortcut for the values records hold, below 2^30 with 3 or 4
 // decimals: the text from r = v x 10^N in double, without the expansion,
 // where that provably gives the same digits.
@@ -279,9 +282,6 @@ char* writeExponentForm(char* out, double v, bool negative) {
 // of v x 10^N. So when the fraction of r is further from 1/2 than
 // r x 2^-51 + 10^(N-16), far more than both errors together, rounding r
 // half up gives the digits of E. Nearer than that, the expansion decides.
-// The shortcut's ground ends at 2^30; these are its bits (exponent 1023 + 30).
-constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{1023 + 30} << 52;
-
 // The end of the text of v with Decimals decimals written at out, or
 // nullptr where the expansion decides. Also nullptr for everything outside
 // the shortcut's ground, told from v's bits in one test: a set sign bit
@@ -341,16 +341,7 @@ char* writeText(char* out, double v, int decimals, bool shortcuts) {
     return writeFixed(out, magnitude, decimals);
 }
 
-// Texts with up to this many decimals are built on the stack and appended
-// in one piece; longer ones are written into out's own room.
-constexpr int kStackDecimals = 32;
-
 void appendText(std::string& out, double v, int decimals, bool shortcuts) {
-    if (decimals <= kStackDecimals) {
-        char text[numberTextRoom(kStackDecimals)];
-        out.append(text, writeText(text, v, decimals, shortcuts));
-        return;
-    }
     const std::size_t size = out.size();
     out.resize(size + numberTextRoom(decimals));
     char* const begin = &out[size];
