@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kProgram = "ftk2zef-convert";
-constexpr const char* kVersion = "1.0";
+constexpr const char* kVersion = FTK2ZEF_VERSION; // the project's, from CMake
 constexpr const char* kStandardOutput = "-";
 constexpr const char* kDefaultObserver = "--";
 constexpr int kExitFailure = 1;
