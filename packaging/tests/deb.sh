@@ -38,7 +38,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@]+@[^\>]+\>$ ]] || fail "maintainer '$(field Maintainer)'"
 # dpkg-shlibdeps found the libraries both programs link to.
 for library in libc6 libstdc++6 libqt6widgets6; do
-    [[ $(field Depends) =~ (^|, )"$library"( |,|$) ]] || fail "Depends lacks $library: $(field Depends)"
+    [[ $(field Depends) =~ (^|, )"$library"( |,|$) ]] \
+        || fail "Depends lacks $library: $(field Depends)"
 done
 
 root=$work/root
@@ -92,6 +93,6 @@ for _ in $(seq $((WAIT_SECONDS * 10))); do
 done
 kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on \"Save config. and exit\""
 app_pid=''
-[ -f "$work/home/init.cfg" ] || fail "started from the menu entry, the program kept no init.cfg at home"
-[ ! -e "$work/elsewhere/init.cfg" ] || fail "the program kept init.cfg in the folder it was started from"
+[ -f "$work/home/init.cfg" ] || fail "started by the menu entry, it kept no init.cfg at home"
+[ ! -e "$work/elsewhere/init.cfg" ] || fail "it kept init.cfg in the folder it was started from"
 echo "PASS: the package, its files and its menu entry"
