@@ -24,8 +24,16 @@ need_packages() {
 
 # What building the program needs, and the font its window is laid out for.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
+# What renders the icon into its PNG sizes.
+BUILD_PACKAGES+=(librsvg2-bin)
 # What the tests need besides: GoogleTest, Google Benchmark, an X server and
 # xdotool for the end-to-end test, clang with its runtime for the fuzzers.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
+# What checks the installed files: the menu entry, the metainfo, the manual
+# pages and the Debian package.
+TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file)
+# What scripts/package needs besides the build: dpkg-shlibdeps and the
+# hardening flags (dpkg-dev), and file, with which CPack finds the executables.
+PACKAGE_PACKAGES=(dpkg-dev file)
 
 build_jobs() { nproc 2>/dev/null || echo 2; }

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Checks the Debian package as a packager and a user would: lintian finds no
+# error (its other findings are printed), the control fields are those the
+# package should have, and the unpacked files work: ftk2zef-convert converts
+# the fixture into the expected bytes, the manual pages render, the menu
+# entry and the metainfo validate, and the window program started by the
+# menu entry's command keeps init.cfg in the home folder.
+#
+# usage: deb.sh <package.deb> <fixtures folder>
+# The window part is skipped (and said so) when no X server can be started.
+set -euo pipefail
+
+deb=$(realpath "$1")
+fixtures=$(realpath "$2")
+here=$(dirname "$(realpath "$0")")
+readonly WAIT_SECONDS=10
+readonly MAIN_TITLE='^FTK2ZEF ver\. 1\.0$'
+readonly BEXIT=(220 506) # "Save config. and exit", in the main window's client coordinates
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+. "$here/../../tests/e2e/xvfb.sh"
+work=$(mktemp -d)
+xvfb_pid=''
+app_pid=''
+cleanup() {
+    stop_processes $app_pid $xvfb_pid
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "lintian $(basename "$deb"):"
+lintian --fail-on error "$deb" || fail "lintian reports errors"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = ftk2zef ] || fail "the package is named $(field Package)"
+[ "$(field Section)" = science ] || fail "the section is $(field Section)"
+[[ $(field Maintainer) =~ ^[^\<]+\ \<[^@]+@[^\>]+\>$ ]] || fail "maintainer '$(field Maintainer)'"
+# dpkg-shlibdeps found the libraries both programs link to.
+for library in libc6 libstdc++6 libqt6widgets6; do
+    [[ $(field Depends) =~ (^|, )"$library"( |,|$) ]] \
+        || fail "Depends lacks $library: $(field Depends)"
+done
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+app_id=$(basename "$root"/usr/share/applications/*.desktop .desktop)
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+summary=$(sed -n 's|.*<summary>\(.*\)</summary>.*|\1|p' "$metainfo")
+[ "$(field Description | head -n1)" = "$summary" ] \
+    || fail "the description does not begin with the metainfo's summary '$summary'"
+
+convert=$root/usr/bin/ftk2zef-convert
+[ "$("$convert" --version)" = "ftk2zef-convert $(field Version)" ] \
+    || fail "ftk2zef-convert --version says '$("$convert" --version)'"
+"$convert" -q -s 'CH Cyg' -c A -f V -m 4 --comparison-mag 10.5 \
+    "$fixtures/chcyg.dat" "$work/chcyg.zef" || fail "ftk2zef-convert failed on the fixture"
+cmp "$fixtures/expected-output.txt" "$work/chcyg.zef" \
+    || fail "ftk2zef-convert of the package wrote other bytes than expected-output.txt"
+
+bash "$here/man_pages.sh" "$root"/usr/share/man/man1/*.1.gz
+desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
+# The tree as installed: the metainfo with its menu entry and icon.
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+
+# From the menu: the entry's command, run from another folder with the
+# package's programs first on the path, starts the window in the home folder.
+if ! command -v Xvfb >/dev/null || ! start_xvfb "$work"; then
+    echo "SKIP: the menu entry's start, for want of an X server"
+    echo "PASS: the package (all but the menu entry's start)"
+    exit 0
+fi
+command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$app_id.desktop")
+[[ $command != *%* ]] || fail "the entry's command takes field codes, which this test does not fill"
+mkdir "$work/home" "$work/elsewhere"
+(cd "$work/elsewhere" && HOME=$work/home PATH=$root/usr/bin:$PATH \
+    exec bash -c "exec $command") >"$work/program.log" 2>&1 &
+app_pid=$!
+
+window_named() {
+    timeout "$WAIT_SECONDS" xdotool search --sync --onlyvisible --name "$1" | head -n1 \
+        || { cat "$work/program.log" >&2; fail "no window titled ${1//[\\^$]/}"; }
+}
+# No init.cfg in the home folder yet: the program says so, then shows its
+# window; "Save config. and exit" writes init.cfg where it started.
+box=$(window_named '^Error$')
+xdotool windowfocus --sync "$box" key Return
+main=$(window_named "$MAIN_TITLE")
+xdotool windowfocus --sync "$main" mousemove --window "$main" "${BEXIT[@]}" click 1
+for _ in $(seq $((WAIT_SECONDS * 10))); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on \"Save config. and exit\""
+app_pid=''
+[ -f "$work/home/init.cfg" ] || fail "started by the menu entry, it kept no init.cfg at home"
+[ ! -e "$work/elsewhere/init.cfg" ] || fail "it kept init.cfg in the folder it was started from"
+echo "PASS: the package, its files and its menu entry"
