@@ -52,23 +52,6 @@ const char* const kNoObserver = "--";
 const char* const kAllFiles = "All Files (*.*)";
 const char* const kPreviousPick = "previousPick";
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect place,
-              bool bold = false) {
-    auto* control = new QLabel(caption, parent);
-    control->setObjectName(QLatin1String(name));
-    control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (bold) {
-        QFont font = control->font();
-        font.setBold(true);
-        control->setFont(font);
-    }
-    // A caption wider than its designed place grows to the right, so that
-    // a font of other widths than the designed one never clips it.
-    place.setWidth(std::max(place.width(), control->sizeHint().width()));
-    control->setGeometry(place);
-    return control;
-}
-
 // A control made with arguments and then its parent, named (the tests find
 // controls by name) and put at its place.
 template <typename Control, typename... Arguments>
@@ -76,6 +59,21 @@ Control* placed(QWidget* parent, const char* name, QRect place, Arguments&&... a
     auto* control = new Control(std::forward<Arguments>(arguments)..., parent);
     control->setObjectName(QLatin1String(name));
     control->setGeometry(place);
+    return control;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect place,
+              bool bold = false) {
+    auto* control = placed<QLabel>(parent, name, place, caption);
+    control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (bold) {
+        QFont font = control->font();
+        font.setBold(true);
+        control->setFont(font);
+    }
+    // A caption larger than its designed place grows to the right and down,
+    // so that a font of other metrics than the designed one never clips it.
+    control->resize(place.size().expandedTo(control->sizeHint()));
     return control;
 }
 

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -105,6 +107,88 @@ QStringList goodFields() {
             QString(),
             QStringLiteral("no"),
             QStringLiteral("0.000")};
+}
+
+// The least gap between a caption's text and the next control.
+constexpr int kCaptionGap = 2;
+
+// Where a control's caption is drawn, in its own coordinates, and its text.
+struct Caption {
+    QString text;
+    QRect room;
+};
+
+Caption captionOf(QWidget* widget) {
+    const QStyle* style = widget->style();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return {label->text(), label->contentsRect()};
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        return {box->text(), style->subElementRect(QStyle::SE_CheckBoxContents, &option, box)};
+    }
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return {QString(button->text()).remove(QLatin1Char('&')),
+                style->subElementRect(QStyle::SE_PushButtonContents, &option, button)};
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        return {group->title(), style->subControlRect(QStyle::CC_GroupBox, &option,
+                                                      QStyle::SC_GroupBoxLabel, group)};
+    }
+    return {};
+}
+
+// The rectangle that the frame of group encloses as it is drawn, its lines
+// left out: found in a picture of the box alone, without its controls, by
+// walking in from the edges across the middle to the first pixels the frame
+// did not paint.
+QRect drawnFrameInside(QGroupBox* group) {
+    QImage picture(group->size(), QImage::Format_RGB32);
+    picture.fill(group->palette().color(QPalette::Window));
+    group->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QRgb background = picture.pixel(group->width() / 2, group->height() / 2);
+    const auto inFromEdge = [&](QPoint from, QPoint step) {
+        QPoint at = from;
+        while (picture.valid(at) && picture.pixel(at) == background)
+            at += step;
+        while (picture.valid(at) && picture.pixel(at) != background)
+            at += step;
+        return at;
+    };
+    const int middle = group->height() / 2;
+    const int left = inFromEdge({0, middle}, {1, 0}).x();
+    const int right = inFromEdge({group->width() - 1, middle}, {-1, 0}).x();
+    // The top and bottom lines, next to the left one, where no title is.
+    const int top = inFromEdge({left, 0}, {0, 1}).y();
+    const int bottom = inFromEdge({left, group->height() - 1}, {0, -1}).y();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The window x where the room of widget's caption ends: the left edge of the
+// next control on its line, else the inner edge of its group's frame or the
+// window's edge.
+int roomOnTheRight(QWidget* widget) {
+    QWidget* parent = widget->parentWidget();
+    int limit = parent->width() - (qobject_cast<QGroupBox*>(parent) ? kCaptionGap : 0);
+    if (qobject_cast<QGroupBox*>(widget))
+        limit = widget->width() - kCaptionGap;
+    else
+        for (auto* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QRect them = other->geometry(), us = widget->geometry();
+            if (other != widget && other->isVisible() && them.left() > us.left() &&
+                them.top() <= us.bottom() && them.bottom() >= us.top())
+                limit = std::min(limit, them.left());
+        }
+    QWidget* base = qobject_cast<QGroupBox*>(widget) ? widget : parent;
+    return base->mapTo(Form1, QPoint(limit, 0)).x();
 }
 
 } // namespace
@@ -395,7 +479,7 @@ private slots:
     }
 
     // Each control at its place, with its caption; a label only ever grows
-    // to the right, to the width its caption needs.
+    // to the right and down, to the size its caption needs.
     void layout() {
         QFETCH(QString, name);
         QFETCH(QString, parent);
@@ -410,8 +494,7 @@ private slots:
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             shown = label->text();
             QCOMPARE(widget->pos(), place.topLeft());
-            QCOMPARE(widget->height(), place.height());
-            QCOMPARE(widget->width(), std::max(place.width(), label->sizeHint().width()));
+            QCOMPARE(widget->size(), place.size().expandedTo(label->sizeHint()));
         } else {
             QCOMPARE(widget->geometry(), place);
             if (auto* edit = qobject_cast<QLineEdit*>(widget))
@@ -433,7 +516,7 @@ private slots:
         const QPoint desktop = Form1->screen()->virtualGeometry().center();
         QVERIFY((Form1->frameGeometry().center() - desktop).manhattanLength() <= 2);
         QCOMPARE(Form1->font().pixelSize(), 11);
-        QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("PT Sans"));
         QVERIFY(control<QLabel>("Label4")->font().bold());
         QVERIFY(!control<QLabel>("Label1")->font().bold());
         QCOMPARE(Form1->palette().color(QPalette::Window),
@@ -446,6 +529,71 @@ private slots:
         QTest::keyClick(field("Einpfn"), Qt::Key_Escape);
         QVERIFY(Form1->isVisible());
         QCOMPARE(answerer.seen.size(), 0);
+    }
+
+    // Every caption whole, with a clear gap to the next control on its line
+    // (or to the edge of its group's frame or of the window).
+    void captionsFit() {
+        startConfigured();
+        QStringList faults;
+        for (QWidget* widget : Form1->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget->window() != Form1)
+                continue;
+            const Caption caption = captionOf(widget);
+            if (caption.text.isEmpty())
+                continue;
+            const int needed = QFontMetrics(widget->font()).horizontalAdvance(caption.text);
+            if (caption.room.width() < needed)
+                faults << QStringLiteral("%1: %2 px of text in %3 px")
+                              .arg(widget->objectName())
+                              .arg(needed)
+                              .arg(caption.room.width());
+            if (caption.room.height() < QFontMetrics(widget->font()).height())
+                faults << QStringLiteral("%1: cut at the bottom").arg(widget->objectName());
+            const int end = widget->mapTo(Form1, caption.room.topLeft()).x() + needed;
+            const int limit = roomOnTheRight(widget) - kCaptionGap;
+            if (end > limit)
+                faults << QStringLiteral("%1: ends at %2, %3 px from what follows")
+                              .arg(widget->objectName())
+                              .arg(end)
+                              .arg(limit + kCaptionGap - end);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // Each group's controls inside the frame as it is drawn, below its top
+    // line and clear of its title.
+    void groupContents() {
+        startConfigured();
+        QStringList faults;
+        for (auto* group : Form1->findChildren<QGroupBox*>()) {
+            const QRect inside = drawnFrameInside(group);
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                               QStyle::SC_GroupBoxLabel, group);
+            for (auto* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!inside.contains(child->geometry()))
+                    faults << QStringLiteral("%1 (%2,%3 to %4,%5) is not inside the frame of %6 "
+                                             "(%7,%8 to %9,%10)")
+                                  .arg(child->objectName())
+                                  .arg(child->x())
+                                  .arg(child->y())
+                                  .arg(child->geometry().right())
+                                  .arg(child->geometry().bottom())
+                                  .arg(group->objectName())
+                                  .arg(inside.left())
+                                  .arg(inside.top())
+                                  .arg(inside.right())
+                                  .arg(inside.bottom());
+                if (child->geometry().intersects(title))
+                    faults << QStringLiteral("%1 overlaps the title of %2")
+                                  .arg(child->objectName(), group->objectName());
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // Tab walks the fields in the window's order; the disabled ones and
