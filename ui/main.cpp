@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -93,12 +92,23 @@ QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, Q
     return placed<QGroupBox>(parent, name, place, caption);
 }
 
-// Typing and pasting stop at two characters, while texts the program puts
-// in with setText are kept whole (a validator does not cut them, maxLength would).
-void limitTyping(QLineEdit* field, int characters) {
-    const QRegularExpression upTo(QStringLiteral("^.{0,%1}$").arg(characters),
-                                  QRegularExpression::DotMatchesEverythingOption);
-    field->setValidator(new QRegularExpressionValidator(upTo, field));
+// The typing limit of the system's edit box: typing and pasting stop at
+// limit characters, keeping the first that fit, while a text the program
+// puts in with showWhole is kept whole and cannot be typed any longer.
+void limitTyping(QLineEdit* field, int limit) {
+    field->setMaxLength(limit);
+    QObject::connect(field, &QLineEdit::textChanged, field, [field, limit](const QString& text) {
+        const int wanted = std::max(limit, static_cast<int>(text.size()));
+        // Only on a change: setMaxLength sets the text again, cursor at the end.
+        if (field->maxLength() != wanted)
+            field->setMaxLength(wanted);
+    });
+}
+
+// Puts text whole into a field that has a typing limit.
+void showWhole(QLineEdit* field, const QString& text) {
+    field->setMaxLength(std::max(field->maxLength(), static_cast<int>(text.size())));
+    field->setText(text);
 }
 
 // "*.*" is every file on Windows but only names with a point here: under
@@ -266,7 +276,7 @@ void TForm1::FormCreate() {
     activateWindow();
     Einpfn->setText(ftk::fromFileNameBytes(config.inputName));
     Eoutfn->setText(ftk::fromFileNameBytes(config.outputName));
-    Ec1->setText(ftk::fromLocalBytes(config.magColumnText));
+    showWhole(Ec1, ftk::fromLocalBytes(config.magColumnText));
     Estarname->setText(ftk::fromLocalBytes(config.starName));
     Ecompdesc->setText(ftk::fromLocalBytes(config.comparison));
     Edetector->setText(ftk::fromLocalBytes(config.filter));
@@ -283,7 +293,7 @@ void TForm1::BoutClick() { pickInto(*OutputDialog, *Eoutfn); }
 void TForm1::Ec1Change() {
     int column = 0;
     if (ftk::readInteger(ftk::localBytes(Ec1->text()), column))
-        Ec2->setText(QString::number(static_cast<long long>(column) + 1));
+        showWhole(Ec2, QString::number(static_cast<long long>(column) + 1));
 }
 
 void TForm1::CabsphotClick() { Ecompmag->setEnabled(Cabsphot->isChecked()); }

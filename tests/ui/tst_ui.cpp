@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <memory>
 
 #include "InfoForm.h"
@@ -170,6 +171,19 @@ QRect drawnFrameInside(QGroupBox* group) {
     const int top = inFromEdge({left, 0}, {0, 1}).y();
     const int bottom = inFromEdge({left, group->height() - 1}, {0, -1}).y();
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The contrast ratio of two colours, from their relative luminance (WCAG 2).
+double contrast(const QColor& one, const QColor& other) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double a = luminance(one), b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 // The window x where the room of widget's caption ends: the left edge of the
@@ -645,12 +659,72 @@ private slots:
         QTEST(field("Ec2")->text(), "ec2");
     }
 
-    void columnPasteLimited() {
-        startConfigured();
+    // A paste keeps the first characters that fit in the two typed; a text
+    // the program put in stays whole, and typing cannot make it longer.
+    void columnPaste_data() {
+        QTest::addColumn<QByteArray>("column"); // init.cfg's line 3
+        QTest::addColumn<QString>("typed");     // before the paste
+        QTest::addColumn<bool>("selectAll");    // the paste replaces the whole text
+        QTest::addColumn<QString>("ec1");
+        QTest::addColumn<QString>("ec2");
+        QTest::newRow("into an empty field") << QByteArray() << "" << true << "12"
+                                             << "13";
+        QTest::newRow("after one digit") << QByteArray() << "5" << false << "51"
+                                         << "52";
+        QTest::newRow("into a full field") << QByteArray("2") << "3" << false << "23"
+                                           << "24";
+        QTest::newRow("after a long loaded text") << QByteArray("123") << "" << false << "123"
+                                                  << "124";
+    }
+
+    void columnPaste() {
+        QFETCH(QByteArray, column);
+        QFETCH(QString, typed);
+        QFETCH(bool, selectAll);
+        QByteArray config = kConfig;
+        if (!column.isEmpty())
+            config.replace("\r\n2\r\n", "\r\n" + column + "\r\n");
+        writeFile(path("init.cfg"), config);
+        QCOMPARE(start().size(), 0);
+        QLineEdit* ec1 = field("Ec1");
+        QTest::mouseClick(ec1, Qt::LeftButton);
+        QTest::keyClick(ec1, Qt::Key_End);
+        if (column.isEmpty()) {
+            QTest::keyClick(ec1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(ec1, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(ec1, typed);
+        if (selectAll)
+            QTest::keyClick(ec1, Qt::Key_A, Qt::ControlModifier);
         QGuiApplication::clipboard()->setText(QStringLiteral("1234"));
-        typeInto(field("Ec1"), QString());
-        QTest::keyClick(field("Ec1"), Qt::Key_V, Qt::ControlModifier);
-        QVERIFY2(field("Ec1")->text().size() <= 2, qPrintable(field("Ec1")->text()));
+        QTest::keyClick(ec1, Qt::Key_V, Qt::ControlModifier);
+        QTEST(ec1->text(), "ec1");
+        QTEST(field("Ec2")->text(), "ec2");
+        QTest::keyClick(ec1, Qt::Key_End);
+        QTest::keyClicks(ec1, QStringLiteral("9"));
+        QTEST(ec1->text(), "ec1");
+    }
+
+    // The text of a disabled field stays readable: at least 4.5 : 1 against
+    // the field's background, as painted.
+    void disabledTextContrast() {
+        startConfigured();
+        for (const char* name : {"Ec2", "Ecompmag"}) {
+            QLineEdit* edit = field(name);
+            QVERIFY(!edit->isEnabled());
+            const QImage picture = edit->grab().toImage();
+            // Inside the frame; the text is on the left, nothing at the right end.
+            const QRect inside = edit->rect().adjusted(3, 3, -3, -3);
+            const QColor background = picture.pixelColor(inside.right(), inside.center().y());
+            double best = 1.0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    best = std::max(best, contrast(picture.pixelColor(x, y), background));
+            QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: %2 : 1 on %3")
+                                                 .arg(QLatin1String(name))
+                                                 .arg(best, 0, 'f', 2)
+                                                 .arg(background.name())));
+        }
     }
 
     // The spinner by its arrows and by the Up/Down keys in Ec1: step 2
