@@ -3,13 +3,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -77,7 +81,10 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect p
 }
 
 QLineEdit* edit(QWidget* parent, const char* name, QRect place, const QString& text = {}) {
-    return placed<QLineEdit>(parent, name, place, text);
+    auto* control = placed<QLineEdit>(parent, name, place, text);
+    // Drops go to the window, which puts a dropped file's path into a field.
+    control->setAcceptDrops(false);
+    return control;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect place) {
@@ -158,6 +165,14 @@ void pickInto(QFileDialog& dialog, QLineEdit& field) {
     dialog.setProperty(kPreviousPick, picked);
 }
 
+// The path of the first item of a drag when it is a local file, else empty.
+QString droppedFile(const QMimeData* data) {
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return {};
+    return QDir::toNativeSeparators(urls.constFirst().toLocalFile());
+}
+
 void refuse(QLineEdit* field, const char* message) {
     ftk::showMessage(MessageKind::error, QString::fromUtf8(message));
     field->setFocus();
@@ -168,6 +183,7 @@ void refuse(QLineEdit* field, const char* message) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("FTK2ZEF ver. 1.0"));
+    setAcceptDrops(true);
     ftk::setWindowLook(*this);
     buildControls();
     setTabOrder();
@@ -262,6 +278,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (event->isAccepted())
         emit closed();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString file = droppedFile(event->mimeData());
+    if (file.isEmpty())
+        return;
+    QLineEdit* field = childAt(event->position().toPoint()) == Eoutfn ? Eoutfn : Einpfn;
+    field->setText(file);
+    event->acceptProposedAction();
 }
 
 void TForm1::FormCreate() {

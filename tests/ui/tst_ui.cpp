@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
+#include <QWindow>
 #include <cmath>
 #include <memory>
 
@@ -184,6 +187,21 @@ double contrast(const QColor& one, const QColor& other) {
     };
     const double a = luminance(one), b = luminance(other);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// Drags data onto window at point as the window system does, and drops it
+// there when the drag is taken; returns whether it was.
+bool dropOnto(QWindow* window, QPoint point, const QMimeData* data) {
+    QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(window, &leave);
+        return false;
+    }
+    QDropEvent drop(QPointF(point), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
 }
 
 // The window x where the room of widget's caption ends: the left edge of the
@@ -1082,6 +1100,55 @@ private slots:
                      .toUtf8());
         QVERIFY(!QFile::exists(path("data/out/init.cfg")));
         QVERIFY(!Form1->isVisible());
+    }
+
+    // A file dropped on Eoutfn goes there, one dropped anywhere else on the
+    // window into Einpfn; of several, the first; nothing else happens.
+    // Other drags are refused.
+    void drops_data() {
+        QTest::addColumn<QString>("target"); // a control's name, or empty for the window
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("einpfn");
+        QTest::addColumn<QString>("eoutfn");
+        const QString in = QStringLiteral("in.dat"), out = QStringLiteral("out.txt");
+        const QString a = QStringLiteral("/data/a night.dat"), b = QStringLiteral("/data/b.dat");
+        QTest::newRow("on Einpfn") << "Einpfn" << QStringList{a} << a << out;
+        QTest::newRow("on Eoutfn") << "Eoutfn" << QStringList{a} << in << a;
+        QTest::newRow("on Ec1") << "Ec1" << QStringList{a} << a << out;
+        QTest::newRow("on Convert") << "Bsubmit" << QStringList{a} << a << out;
+        QTest::newRow("on a group box") << "GBinpdata" << QStringList{a} << a << out;
+        QTest::newRow("on the window") << "" << QStringList{a} << a << out;
+        QTest::newRow("several files") << "Eoutfn" << QStringList{b, a} << in << b;
+        QTest::newRow("a web address")
+            << "Einpfn" << QStringList{QStringLiteral("https://example.org/x.dat")} << in << out;
+        QTest::newRow("plain text") << "Einpfn" << QStringList() << in << out;
+    }
+
+    void drops() {
+        QFETCH(QString, target);
+        QFETCH(QStringList, items);
+        startConfigured();
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& item : items)
+            urls << (item.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(item) : QUrl(item));
+        if (urls.isEmpty())
+            data->setText(QStringLiteral("/data/a.dat"));
+        else
+            data->setUrls(urls);
+        QWidget* onto = target.isEmpty() ? nullptr : control<QWidget>(qPrintable(target));
+        // A point inside the control (clear of a group's children), or the window's corner.
+        const QPoint at =
+            onto ? onto->mapTo(Form1, QPoint(onto->width() - 4, onto->height() - 4)) : QPoint(4, 4);
+        BoxAnswerer answerer;
+        const bool accepted = dropOnto(Form1->windowHandle(), at, data);
+        QCOMPARE(accepted, items.size() > 0 && items[0].startsWith(QLatin1Char('/')));
+        QTEST(field("Einpfn")->text(), "einpfn");
+        QTEST(field("Eoutfn")->text(), "eoutfn");
+        QCOMPARE(answerer.seen.size(), 0);
+        QVERIFY(!QFile::exists(path("out.txt")));
+        QCOMPARE(readFile(path("init.cfg")), kConfig);
+        delete data;
     }
 
     void closeSavesNothing() {
