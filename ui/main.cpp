@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <string>
@@ -39,6 +41,7 @@ using ftk::MessageKind;
 namespace {
 
 constexpr QSize kOuterSize(369, 554);
+constexpr QSize kChooserSize(760, 440);
 constexpr int kTypedColumnDigits = 2;
 constexpr int kFirstMagColumn = 2;
 constexpr int kLastMagColumn = 6;
@@ -133,6 +136,18 @@ void listEveryFileUnderAllFiles(QFileDialog* dialog) {
     everyName(dialog->selectedNameFilter());
 }
 
+// The chooser's detailed list shows size, type and date as wide as their
+// texts and gives the name the rest, in a chooser opened wide enough for all.
+void showColumnsWhole(QFileDialog* dialog) {
+    if (auto* list = dialog->findChild<QTreeView*>()) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    dialog->resize(kChooserSize);
+}
+
 QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title) {
     auto* dialog = new QFileDialog(parent, title);
     dialog->setObjectName(QLatin1String(name));
@@ -144,6 +159,7 @@ QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters({QLatin1String(kAllFiles), QStringLiteral("Data Files (*.dat)")});
     listEveryFileUnderAllFiles(dialog);
+    showColumnsWhole(dialog);
     return dialog;
 }
 

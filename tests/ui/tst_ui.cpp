@@ -1056,8 +1056,9 @@ private slots:
         QTEST(again.last().text, "text");
     }
 
-    // The choosers: titles, filters, a name that does not exist yet, the
-    // current directory following the pick while init.cfg stays in StartDir.
+    // The choosers: titles, filters, every column of the list whole, a name
+    // that does not exist yet, the current directory following the pick
+    // while init.cfg stays in StartDir.
     void choosersAndStartDir() {
         startConfigured();
         QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("data/out")));
@@ -1075,6 +1076,7 @@ private slots:
             QCOMPARE(answerer.chooser.selectedNameFilter, QStringLiteral("All Files (*.*)"));
             QCOMPARE(answerer.chooser.shownName, QString());
             QVERIFY2(answerer.chooser.listed, "All Files lists a name without a point");
+            QCOMPARE(answerer.chooser.cutColumns, QStringList());
         }
         QCOMPARE(field("Einpfn")->text(), input);
         QCOMPARE(QDir::currentPath(), path("data"));
@@ -1085,6 +1087,7 @@ private slots:
             QCOMPARE(answerer.chooser.title, QStringLiteral("Output File"));
             QCOMPARE(answerer.chooser.shownName, QString());
             QVERIFY2(answerer.chooser.listed, "the output chooser opens in the current directory");
+            QCOMPARE(answerer.chooser.cutColumns, QStringList());
         }
         QCOMPARE(field("Eoutfn")->text(), output);
         QCOMPARE(QDir::currentPath(), path("data/out"));
