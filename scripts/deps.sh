@@ -24,8 +24,8 @@ need_packages() {
 
 # What building the program needs, and the font its window is laid out for.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-paratype)
-# What the tests need besides: GoogleTest, Google Benchmark, an X server and
-# xdotool for the end-to-end test, clang with its runtime for the fuzzers.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
+# What the tests need besides: GoogleTest, Google Benchmark, an X server,
+# xdotool and openbox for the end-to-end test, clang with its runtime for the fuzzers.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox clang libclang-rt-14-dev)
 
 build_jobs() { nproc 2>/dev/null || echo 2; }
