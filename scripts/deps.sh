@@ -23,12 +23,12 @@ need_packages() {
 }
 
 # What building the program needs, and the font its window is laid out for.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-paratype)
 # What renders the icon into its PNG sizes.
 BUILD_PACKAGES+=(librsvg2-bin)
-# What the tests need besides: GoogleTest, Google Benchmark, an X server and
-# xdotool for the end-to-end test, clang with its runtime for the fuzzers.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
+# What the tests need besides: GoogleTest, Google Benchmark, an X server,
+# xdotool and openbox for the end-to-end test, clang with its runtime for the fuzzers.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox clang libclang-rt-14-dev)
 # What checks the installed files: the menu entry, the metainfo, the manual
 # pages and the Debian package.
 TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file)

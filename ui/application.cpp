@@ -46,7 +46,13 @@ static void keepNoSettings() {
         QSettings::setPath(QSettings::NativeFormat, scope, nowhere);
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) { keepNoSettings(); }
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    keepNoSettings();
+    // The look the window was laid out for: a group box's frame runs through
+    // the middle of its title, so the controls at their stated places sit
+    // inside it (Fusion draws the frame below the title, across them).
+    setStyle(QStringLiteral("Windows"));
+}
 
 // Every event passes here, so the last net is a plain try, not runHandler's
 // wrapped call.

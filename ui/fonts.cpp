@@ -1,5 +1,6 @@
 #include "fonts.h"
 
+#include <QColor>
 #include <QPalette>
 #include <QStringList>
 #include <QWidget>
@@ -8,18 +9,25 @@ namespace ftk {
 
 QFont sansSerifFont(int pixelHeight, bool bold) {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial")});
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("PT Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;
 }
 
+// The grey of disabled text: 6.5 : 1 against the face colour, so that its
+// thin anti-aliased strokes still paint about 5 : 1; the default grey
+// (#bebebe) paints 1.5 : 1 and is barely readable.
+static const QColor kDisabledText(0x55, 0x55, 0x55);
+
 void setWindowLook(QWidget& window) {
     window.setFont(sansSerifFont(kWindowFontHeight));
     QPalette look = window.palette();
     look.setColor(QPalette::Window, look.color(QPalette::Button));
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        look.setColor(QPalette::Disabled, role, kDisabledText);
     window.setPalette(look);
     window.setAutoFillBackground(true);
 }

@@ -10,11 +10,14 @@ namespace ftk {
 
 inline constexpr int kWindowFontHeight = 11; // "MS Sans Serif" 8 points at 96 dots per inch
 
-// Liberation Sans has Arial's metrics, the closest the free fonts come to
-// the captions' designed widths.
+// Where "MS Sans Serif" is missing, PT Sans: of Debian's sans-serif fonts at
+// this height, the one whose captions come nearest to their designed widths
+// without passing the room the layout leaves them (Liberation Sans, with
+// Arial's widths, runs up to 8 px over; its narrow variant falls 20% short).
 QFont sansSerifFont(int pixelHeight, bool bold = false);
 
-// The window font, and the face colour of buttons as the background.
+// The window font, the face colour of buttons as the background, and a
+// disabled text that stays readable.
 void setWindowLook(QWidget& window);
 
 } // namespace ftk

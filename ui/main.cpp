@@ -3,14 +3,19 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QTreeView>
+#include <QUrl>
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -38,6 +43,7 @@ using ftk::MessageKind;
 namespace {
 
 constexpr QSize kOuterSize(369, 554);
+constexpr QSize kChooserSize(760, 440);
 constexpr int kTypedColumnDigits = 2;
 
 const char* const kConfigMissing = "Config file init.cfg not found or damaged!";
@@ -50,23 +56,6 @@ const char* const kOverwrite = "Output file already exists. Overwrite?";
 const char* const kAllFiles = "All Files (*.*)";
 const char* const kPreviousPick = "previousPick";
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect place,
-              bool bold = false) {
-    auto* control = new QLabel(caption, parent);
-    control->setObjectName(QLatin1String(name));
-    control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (bold) {
-        QFont font = control->font();
-        font.setBold(true);
-        control->setFont(font);
-    }
-    // A caption wider than its designed place grows to the right, so that
-    // a font of other widths than the designed one never clips it.
-    place.setWidth(std::max(place.width(), control->sizeHint().width()));
-    control->setGeometry(place);
-    return control;
-}
-
 // A control made with arguments and then its parent, named (the tests find
 // controls by name) and put at its place.
 template <typename Control, typename... Arguments>
@@ -77,8 +66,26 @@ Control* placed(QWidget* parent, const char* name, QRect place, Arguments&&... a
     return control;
 }
 
+QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect place,
+              bool bold = false) {
+    auto* control = placed<QLabel>(parent, name, place, caption);
+    control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (bold) {
+        QFont font = control->font();
+        font.setBold(true);
+        control->setFont(font);
+    }
+    // A caption larger than its designed place grows to the right and down,
+    // so that a font of other metrics than the designed one never clips it.
+    control->resize(place.size().expandedTo(control->sizeHint()));
+    return control;
+}
+
 QLineEdit* edit(QWidget* parent, const char* name, QRect place, const QString& text = {}) {
-    return placed<QLineEdit>(parent, name, place, text);
+    auto* control = placed<QLineEdit>(parent, name, place, text);
+    // Drops go to the window, which puts a dropped file's path into a field.
+    control->setAcceptDrops(false);
+    return control;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect place) {
@@ -93,12 +100,23 @@ QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, Q
     return placed<QGroupBox>(parent, name, place, caption);
 }
 
-// Typing and pasting stop at two characters, while texts the program puts
-// in with setText are kept whole (a validator does not cut them, maxLength would).
-void limitTyping(QLineEdit* field, int characters) {
-    const QRegularExpression upTo(QStringLiteral("^.{0,%1}$").arg(characters),
-                                  QRegularExpression::DotMatchesEverythingOption);
-    field->setValidator(new QRegularExpressionValidator(upTo, field));
+// The typing limit of the system's edit box: typing and pasting stop at
+// limit characters, keeping the first that fit, while a text the program
+// puts in with showWhole is kept whole and cannot be typed any longer.
+void limitTyping(QLineEdit* field, int limit) {
+    field->setMaxLength(limit);
+    QObject::connect(field, &QLineEdit::textChanged, field, [field, limit](const QString& text) {
+        const int wanted = std::max(limit, static_cast<int>(text.size()));
+        // Only on a change: setMaxLength sets the text again, cursor at the end.
+        if (field->maxLength() != wanted)
+            field->setMaxLength(wanted);
+    });
+}
+
+// Puts text whole into a field that has a typing limit.
+void showWhole(QLineEdit* field, const QString& text) {
+    field->setMaxLength(std::max(field->maxLength(), static_cast<int>(text.size())));
+    field->setText(text);
 }
 
 // "*.*" is every file on Windows but only names with a point here: under
@@ -116,6 +134,18 @@ void listEveryFileUnderAllFiles(QFileDialog* dialog) {
     everyName(dialog->selectedNameFilter());
 }
 
+// The chooser's detailed list shows size, type and date as wide as their
+// texts and gives the name the rest, in a chooser opened wide enough for all.
+void showColumnsWhole(QFileDialog* dialog) {
+    if (auto* list = dialog->findChild<QTreeView*>()) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    dialog->resize(kChooserSize);
+}
+
 QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title) {
     auto* dialog = new QFileDialog(parent, title);
     dialog->setObjectName(QLatin1String(name));
@@ -127,6 +157,7 @@ QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters({QLatin1String(kAllFiles), QStringLiteral("Data Files (*.dat)")});
     listEveryFileUnderAllFiles(dialog);
+    showColumnsWhole(dialog);
     return dialog;
 }
 
@@ -148,6 +179,14 @@ void pickInto(QFileDialog& dialog, QLineEdit& field) {
     dialog.setProperty(kPreviousPick, picked);
 }
 
+// The path of the first item of a drag when it is a local file, else empty.
+QString droppedFile(const QMimeData* data) {
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return {};
+    return QDir::toNativeSeparators(urls.constFirst().toLocalFile());
+}
+
 void refuse(QLineEdit* field, const char* message) {
     ftk::showMessage(MessageKind::error, QString::fromUtf8(message));
     field->setFocus();
@@ -158,6 +197,7 @@ void refuse(QLineEdit* field, const char* message) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("FTK2ZEF ver. ") + QString::fromUtf8(ftk::programVersion()));
+    setAcceptDrops(true);
     ftk::setWindowLook(*this);
     buildControls();
     setTabOrder();
@@ -255,6 +295,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
         emit closed();
 }
 
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString file = droppedFile(event->mimeData());
+    if (file.isEmpty())
+        return;
+    QLineEdit* field = childAt(event->position().toPoint()) == Eoutfn ? Eoutfn : Einpfn;
+    field->setText(file);
+    event->acceptProposedAction();
+}
+
 void TForm1::FormCreate() {
     StartDir = QDir::currentPath();
     ftk::Config config;
@@ -267,7 +321,7 @@ void TForm1::FormCreate() {
     activateWindow();
     Einpfn->setText(ftk::fromFileNameBytes(config.inputName));
     Eoutfn->setText(ftk::fromFileNameBytes(config.outputName));
-    Ec1->setText(ftk::fromLocalBytes(config.magColumnText));
+    showWhole(Ec1, ftk::fromLocalBytes(config.magColumnText));
     Estarname->setText(ftk::fromLocalBytes(config.starName));
     Ecompdesc->setText(ftk::fromLocalBytes(config.comparison));
     Edetector->setText(ftk::fromLocalBytes(config.filter));
@@ -284,7 +338,7 @@ void TForm1::BoutClick() { pickInto(*OutputDialog, *Eoutfn); }
 void TForm1::Ec1Change() {
     int column = 0;
     if (ftk::readInteger(ftk::localBytes(Ec1->text()), column))
-        Ec2->setText(QString::number(static_cast<long long>(column) + 1));
+        showWhole(Ec2, QString::number(static_cast<long long>(column) + 1));
 }
 
 void TForm1::CabsphotClick() { Ecompmag->setEnabled(Cabsphot->isChecked()); }

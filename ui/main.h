@@ -27,6 +27,17 @@ public:
     // loads init.cfg and fills the fields (showing the window first).
     void FormCreate();
 
+signals:
+    // The window has closed: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // A file dropped on Eoutfn goes there, one dropped anywhere else into Einpfn.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
     void BinpClick();
     void BoutClick();
     void Ec1Change();
@@ -34,6 +45,15 @@ public:
     void BsubmitClick();
     void BexitClick();
     void BhelpClick();
+
+    void buildControls();
+    void setTabOrder();
+    void connectHandlers();
+    bool saveConfig();
+    bool fieldsReady();
+    bool comparisonMagnitude(double& magnitude);
+    bool overwriteAllowed();
+    void convert(int magColumn, double comparisonMag);
 
     // The directory that was current when the window was created: init.cfg lives there.
     QString StartDir;
@@ -70,23 +90,6 @@ public:
     QPushButton* Bexit;
     QFileDialog* InputDialog;
     QFileDialog* OutputDialog;
-
-signals:
-    // The window has closed: the program ends.
-    void closed();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void buildControls();
-    void setTabOrder();
-    void connectHandlers();
-    bool saveConfig();
-    bool fieldsReady();
-    bool comparisonMagnitude(double& magnitude);
-    bool overwriteAllowed();
-    void convert(int magColumn, double comparisonMag);
 };
 
 extern TForm1* Form1;

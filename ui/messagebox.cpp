@@ -1,5 +1,6 @@
 #include "messagebox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -13,8 +14,22 @@ static QString displayText(QString text) {
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+// Whether one of the program's windows that stay on top is shown.
+static bool windowOnTopShown() {
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return true;
+    }
+    return false;
+}
+
 MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
                        bool yesNo) {
+    // As the system's boxes do, a box comes above every window of the
+    // program, the help window that stays on top included: else the program
+    // would wait for an answer to a box hidden behind it.
+    if (windowOnTopShown())
+        setWindowFlag(Qt::WindowStaysOnTopHint);
     keepCentred(*this);
     setIcon(icon);
     setWindowTitle(title);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Drives the real window program under a private Xvfb the way a user would:
 # types into the fields, clicks "Convert", answers the message boxes by key,
-# and compares the output file and init.cfg byte for byte.
+# and compares the output file and init.cfg byte for byte. With "openbox",
+# the windows are framed by openbox, and the test also checks that a box
+# comes above the help window (which stays on top) and has a dialog's frame.
 #
-# usage: convert.sh <FTK2ZEF binary> <fixtures folder>
+# usage: convert.sh <FTK2ZEF binary> <fixtures folder> [openbox]
 # Exit status 77 (a skip) when no X server can be started here.
 set -euo pipefail
 
@@ -14,6 +16,7 @@ readonly MAIN_TITLE='^FTK2ZEF ver\. 1\.0$'
 
 program=$(realpath "$1")
 fixtures=$(realpath "$2")
+window_manager=${3:-}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -22,7 +25,7 @@ fail() {
     exit 1
 }
 
-for tool in xdotool timeout cmp; do
+for tool in xdotool xprop timeout cmp ${window_manager}; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test installs it)"
 done
 if ! command -v Xvfb >/dev/null; then
@@ -33,10 +36,11 @@ fi
 . "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
 xvfb_pid=''
+wm_pid=''
 app_pid=''
 cleanup() {
     # Whatever way the test ends, leave no program and no X server behind.
-    stop_processes $app_pid $xvfb_pid
+    stop_processes $app_pid $wm_pid $xvfb_pid
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,6 +50,9 @@ trap 'exit 143' TERM
 if ! start_xvfb "$work"; then
     echo "SKIP: Xvfb did not start, so there is no X server to run the window in"
     exit $SKIP
+fi
+if [ "$window_manager" = openbox ]; then
+    start_openbox "$work" || fail "openbox did not start"
 fi
 
 # Prints the id of the visible window whose title matches $1, once it is there.
@@ -103,7 +110,28 @@ expect_running() {
 readonly EINPFN=(42 56) EOUTFN=(42 112) EC1=(116 172)
 readonly CABSPHOT=(56 234) ECOMPMAG=(255 255)
 readonly ESTARNAME=(146 329) ECOMPDESC=(146 361) EDETECTOR=(146 393) EOBSABBREV=(146 425)
-readonly BSUBMIT=(85 506)
+readonly BSUBMIT=(85 506) BHELP=(170 459)
+
+# The position, from the bottom, of window $1 (a decimal id) in the window
+# manager's stacking order; empty when it is not listed.
+stacking_place() {
+    xprop -root -notype _NET_CLIENT_LIST_STACKING | tr -s ' ,#' '\n' | grep '^0x' \
+        | grep -n -x "$(printf '0x%x' "$1")" | cut -d: -f1
+}
+
+# Checks that the box titled $1 is framed as a dialog by the window manager:
+# it may be closed and moved, but neither resized nor maximised.
+expect_dialog_frame() {
+    local box actions
+    box=$(window_named "^$1\$")
+    actions=$(xprop -id "$box" -notype _NET_WM_ALLOWED_ACTIONS)
+    for action in CLOSE MOVE; do
+        grep -q "_NET_WM_ACTION_$action\b" <<<"$actions" || fail "the $1 box cannot $action: $actions"
+    done
+    for action in RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT; do
+        ! grep -q "_NET_WM_ACTION_$action\b" <<<"$actions" || fail "the $1 box allows $action: $actions"
+    done
+}
 
 # The program works in its current directory: the data file is found there
 # and init.cfg is written there. There is no init.cfg yet.
@@ -114,6 +142,7 @@ app_pid=$!
 
 # Without init.cfg the program says so before its window appears.
 window_named '^Error$' >/dev/null
+[ -z "$window_manager" ] || expect_dialog_frame Error
 ! xdotool search --onlyvisible --name "$MAIN_TITLE" >/dev/null \
     || fail "the main window showed before the box about the missing init.cfg"
 answer Error Return
@@ -144,11 +173,25 @@ expect_running
 expect_same "$fixtures/expected-output.txt" chcyg.zef
 expect_same "$fixtures/expected-init.cfg" init.cfg
 
+# The help window, which stays on top, over the middle of the screen, where
+# the boxes come.
+click "${BHELP[@]}"
+info=$(window_named '^Info$')
+xdotool windowmove --sync "$info" 300 200
+
 # Again onto the file that now exists: Y overwrites it, N on the summary
 # ends the program. Spoil the file first so the check shows it was rewritten.
 printf 'stale\r\n' >chcyg.zef
 rm init.cfg
 click "${BSUBMIT[@]}"
+if [ -n "$window_manager" ]; then
+    # The question is above the help window, not hidden behind it.
+    box=$(window_named '^Warning$')
+    box_place=$(stacking_place "$box") info_place=$(stacking_place "$info")
+    [ -n "$box_place" ] && [ -n "$info_place" ] || fail "the box or the help window is not stacked"
+    [ "$box_place" -gt "$info_place" ] || fail "the box is below the help window"
+    expect_dialog_frame Warning
+fi
 answer Warning y
 answer Confirm n
 

@@ -3,8 +3,11 @@
 # DISPLAY for it, with the platform and runtime settings Qt needs there.
 # Sets xvfb_pid; the caller stops it with stop_processes. Returns 1, with the server's own
 # words on stderr, when no server could be started.
+# start_openbox DIR then frames its windows with openbox (its default settings)
+# and sets wm_pid; it returns 1 when openbox did not take over the screen.
 
 readonly XVFB_START_TRIES=100   # tenths of a second to wait for the server
+readonly WM_START_TRIES=100     # tenths of a second to wait for the window manager
 
 start_xvfb() {
     local dir=$1 fd
@@ -28,6 +31,21 @@ start_xvfb() {
     export DISPLAY
     export QT_QPA_PLATFORM=xcb
     export XDG_RUNTIME_DIR="$dir"
+}
+
+start_openbox() {
+    local dir=$1
+    # Its own empty settings folder: no user's openbox settings apply.
+    XDG_CONFIG_HOME="$dir" openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+    wm_pid=$!
+    # A window manager that has taken over names itself on the root window.
+    for _ in $(seq "$WM_START_TRIES"); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$dir/openbox.log" >&2
+    return 1
 }
 
 # Ends each process given by id and waits for it; ids already gone are fine.

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 #include "main.h"
 
@@ -73,6 +75,23 @@ static bool lists(QFileDialog* dialog, const QString& name) {
     return false;
 }
 
+// The columns of the chooser's detailed list (name, size, type, date) too
+// narrow for the texts they show.
+static QStringList cutColumns(QFileDialog* dialog) {
+    QStringList cut;
+    // Through the base class, where the column's size hint is public.
+    const QAbstractItemView* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || !view->isVisible())
+        return {QStringLiteral("no detailed list")};
+    const QHeaderView* header = static_cast<const QTreeView*>(view)->header();
+    for (int column = 0; column < header->count(); ++column) {
+        if (!header->isSectionHidden(column) &&
+            header->sectionSize(column) < view->sizeHintForColumn(column))
+            cut << view->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    return cut;
+}
+
 ChooserAnswerer::ChooserAnswerer(QString name, QString awaited)
     : name_(std::move(name)), awaited_(std::move(awaited)), id_(++nextAnswerer) {
     connect(&poll_, &QTimer::timeout, this, &ChooserAnswerer::answerActiveChooser);
@@ -90,9 +109,12 @@ void ChooserAnswerer::answerActiveChooser() {
                dialog->selectedNameFilter(),
                nameBox ? nameBox->text() : QString(),
                false,
-               true};
-    if (!awaited_.isEmpty())
+               true,
+               {}};
+    if (!awaited_.isEmpty()) {
         chooser.listed = QTest::qWaitFor([&] { return lists(dialog, awaited_); }, 5000);
+        chooser.cutColumns = cutColumns(dialog);
+    }
     // Typed key by key, a full path makes the chooser's auto-completion
     // select each folder on the way; a pasted name is taken as it stands.
     if (nameBox && !name_.isEmpty())

@@ -44,6 +44,7 @@ struct SeenChooser {
     QString shownName;   // its file-name box when it came up
     bool listed = false; // the awaited name appeared in its list
     bool seen = false;
+    QStringList cutColumns; // the list's columns narrower than their texts
 };
 
 // Puts name into the next file chooser that comes up and clicks its Open button;

@@ -9,13 +9,19 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
+#include <QWindow>
+#include <cmath>
 #include <memory>
 
 #include "InfoForm.h"
@@ -105,6 +111,116 @@ QStringList goodFields() {
             QString(),
             QStringLiteral("no"),
             QStringLiteral("0.000")};
+}
+
+// The least gap between a caption's text and the next control.
+constexpr int kCaptionGap = 2;
+
+// Where a control's caption is drawn, in its own coordinates, and its text.
+struct Caption {
+    QString text;
+    QRect room;
+};
+
+Caption captionOf(QWidget* widget) {
+    const QStyle* style = widget->style();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return {label->text(), label->contentsRect()};
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        return {box->text(), style->subElementRect(QStyle::SE_CheckBoxContents, &option, box)};
+    }
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return {QString(button->text()).remove(QLatin1Char('&')),
+                style->subElementRect(QStyle::SE_PushButtonContents, &option, button)};
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        return {group->title(), style->subControlRect(QStyle::CC_GroupBox, &option,
+                                                      QStyle::SC_GroupBoxLabel, group)};
+    }
+    return {};
+}
+
+// The rectangle that the frame of group encloses as it is drawn, its lines
+// left out: found in a picture of the box alone, without its controls, by
+// walking in from the edges across the middle to the first pixels the frame
+// did not paint.
+QRect drawnFrameInside(QGroupBox* group) {
+    QImage picture(group->size(), QImage::Format_RGB32);
+    picture.fill(group->palette().color(QPalette::Window));
+    group->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QRgb background = picture.pixel(group->width() / 2, group->height() / 2);
+    const auto inFromEdge = [&](QPoint from, QPoint step) {
+        QPoint at = from;
+        while (picture.valid(at) && picture.pixel(at) == background)
+            at += step;
+        while (picture.valid(at) && picture.pixel(at) != background)
+            at += step;
+        return at;
+    };
+    const int middle = group->height() / 2;
+    const int left = inFromEdge({0, middle}, {1, 0}).x();
+    const int right = inFromEdge({group->width() - 1, middle}, {-1, 0}).x();
+    // The top and bottom lines, next to the left one, where no title is.
+    const int top = inFromEdge({left, 0}, {0, 1}).y();
+    const int bottom = inFromEdge({left, group->height() - 1}, {0, -1}).y();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The contrast ratio of two colours, from their relative luminance (WCAG 2).
+double contrast(const QColor& one, const QColor& other) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double a = luminance(one), b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// Drags data onto window at point as the window system does, and drops it
+// there when the drag is taken; returns whether it was.
+bool dropOnto(QWindow* window, QPoint point, const QMimeData* data) {
+    QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(window, &leave);
+        return false;
+    }
+    QDropEvent drop(QPointF(point), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+// The window x where the room of widget's caption ends: the left edge of the
+// next control on its line, else the inner edge of its group's frame or the
+// window's edge.
+int roomOnTheRight(QWidget* widget) {
+    QWidget* parent = widget->parentWidget();
+    int limit = parent->width() - (qobject_cast<QGroupBox*>(parent) ? kCaptionGap : 0);
+    if (qobject_cast<QGroupBox*>(widget))
+        limit = widget->width() - kCaptionGap;
+    else
+        for (auto* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QRect them = other->geometry(), us = widget->geometry();
+            if (other != widget && other->isVisible() && them.left() > us.left() &&
+                them.top() <= us.bottom() && them.bottom() >= us.top())
+                limit = std::min(limit, them.left());
+        }
+    QWidget* base = qobject_cast<QGroupBox*>(widget) ? widget : parent;
+    return base->mapTo(Form1, QPoint(limit, 0)).x();
 }
 
 } // namespace
@@ -395,7 +511,7 @@ private slots:
     }
 
     // Each control at its place, with its caption; a label only ever grows
-    // to the right, to the width its caption needs.
+    // to the right and down, to the size its caption needs.
     void layout() {
         QFETCH(QString, name);
         QFETCH(QString, parent);
@@ -410,8 +526,7 @@ private slots:
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             shown = label->text();
             QCOMPARE(widget->pos(), place.topLeft());
-            QCOMPARE(widget->height(), place.height());
-            QCOMPARE(widget->width(), std::max(place.width(), label->sizeHint().width()));
+            QCOMPARE(widget->size(), place.size().expandedTo(label->sizeHint()));
         } else {
             QCOMPARE(widget->geometry(), place);
             if (auto* edit = qobject_cast<QLineEdit*>(widget))
@@ -433,7 +548,7 @@ private slots:
         const QPoint desktop = Form1->screen()->virtualGeometry().center();
         QVERIFY((Form1->frameGeometry().center() - desktop).manhattanLength() <= 2);
         QCOMPARE(Form1->font().pixelSize(), 11);
-        QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("PT Sans"));
         QVERIFY(control<QLabel>("Label4")->font().bold());
         QVERIFY(!control<QLabel>("Label1")->font().bold());
         QCOMPARE(Form1->palette().color(QPalette::Window),
@@ -446,6 +561,71 @@ private slots:
         QTest::keyClick(field("Einpfn"), Qt::Key_Escape);
         QVERIFY(Form1->isVisible());
         QCOMPARE(answerer.seen.size(), 0);
+    }
+
+    // Every caption whole, with a clear gap to the next control on its line
+    // (or to the edge of its group's frame or of the window).
+    void captionsFit() {
+        startConfigured();
+        QStringList faults;
+        for (QWidget* widget : Form1->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget->window() != Form1)
+                continue;
+            const Caption caption = captionOf(widget);
+            if (caption.text.isEmpty())
+                continue;
+            const int needed = QFontMetrics(widget->font()).horizontalAdvance(caption.text);
+            if (caption.room.width() < needed)
+                faults << QStringLiteral("%1: %2 px of text in %3 px")
+                              .arg(widget->objectName())
+                              .arg(needed)
+                              .arg(caption.room.width());
+            if (caption.room.height() < QFontMetrics(widget->font()).height())
+                faults << QStringLiteral("%1: cut at the bottom").arg(widget->objectName());
+            const int end = widget->mapTo(Form1, caption.room.topLeft()).x() + needed;
+            const int limit = roomOnTheRight(widget) - kCaptionGap;
+            if (end > limit)
+                faults << QStringLiteral("%1: ends at %2, %3 px from what follows")
+                              .arg(widget->objectName())
+                              .arg(end)
+                              .arg(limit + kCaptionGap - end);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // Each group's controls inside the frame as it is drawn, below its top
+    // line and clear of its title.
+    void groupContents() {
+        startConfigured();
+        QStringList faults;
+        for (auto* group : Form1->findChildren<QGroupBox*>()) {
+            const QRect inside = drawnFrameInside(group);
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                               QStyle::SC_GroupBoxLabel, group);
+            for (auto* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!inside.contains(child->geometry()))
+                    faults << QStringLiteral("%1 (%2,%3 to %4,%5) is not inside the frame of %6 "
+                                             "(%7,%8 to %9,%10)")
+                                  .arg(child->objectName())
+                                  .arg(child->x())
+                                  .arg(child->y())
+                                  .arg(child->geometry().right())
+                                  .arg(child->geometry().bottom())
+                                  .arg(group->objectName())
+                                  .arg(inside.left())
+                                  .arg(inside.top())
+                                  .arg(inside.right())
+                                  .arg(inside.bottom());
+                if (child->geometry().intersects(title))
+                    faults << QStringLiteral("%1 overlaps the title of %2")
+                                  .arg(child->objectName(), group->objectName());
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // Tab walks the fields in the window's order; the disabled ones and
@@ -497,12 +677,72 @@ private slots:
         QTEST(field("Ec2")->text(), "ec2");
     }
 
-    void columnPasteLimited() {
-        startConfigured();
+    // A paste keeps the first characters that fit in the two typed; a text
+    // the program put in stays whole, and typing cannot make it longer.
+    void columnPaste_data() {
+        QTest::addColumn<QByteArray>("column"); // init.cfg's line 3
+        QTest::addColumn<QString>("typed");     // before the paste
+        QTest::addColumn<bool>("selectAll");    // the paste replaces the whole text
+        QTest::addColumn<QString>("ec1");
+        QTest::addColumn<QString>("ec2");
+        QTest::newRow("into an empty field") << QByteArray() << "" << true << "12"
+                                             << "13";
+        QTest::newRow("after one digit") << QByteArray() << "5" << false << "51"
+                                         << "52";
+        QTest::newRow("into a full field") << QByteArray("2") << "3" << false << "23"
+                                           << "24";
+        QTest::newRow("after a long loaded text") << QByteArray("123") << "" << false << "123"
+                                                  << "124";
+    }
+
+    void columnPaste() {
+        QFETCH(QByteArray, column);
+        QFETCH(QString, typed);
+        QFETCH(bool, selectAll);
+        QByteArray config = kConfig;
+        if (!column.isEmpty())
+            config.replace("\r\n2\r\n", "\r\n" + column + "\r\n");
+        writeFile(path("init.cfg"), config);
+        QCOMPARE(start().size(), 0);
+        QLineEdit* ec1 = field("Ec1");
+        QTest::mouseClick(ec1, Qt::LeftButton);
+        QTest::keyClick(ec1, Qt::Key_End);
+        if (column.isEmpty()) {
+            QTest::keyClick(ec1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(ec1, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(ec1, typed);
+        if (selectAll)
+            QTest::keyClick(ec1, Qt::Key_A, Qt::ControlModifier);
         QGuiApplication::clipboard()->setText(QStringLiteral("1234"));
-        typeInto(field("Ec1"), QString());
-        QTest::keyClick(field("Ec1"), Qt::Key_V, Qt::ControlModifier);
-        QVERIFY2(field("Ec1")->text().size() <= 2, qPrintable(field("Ec1")->text()));
+        QTest::keyClick(ec1, Qt::Key_V, Qt::ControlModifier);
+        QTEST(ec1->text(), "ec1");
+        QTEST(field("Ec2")->text(), "ec2");
+        QTest::keyClick(ec1, Qt::Key_End);
+        QTest::keyClicks(ec1, QStringLiteral("9"));
+        QTEST(ec1->text(), "ec1");
+    }
+
+    // The text of a disabled field stays readable: at least 4.5 : 1 against
+    // the field's background, as painted.
+    void disabledTextContrast() {
+        startConfigured();
+        for (const char* name : {"Ec2", "Ecompmag"}) {
+            QLineEdit* edit = field(name);
+            QVERIFY(!edit->isEnabled());
+            const QImage picture = edit->grab().toImage();
+            // Inside the frame; the text is on the left, nothing at the right end.
+            const QRect inside = edit->rect().adjusted(3, 3, -3, -3);
+            const QColor background = picture.pixelColor(inside.right(), inside.center().y());
+            double best = 1.0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    best = std::max(best, contrast(picture.pixelColor(x, y), background));
+            QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: %2 : 1 on %3")
+                                                 .arg(QLatin1String(name))
+                                                 .arg(best, 0, 'f', 2)
+                                                 .arg(background.name())));
+        }
     }
 
     // The spinner by its arrows and by the Up/Down keys in Ec1: step 2
@@ -816,8 +1056,9 @@ private slots:
         QTEST(again.last().text, "text");
     }
 
-    // The choosers: titles, filters, a name that does not exist yet, the
-    // current directory following the pick while init.cfg stays in StartDir.
+    // The choosers: titles, filters, every column of the list whole, a name
+    // that does not exist yet, the current directory following the pick
+    // while init.cfg stays in StartDir.
     void choosersAndStartDir() {
         startConfigured();
         QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("data/out")));
@@ -835,6 +1076,7 @@ private slots:
             QCOMPARE(answerer.chooser.selectedNameFilter, QStringLiteral("All Files (*.*)"));
             QCOMPARE(answerer.chooser.shownName, QString());
             QVERIFY2(answerer.chooser.listed, "All Files lists a name without a point");
+            QCOMPARE(answerer.chooser.cutColumns, QStringList());
         }
         QCOMPARE(field("Einpfn")->text(), input);
         QCOMPARE(QDir::currentPath(), path("data"));
@@ -845,6 +1087,7 @@ private slots:
             QCOMPARE(answerer.chooser.title, QStringLiteral("Output File"));
             QCOMPARE(answerer.chooser.shownName, QString());
             QVERIFY2(answerer.chooser.listed, "the output chooser opens in the current directory");
+            QCOMPARE(answerer.chooser.cutColumns, QStringList());
         }
         QCOMPARE(field("Eoutfn")->text(), output);
         QCOMPARE(QDir::currentPath(), path("data/out"));
@@ -860,6 +1103,55 @@ private slots:
                      .toUtf8());
         QVERIFY(!QFile::exists(path("data/out/init.cfg")));
         QVERIFY(!Form1->isVisible());
+    }
+
+    // A file dropped on Eoutfn goes there, one dropped anywhere else on the
+    // window into Einpfn; of several, the first; nothing else happens.
+    // Other drags are refused.
+    void drops_data() {
+        QTest::addColumn<QString>("target"); // a control's name, or empty for the window
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("einpfn");
+        QTest::addColumn<QString>("eoutfn");
+        const QString in = QStringLiteral("in.dat"), out = QStringLiteral("out.txt");
+        const QString a = QStringLiteral("/data/a night.dat"), b = QStringLiteral("/data/b.dat");
+        QTest::newRow("on Einpfn") << "Einpfn" << QStringList{a} << a << out;
+        QTest::newRow("on Eoutfn") << "Eoutfn" << QStringList{a} << in << a;
+        QTest::newRow("on Ec1") << "Ec1" << QStringList{a} << a << out;
+        QTest::newRow("on Convert") << "Bsubmit" << QStringList{a} << a << out;
+        QTest::newRow("on a group box") << "GBinpdata" << QStringList{a} << a << out;
+        QTest::newRow("on the window") << "" << QStringList{a} << a << out;
+        QTest::newRow("several files") << "Eoutfn" << QStringList{b, a} << in << b;
+        QTest::newRow("a web address")
+            << "Einpfn" << QStringList{QStringLiteral("https://example.org/x.dat")} << in << out;
+        QTest::newRow("plain text") << "Einpfn" << QStringList() << in << out;
+    }
+
+    void drops() {
+        QFETCH(QString, target);
+        QFETCH(QStringList, items);
+        startConfigured();
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& item : items)
+            urls << (item.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(item) : QUrl(item));
+        if (urls.isEmpty())
+            data->setText(QStringLiteral("/data/a.dat"));
+        else
+            data->setUrls(urls);
+        QWidget* onto = target.isEmpty() ? nullptr : control<QWidget>(qPrintable(target));
+        // A point inside the control (clear of a group's children), or the window's corner.
+        const QPoint at =
+            onto ? onto->mapTo(Form1, QPoint(onto->width() - 4, onto->height() - 4)) : QPoint(4, 4);
+        BoxAnswerer answerer;
+        const bool accepted = dropOnto(Form1->windowHandle(), at, data);
+        QCOMPARE(accepted, items.size() > 0 && items[0].startsWith(QLatin1Char('/')));
+        QTEST(field("Einpfn")->text(), "einpfn");
+        QTEST(field("Eoutfn")->text(), "eoutfn");
+        QCOMPARE(answerer.seen.size(), 0);
+        QVERIFY(!QFile::exists(path("out.txt")));
+        QCOMPARE(readFile(path("init.cfg")), kConfig);
+        delete data;
     }
 
     void closeSavesNothing() {
