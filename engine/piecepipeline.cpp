@@ -42,7 +42,7 @@ struct Piece {
     std::size_t outputSize = 0;
     ReaderState end;
     long lineEnds = 0;
-    int omitted = 0;
+    std::int64_t omitted = 0;
     std::exception_ptr failure;
 };
 
@@ -115,7 +115,7 @@ void convertPiece(Piece& piece, const RunSettings& run) noexcept {
 
 // Throws a piece's failure, a data error located by its line in the whole
 // file.
-[[noreturn]] void throwFailure(const Piece& piece, long lineEndsBefore) {
+[[noreturn]] void throwFailure(const Piece& piece, std::int64_t lineEndsBefore) {
     try {
         std::rethrow_exception(piece.failure);
     } catch (const ConversionError& error) {
@@ -133,8 +133,8 @@ void convertPiece(Piece& piece, const RunSettings& run) noexcept {
 // end it is cut at; if the piece before it ends elsewhere (a record going
 // on over several lines, a line longer than a piece), it is converted again
 // from there before it is written.
-int convertPieces(int inputFd, int outputFd, const RunRecords& records,
-                  const PipelineTuning& tuning) {
+std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
+                           const PipelineTuning& tuning) {
     const int magColumn = records.magColumn;
     const int errorColumn = records.errorColumn;
     // The Julian Date and columns 2 and 3 decide a blank tail; every other
@@ -153,11 +153,12 @@ int convertPieces(int inputFd, int outputFd, const RunRecords& records,
     Workers workers(threads, slots, [&](std::size_t n) { convertPiece(pieces[n], run); });
     InputPieces input(inputFd, tuning.pieceBytes);
 
-    int omitted = 0;
+    // Counts of any input, streamed without end: 64 bits never overflow.
+    std::int64_t omitted = 0;
     ReaderState state; // where the next piece to write begins
     constexpr int kHeaderLines = 2;
     state.headerLines = kHeaderLines;
-    long lineEnds = 0;
+    std::int64_t lineEnds = 0;
     std::size_t begun = 0;
     std::size_t written = 0;
     const auto writeNext = [&] {

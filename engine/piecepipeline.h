@@ -7,6 +7,7 @@
 #include "recordlayout.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace ftk {
 
@@ -38,7 +39,7 @@ struct RunRecords {
 // one pass from the start would; returns the observations left out for a
 // missing magnitude. Throws ConversionError for bad data (with its line and
 // token) or a refused read or write, once the records before it are written.
-int convertPieces(int inputFd, int outputFd, const RunRecords& records,
-                  const PipelineTuning& tuning);
+std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
+                           const PipelineTuning& tuning);
 
 } // namespace ftk

@@ -19,6 +19,7 @@ constexpr std::size_t kObserverWidth = 10;
 constexpr int kJulianDateDecimals = 4;
 constexpr int kDecimals = 3;
 constexpr int kFirstMonthWithoutZero = 10;
+constexpr long long kThousandths = 1000; // 10^kDecimals
 
 // A field padded with spaces to width, of which text fills [field, end);
 // returns the end of the padded field. A longer text is kept whole.
@@ -47,14 +48,28 @@ bool isBelowTen(const char* text) {
     return text[0] == '-' || (text[0] >= '0' && text[0] <= '9' && text[1] == '.');
 }
 
-// The whole days of a plain number text ("31.000" gives 31); -1 for the
-// negative and exponent forms, which never name a calendar day.
-long long wholeDays(const char* text, const char* end) {
-    long long days = 0;
-    const char* p = text;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p)
-        days = days * 10 + (*p - '0');
-    return p != text && p != end && *p == '.' ? days : -1;
+// The day text [text, end) of number text with kDecimals decimals reads
+// day + 1 or more: a time of day that rounded up to the next midnight. The
+// exponent and not-a-number forms, which never name a calendar day, do not.
+bool reachesNextDay(const char* text, const char* end, int day) {
+    const bool negative = text != end && *text == '-';
+    const char* p = negative ? text + 1 : text;
+    long long thousandths = 0; // the text's value times 10^kDecimals
+    int digits = 0;
+    for (bool point = false; p != end; ++p) {
+        if (*p == '.' && !point) {
+            point = true;
+        } else if (*p >= '0' && *p <= '9') {
+            thousandths = thousandths * 10 + (*p - '0');
+            digits += point;
+        } else {
+            return false;
+        }
+    }
+    if (digits != kDecimals)
+        return false;
+    const long long value = negative ? -thousandths : thousandths;
+    return value >= (static_cast<long long>(day) + 1) * kThousandths;
 }
 
 // The longest year and month text with its separators: an 11-character
@@ -106,7 +121,7 @@ char* writeDate(char* out, double jd, RecordFrame& frame) {
     const char* dayEnd = writeNumberText(dayText, dayOfMonth, kDecimals);
     // A time of day that rounds to midnight is the start of the next day,
     // which may lie in the next month or year (or past the calendar reform).
-    if (wholeDays(dayText, dayEnd) > day) {
+    if (reachesNextDay(dayText, dayEnd, day)) {
         const CalendarDate next = DayNumberToDate(dayNumber + 1);
         dayEnd = writeNumberText(dayText, next.day, kDecimals);
         char yearMonth[kYearMonthRoom];

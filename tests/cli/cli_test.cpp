@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "expected INPUT and OUTPUT"},
         UsageCase{"missingConfig",
                   {"--config", "none.cfg", "in.dat", "out.txt"},
-                  "cannot open the settings file none.cfg"}),
+                  "cannot open the settings file none.cfg, or it is damaged"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 struct FailureCase {
