@@ -47,7 +47,7 @@ FileDescriptor openedInput(const std::string& inputPath, const std::string& star
 RunRecords runRecords(const std::string& starName, const std::string& observerAbbrev,
                       const std::string& comparison, const std::string& filter,
                       double comparisonMag, int magColumn, int errorColumn) {
-    return {makeRecordFrame(starName, observerAbbrev, comparison, filter, kLineEnd), magColumn,
+    return {makeRecordTexts(starName, observerAbbrev, comparison, filter, kLineEnd), magColumn,
             errorColumn, comparisonMag};
 }
 

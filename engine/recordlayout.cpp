@@ -75,7 +75,7 @@ bool reachesNextDay(const char* text, const char* end, int day) {
 // The longest year and month text with its separators: an 11-character
 // year, "-", "0" and an 11-character month (a corrupt Julian Date gives
 // any 32-bit month), "-".
-constexpr std::size_t kYearMonthRoom = sizeof(RecordFrame::yearMonth);
+constexpr std::size_t kYearMonthRoom = sizeof(RecordDay::yearMonth);
 constexpr std::size_t kDayRoom = numberTextRoom(kDecimals);
 
 // Year and month with "-" after each: "-0" before a month below 10. out has
@@ -106,15 +106,15 @@ char* writeDateText(char* out, const char* yearMonth, const char* yearMonthEnd, 
 }
 
 // The day of month with the time of day as its fraction.
-char* writeDate(char* out, double jd, RecordFrame& frame) {
+char* writeDate(char* out, double jd, RecordDay& cached) {
     const double dayNumber = std::trunc(jd + 0.5);
-    if (dayNumber != frame.dayNumber) {
-        frame.date = DayNumberToDate(dayNumber);
-        frame.dayNumber = dayNumber;
-        frame.yearMonthSize = static_cast<unsigned char>(
-            writeYearMonth(frame.yearMonth, frame.date) - frame.yearMonth);
+    if (dayNumber != cached.dayNumber) {
+        cached.date = DayNumberToDate(dayNumber);
+        cached.dayNumber = dayNumber;
+        cached.yearMonthSize = static_cast<unsigned char>(
+            writeYearMonth(cached.yearMonth, cached.date) - cached.yearMonth);
     }
-    const int day = frame.date.day;
+    const int day = cached.date.day;
     const double f = jd - std::trunc(jd);
     const double dayOfMonth = f >= 0.5 ? (day + f) - 0.5 : (day + f) + 0.5;
     char dayText[kDayRoom];
@@ -128,11 +128,11 @@ char* writeDate(char* out, double jd, RecordFrame& frame) {
         const char* const yearMonthEnd = writeYearMonth(yearMonth, next);
         return writeDateText(out, yearMonth, yearMonthEnd, dayText, dayEnd);
     }
-    return writeDateText(out, frame.yearMonth, frame.yearMonth + frame.yearMonthSize, dayText,
+    return writeDateText(out, cached.yearMonth, cached.yearMonth + cached.yearMonthSize, dayText,
                          dayEnd);
 }
 
-// The most bytes a record takes beyond the frame's texts: the three numbers
+// The most bytes a record takes beyond the run's texts: the three numbers
 // and the date, each at least as wide as its padded field.
 constexpr std::size_t kRecordRoomBeyondTexts =
     kJulianDateWidth + numberTextRoom(kJulianDateDecimals) + kMagnitudeWidth +
@@ -150,44 +150,41 @@ std::string PadTo(const std::string& text, std::size_t width) {
 std::string FormatRecord(const std::string& starName, const std::string& observerAbbrev,
                          const std::string& comparison, double jd, double magnitude, double stdDev,
                          const std::string& filter) {
-    RecordFrame frame = makeRecordFrame(starName, observerAbbrev, comparison, filter);
-    std::string record(recordRoom(frame), ' ');
+    const RecordTexts texts = makeRecordTexts(starName, observerAbbrev, comparison, filter);
+    RecordDay day;
+    std::string record(recordRoom(texts), ' ');
     char* const begin = &record[0];
     record.resize(
-        static_cast<std::size_t>(writeRecord(begin, frame, jd, magnitude, stdDev) - begin));
+        static_cast<std::size_t>(writeRecord(begin, texts, day, jd, magnitude, stdDev) - begin));
     return record;
 }
 
-RecordFrame makeRecordFrame(const std::string& starName, const std::string& observerAbbrev,
+RecordTexts makeRecordTexts(const std::string& starName, const std::string& observerAbbrev,
                             const std::string& comparison, const std::string& filter,
                             const std::string& lineEnd) {
-    return {PadTo(starName, kStarNameWidth),
-            PadTo(observerAbbrev, kObserverWidth),
-            " " + comparison + " CCD+" + filter + lineEnd,
-            std::numeric_limits<double>::quiet_NaN(),
-            {},
-            {},
-            0};
+    return {PadTo(starName, kStarNameWidth), PadTo(observerAbbrev, kObserverWidth),
+            " " + comparison + " CCD+" + filter + lineEnd};
 }
 
-std::size_t recordRoom(const RecordFrame& frame) {
-    return frame.star.size() + frame.observer.size() + frame.tail.size() + kRecordRoomBeyondTexts;
+std::size_t recordRoom(const RecordTexts& texts) {
+    return texts.star.size() + texts.observer.size() + texts.tail.size() + kRecordRoomBeyondTexts;
 }
 
-// The record written at out, which has recordRoom(frame) bytes; returns its
+// The record written at out, which has recordRoom(texts) bytes; returns its
 // end. Each padded field is filled with spaces first and its text written
 // over them: no measuring, and one fixed-size fill the compiler inlines.
-char* writeRecord(char* out, RecordFrame& frame, double jd, double magnitude, double stdDev) {
-    char* p = copied(out, frame.star);
+char* writeRecord(char* out, const RecordTexts& texts, RecordDay& day, double jd, double magnitude,
+                  double stdDev) {
+    char* p = copied(out, texts.star);
     std::memset(p, ' ', kJulianDateWidth);
     p = paddedEnd(p, writeNumberText(p, jd, kJulianDateDecimals), kJulianDateWidth);
     std::memset(p, ' ', kMagnitudeWidth);
     p = paddedEnd(p, writeNumberText(p, magnitude, kDecimals), kMagnitudeWidth);
     std::memset(p, ' ', kDateWidth);
-    p = paddedEnd(p, writeDate(p, jd, frame), kDateWidth);
-    p = copied(p, frame.observer);
+    p = paddedEnd(p, writeDate(p, jd, day), kDateWidth);
+    p = copied(p, texts.observer);
     p = writeNumberText(p, stdDev, kDecimals);
-    return copied(p, frame.tail);
+    return copied(p, texts.tail);
 }
 
 } // namespace ftk
