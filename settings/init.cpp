@@ -4,6 +4,7 @@
 #include "ioerror.h"
 #include "readwrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -51,20 +52,18 @@ public:
     bool tooLong() const { return tooLong_; }
 
 private:
+    // Reads at most one byte past kMaxConfigBytes: whether there is one
+    // tells a file of exactly that size from a longer one.
     void refill() {
-        pos_ = 0;
-        len_ = 0;
-        if (total_ >= kMaxConfigBytes) {
-            tooLong_ = true;
-            ended_ = true;
-            return;
-        }
-        const InputRead got = readInput(fd_, buffer_, sizeof buffer_);
+        const InputRead got =
+            readInput(fd_, buffer_, std::min(sizeof buffer_, kMaxConfigBytes + 1 - total_));
         if (got.error != 0)
             throwIoError(got.error);
-        len_ = got.size;
         total_ += got.size;
-        ended_ = got.ended;
+        tooLong_ = total_ > kMaxConfigBytes;
+        pos_ = 0;
+        len_ = tooLong_ ? 0 : got.size;
+        ended_ = got.ended || tooLong_;
     }
 
     int fd_;
