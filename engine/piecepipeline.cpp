@@ -155,10 +155,6 @@ void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexc
 // from there before it is written.
 std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
                            const PipelineTuning& tuning) {
-    const int magColumn = records.magColumn;
-    const int errorColumn = records.errorColumn;
-    // The Julian Date and columns 2 and 3 decide a blank tail; every other
-    // column but the two written is only checked.
     const std::size_t room = recordRoom(records.texts);
     // One piece for each thread to convert, one being read and one being
     // written; without threads, one piece is read, converted and written in
@@ -167,6 +163,10 @@ std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
     const std::size_t threads =
         std::min(workerThreads(tuning.mostWorkers), piecesAfforded > 2 ? piecesAfforded - 2 : 0);
     const std::size_t slots = threads == 0 ? 1 : threads + 2;
+    const int magColumn = records.magColumn;
+    const int errorColumn = records.errorColumn;
+    // The Julian Date and columns 2 and 3 decide a blank tail; every other
+    // column but the two written is only checked.
     const RunSettings run{1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) |
                               1u << (errorColumn - 1),
                           magColumn - 1,
