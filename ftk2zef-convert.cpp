@@ -7,9 +7,11 @@
 #include "realtext.h"
 #include "version.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
+#include <new>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -199,18 +201,39 @@ Options optionsFrom(int argc, char* argv[]) {
     return o;
 }
 
+// A text that goes into every record, from where (an option, a line of the
+// settings file): a CR, LF or NUL in it would split the records.
+const std::string& recordText(const std::string& text, const std::string& where) {
+    if (!ftk::isRecordText(text))
+        throw usage(where + " must not hold a CR, LF or NUL byte");
+    return text;
+}
+
+// The settings file's lines the converter takes its defaults from.
+constexpr int kMagColumnLine = 3;
+constexpr int kStarLine = 4;
+constexpr int kComparisonLine = 5;
+constexpr int kFilterLine = 6;
+constexpr int kObserverLine = 7;
+constexpr int kComparisonMagLine = 9;
+
+// Where a value of the settings file stands, for the messages about it.
+std::string settingsLine(const Options& o, int line) {
+    return *o.config + ": line " + std::to_string(line);
+}
+
 // A required text: from the command line when given there (and then not
-// empty), else from the settings file, else missing.
-std::string requiredText(const std::optional<std::string>& given, const std::string& name,
-                         const std::string& fromConfig) {
+// empty), else from the settings file line configLine, else missing.
+std::string requiredText(const Options& o, const std::optional<std::string>& given,
+                         const std::string& name, const std::string& fromConfig, int configLine) {
     if (given) {
         if (given->empty())
             throw usage(name + " needs a non-empty value");
-        return *given;
+        return recordText(*given, name);
     }
     if (fromConfig.empty())
         throw usage(name + " is required");
-    return fromConfig;
+    return recordText(fromConfig, settingsLine(o, configLine));
 }
 
 Settings settingsFrom(const Options& o) {
@@ -226,17 +249,22 @@ Settings settingsFrom(const Options& o) {
     if (o.config) {
         try {
             if (!ftk::LoadConfigFrom(*o.config, config))
-                throw usage("cannot open the settings file " + *o.config);
+                throw usage("cannot open the settings file " + *o.config + ", or it is damaged");
         } catch (const ftk::ConversionError& error) {
             throw Stop{kExitFailure, *o.config + ": " + error.what()};
         }
     }
 
-    s.star = requiredText(o.star, "--star", config.starName);
-    s.comparison = requiredText(o.comparison, "--comparison", config.comparison);
-    s.filter = requiredText(o.filter, "--filter", config.filter);
+    s.star = requiredText(o, o.star, "--star", config.starName, kStarLine);
+    s.comparison =
+        requiredText(o, o.comparison, "--comparison", config.comparison, kComparisonLine);
+    s.filter = requiredText(o, o.filter, "--filter", config.filter, kFilterLine);
     // An empty abbreviation is written as "--", as the window does.
-    const std::string observer = o.observer.value_or(config.observerAbbrev);
+    std::string observer;
+    if (o.observer)
+        observer = recordText(*o.observer, "--observer");
+    else if (o.config)
+        observer = recordText(config.observerAbbrev, settingsLine(o, kObserverLine));
     if (!observer.empty())
         s.observer = observer;
 
@@ -244,7 +272,8 @@ Settings settingsFrom(const Options& o) {
         if (!isMagColumn(*o.magColumn, s.magColumn))
             throw usage("--mag-column must be an integer from " + magColumnRange());
     } else if (o.config && !isMagColumn(config.magColumnText, s.magColumn)) {
-        throw usage(*o.config + ": line 3 must be a magnitude column from " + magColumnRange());
+        throw usage(settingsLine(o, kMagColumnLine) + " must be a magnitude column from " +
+                    magColumnRange());
     }
 
     if (o.comparisonMag) {
@@ -252,7 +281,8 @@ Settings settingsFrom(const Options& o) {
             throw usage("--comparison-mag must be a real number with a decimal point");
     } else if (config.absolutePhotometry &&
                !readComparisonMag(config.comparisonMagText, s.comparisonMag)) {
-        throw usage(*o.config + ": line 9 must be a real number with a decimal point");
+        throw usage(settingsLine(o, kComparisonMagLine) +
+                    " must be a real number with a decimal point");
     }
     return s;
 }
@@ -274,7 +304,7 @@ int convert(const Settings& s) {
     if (s.output != kStandardOutput && !s.force && fileExists(s.output))
         throw Stop{kExitFailure, s.output + ": the output file exists (use --force to overwrite)"};
     std::string message;
-    int omitted = 0;
+    std::int64_t omitted = 0;
     bool converted;
     try {
         converted =
@@ -314,5 +344,9 @@ int main(int argc, char* argv[]) {
         return convert(settingsFrom(options));
     } catch (const Stop& stop) {
         return report(stop);
+    } catch (const std::bad_alloc&) {
+        // Printed without building a string: there may be no memory for one.
+        std::fprintf(stderr, "%s: %s\n", kProgram, ftk::kOutOfMemory);
+        return kExitFailure;
     }
 }

@@ -20,6 +20,11 @@ constexpr int errorColumnOf(int magColumn) { return magColumn + 1; }
 // The observer's abbreviation converted and saved when none is given.
 inline constexpr const char* kDefaultObserver = "--";
 
+// A text that goes into a record as it is (a name, the comparison, the
+// filter) holds no CR, LF or NUL byte: each would split the record, or cut
+// its text short for a reader of the file.
+bool isRecordText(std::string_view text);
+
 // Reads the comparison magnitude as real text, leading spaces allowed.
 // false when it is not a number; a value beyond the double range throws
 // ConversionError ("Floating point overflow"), the same failure as a data

@@ -4,6 +4,7 @@
 #include "files.h"
 
 #include <cstddef>
+#include <limits>
 
 namespace ftk {
 
@@ -46,8 +47,15 @@ FileDescriptor openedInput(const std::string& inputPath, const std::string& star
 RunRecords runRecords(const std::string& starName, const std::string& observerAbbrev,
                       const std::string& comparison, const std::string& filter,
                       double comparisonMag, int magColumn, int errorColumn) {
-    return {makeRecordFrame(starName, observerAbbrev, comparison, filter, kLineEnd), magColumn,
+    return {makeRecordTexts(starName, observerAbbrev, comparison, filter, kLineEnd), magColumn,
             errorColumn, comparisonMag};
+}
+
+// The count as the int of the stated interface: one beyond its range as
+// its largest value rather than a wrapped, negative one.
+int intCount(std::int64_t count) {
+    return count > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                   : static_cast<int>(count);
 }
 
 } // namespace
@@ -73,6 +81,19 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& comparison, const std::string& filter, double comparisonMag,
                  int magColumn, int errorColumn, std::string& message, int& omitted,
                  const PipelineTuning& tuning) {
+    std::int64_t count = omitted;
+    const bool converted =
+        ConvertFile(inputPath, outputPath, starName, observerAbbrev, comparison, filter,
+                    comparisonMag, magColumn, errorColumn, message, count, tuning);
+    omitted = intCount(count);
+    return converted;
+}
+
+bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
+                 const std::string& starName, const std::string& observerAbbrev,
+                 const std::string& comparison, const std::string& filter, double comparisonMag,
+                 int magColumn, int errorColumn, std::string& message, std::int64_t& omitted,
+                 const PipelineTuning& tuning) {
     const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
     if (!input.isOpen())
         return false;
@@ -97,6 +118,20 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
                              const std::string& comparison, const std::string& filter,
                              double comparisonMag, int magColumn, int errorColumn,
                              std::string& message, int& omitted, const PipelineTuning& tuning) {
+    std::int64_t count = omitted;
+    const bool converted =
+        ConvertFileToDescriptor(inputPath, outputFd, starName, observerAbbrev, comparison, filter,
+                                comparisonMag, magColumn, errorColumn, message, count, tuning);
+    omitted = intCount(count);
+    return converted;
+}
+
+bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
+                             const std::string& starName, const std::string& observerAbbrev,
+                             const std::string& comparison, const std::string& filter,
+                             double comparisonMag, int magColumn, int errorColumn,
+                             std::string& message, std::int64_t& omitted,
+                             const PipelineTuning& tuning) {
     const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
     if (!input.isOpen())
         return false;

@@ -5,6 +5,7 @@
 #include "piecepipeline.h"
 #include "recordlayout.h"
 
+#include <cstdint>
 #include <string>
 
 namespace ftk {
@@ -26,8 +27,10 @@ bool IsBlankTail(double jd, double column2, double column3, bool inputAtEnd);
 
 // Converts inputPath into outputPath. Returns false with one of the four
 // refusal messages (omitted then keeps its value); throws ConversionError
-// for bad data or refused I/O. magColumn and errorColumn are 2..13 (column
-// 1 is the Julian Date).
+// for bad data or refused I/O, std::bad_alloc when memory runs out.
+// magColumn and errorColumn are 2..13 (column 1 is the Julian Date). A
+// count beyond the int's range is given as its largest value: the
+// std::int64_t overloads give every count.
 bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& starName, const std::string& observerAbbrev,
                  const std::string& comparison, const std::string& filter, double comparisonMag,
@@ -40,6 +43,13 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  int magColumn, int errorColumn, std::string& message, int& omitted,
                  const PipelineTuning& tuning);
 
+// The same, with the count of any size.
+bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
+                 const std::string& starName, const std::string& observerAbbrev,
+                 const std::string& comparison, const std::string& filter, double comparisonMag,
+                 int magColumn, int errorColumn, std::string& message, std::int64_t& omitted,
+                 const PipelineTuning& tuning = {});
+
 // ConvertFile into outputFd, already open for writing (standard output, a
 // pipe); outputFd stays open. The same refusals, with "Cannot create the
 // output file!" when outputFd writes into the input file itself.
@@ -48,5 +58,13 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
                              const std::string& comparison, const std::string& filter,
                              double comparisonMag, int magColumn, int errorColumn,
                              std::string& message, int& omitted, const PipelineTuning& tuning = {});
+
+// The same, with the count of any size.
+bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
+                             const std::string& starName, const std::string& observerAbbrev,
+                             const std::string& comparison, const std::string& filter,
+                             double comparisonMag, int magColumn, int errorColumn,
+                             std::string& message, std::int64_t& omitted,
+                             const PipelineTuning& tuning = {});
 
 } // namespace ftk

@@ -22,32 +22,38 @@ struct RunSettings {
     int magIndex;
     int errorIndex;
     double comparisonMag;
+    const RecordTexts* texts;
+    std::size_t room;        // recordRoom(*texts)
+    std::size_t outputBytes; // the records one piece holds before it pauses
 };
 
 // One piece of the input, and what converting it from start gave: the
 // text of its records, the reading state it ends in, its line ends, the
-// records it left out, and the failure that stopped it.
+// records it left out, and the failure that stopped it. A piece whose
+// records filled its budget is paused: it goes on from end, with the same
+// reader, once they are written.
 struct Piece {
-    Piece(const RecordFrame& recordFrame, std::size_t pieceBytes)
-        : input(new unsigned char[pieceBufferBytes(pieceBytes)]), frame(recordFrame),
-          room(recordRoom(frame)) {}
+    explicit Piece(std::size_t pieceBytes)
+        : input(new unsigned char[pieceBufferBytes(pieceBytes)]) {}
 
     std::unique_ptr<unsigned char[]> input;
     std::size_t size = 0;
     bool last = false;
     ReaderState start;
-    RecordFrame frame; // each piece keeps its own calendar day
-    std::size_t room;
+    DataReader reader{nullptr, nullptr};
+    RecordDay day; // each piece keeps its own calendar day
     std::vector<char> output;
     std::size_t outputSize = 0;
+    bool paused = false;
     ReaderState end;
-    long lineEnds = 0;
-    int omitted = 0;
+    long lineEnds = 0; // from the piece's start
+    std::int64_t omitted = 0;
     std::exception_ptr failure;
 };
 
 // Writes the record of numbers unless its magnitude is missing or it is
-// the blank tail of the input.
+// the blank tail of the input; pauses the piece when the next record might
+// not fit in its budget.
 void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool inputAtEnd,
                const RunSettings& run) {
     const double magnitude = numbers[run.magIndex];
@@ -57,19 +63,26 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
     }
     if (IsBlankTail(numbers[0], numbers[1], numbers[2], inputAtEnd))
         return;
-    // Room grows by doubling and is kept for the next piece: a few
-    // allocations in a run, none per record.
-    if (piece.output.size() - piece.outputSize < piece.room)
-        piece.output.resize(std::max(2 * piece.output.size(), piece.outputSize + piece.room));
+    // Room grows by doubling, up to the budget (or one record when that is
+    // more), and is kept for the next piece: a few allocations in a run,
+    // none per record.
+    const std::size_t needed = piece.outputSize + run.room;
+    if (piece.output.size() < needed) {
+        const std::size_t size =
+            std::min(std::max(2 * piece.output.size(), needed), std::max(run.outputBytes, needed));
+        piece.output.reserve(size); // exactly: resize alone may take more
+        piece.output.resize(size);
+    }
     char* const record = piece.output.data() + piece.outputSize;
-    char* const end = writeRecord(record, piece.frame, numbers[0], magnitude + run.comparisonMag,
-                                  numbers[run.errorIndex]);
+    char* const end = writeRecord(record, *run.texts, piece.day, numbers[0],
+                                  magnitude + run.comparisonMag, numbers[run.errorIndex]);
     piece.outputSize = static_cast<std::size_t>(end - piece.output.data());
+    piece.paused = piece.outputSize + run.room > run.outputBytes;
 }
 
 // Reads the piece from state on, adding its records; returns the state it
-// ends in. A record, or the line of its last number, may go on in the next
-// piece; in the last one the numbers not reached hold 0.
+// ends in, or pauses in. A record, or the line of its last number, may go
+// on in the next piece; in the last one the numbers not reached hold 0.
 ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const RunSettings& run) {
     for (; state.headerLines > 0; --state.headerLines) {
         if (!reader.skipLine())
@@ -83,6 +96,8 @@ ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const
             return state;
         state.skipping = false;
         addRecord(piece, state.numbers, piece.last && reader.atEnd(), run);
+        if (piece.paused)
+            return state;
     }
     while (state.count != 0 || !reader.atEnd()) {
         state.count = reader.readNumbers(state.numbers, state.count, run.wanted);
@@ -94,28 +109,33 @@ ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const
             return state;
         }
         addRecord(piece, state.numbers, piece.last && reader.atEnd(), run);
+        if (piece.paused)
+            return state;
     }
     return state;
 }
 
-// Converts the piece from its start state; never throws (a failure is kept
-// in the piece, with the records before it).
-void convertPiece(Piece& piece, const RunSettings& run) noexcept {
+// Converts the piece from its start state, or where it paused; never
+// throws (a failure is kept in the piece, with the records before it).
+void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexcept {
+    if (!goOn)
+        piece.reader = DataReader(piece.input.get(), piece.input.get() + piece.size);
+    const ReaderState from = goOn ? piece.end : piece.start;
     piece.outputSize = 0;
     piece.omitted = 0;
+    piece.paused = false;
     piece.failure = nullptr;
-    DataReader reader(piece.input.get(), piece.input.get() + piece.size);
     try {
-        piece.end = readPiece(piece, reader, piece.start, run);
+        piece.end = readPiece(piece, piece.reader, from, run);
     } catch (...) {
         piece.failure = std::current_exception();
     }
-    piece.lineEnds = reader.line() - 1;
+    piece.lineEnds = piece.reader.line() - 1;
 }
 
 // Throws a piece's failure, a data error located by its line in the whole
 // file.
-[[noreturn]] void throwFailure(const Piece& piece, long lineEndsBefore) {
+[[noreturn]] void throwFailure(const Piece& piece, std::int64_t lineEndsBefore) {
     try {
         std::rethrow_exception(piece.failure);
     } catch (const ConversionError& error) {
@@ -133,31 +153,41 @@ void convertPiece(Piece& piece, const RunSettings& run) noexcept {
 // end it is cut at; if the piece before it ends elsewhere (a record going
 // on over several lines, a line longer than a piece), it is converted again
 // from there before it is written.
-int convertPieces(int inputFd, int outputFd, const RunRecords& records,
-                  const PipelineTuning& tuning) {
+std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
+                           const PipelineTuning& tuning) {
+    const std::size_t room = recordRoom(records.texts);
+    // One piece for each thread to convert, one being read and one being
+    // written; without threads, one piece is read, converted and written in
+    // turn. Each piece must hold a record, and the budget all of them.
+    const std::size_t piecesAfforded = tuning.outputBytes / room;
+    const std::size_t threads =
+        std::min(workerThreads(tuning.mostWorkers), piecesAfforded > 2 ? piecesAfforded - 2 : 0);
+    const std::size_t slots = threads == 0 ? 1 : threads + 2;
     const int magColumn = records.magColumn;
     const int errorColumn = records.errorColumn;
     // The Julian Date and columns 2 and 3 decide a blank tail; every other
     // column but the two written is only checked.
     const RunSettings run{1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) |
                               1u << (errorColumn - 1),
-                          magColumn - 1, errorColumn - 1, records.comparisonMag};
-    const std::size_t threads = workerThreads(tuning.mostWorkers);
-    // One piece for each thread to convert, one being read and one being
-    // written.
-    const std::size_t slots = threads + 2;
+                          magColumn - 1,
+                          errorColumn - 1,
+                          records.comparisonMag,
+                          &records.texts,
+                          room,
+                          tuning.outputBytes / slots};
     std::vector<Piece> pieces;
     pieces.reserve(slots);
     for (std::size_t i = 0; i < slots; ++i)
-        pieces.emplace_back(records.frame, tuning.pieceBytes);
+        pieces.emplace_back(tuning.pieceBytes);
     Workers workers(threads, slots, [&](std::size_t n) { convertPiece(pieces[n], run); });
     InputPieces input(inputFd, tuning.pieceBytes);
 
-    int omitted = 0;
+    // Counts of any input, streamed without end: 64 bits never overflow.
+    std::int64_t omitted = 0;
     ReaderState state; // where the next piece to write begins
     constexpr int kHeaderLines = 2;
     state.headerLines = kHeaderLines;
-    long lineEnds = 0;
+    std::int64_t lineEnds = 0;
     std::size_t begun = 0;
     std::size_t written = 0;
     const auto writeNext = [&] {
@@ -168,18 +198,25 @@ int convertPieces(int inputFd, int outputFd, const RunRecords& records,
             piece.start = state;
             convertPiece(piece, run);
         }
-        omitted += piece.omitted;
-        const std::string_view text(piece.output.data(), piece.outputSize);
-        if (piece.failure) {
-            // The records before the failing one belong in the output; a
-            // failure to write them is dropped for the first one.
-            try {
-                writeAll(outputFd, text);
-            } catch (const ConversionError&) {
+        for (;;) {
+            omitted += piece.omitted;
+            const std::string_view text(piece.output.data(), piece.outputSize);
+            if (piece.failure) {
+                // The records before the failing one belong in the output; a
+                // failure to write them is dropped for the first one.
+                try {
+                    writeAll(outputFd, text);
+                } catch (const ConversionError&) {
+                }
+                throwFailure(piece, lineEnds);
             }
-            throwFailure(piece, lineEnds);
+            writeAll(outputFd, text);
+            if (!piece.paused)
+                break;
+            // Its records filled their budget: the rest of the piece goes on
+            // here, after them.
+            convertPiece(piece, run, true);
         }
-        writeAll(outputFd, text);
         lineEnds += piece.lineEnds;
         state = piece.end;
         ++written;

@@ -7,6 +7,7 @@
 #include "recordlayout.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace ftk {
 
@@ -14,21 +15,31 @@ namespace ftk {
 // files is then the slower side.
 inline constexpr std::size_t kDefaultMostWorkers = 6;
 
-// How a run is cut and spread over threads. Neither changes a byte of what
-// it writes; tests and fuzzers take tiny pieces so that short inputs cross
-// many cuts.
+// The records held in memory at once, all pieces together: far more than
+// the pieces of usual records fill, so that they never wait for it.
+inline constexpr std::size_t kDefaultOutputBytes = 4 * 1024 * 1024;
+
+// How a run is cut and spread over threads. None changes a byte of what it
+// writes; tests and fuzzers take tiny pieces and budgets so that short
+// inputs cross many cuts and pauses.
 struct PipelineTuning {
     std::size_t pieceBytes = kDefaultPieceBytes;
     // Threads beside the caller's, as far as the machine has processors for
     // them; with none, every piece is converted on the caller's thread.
     std::size_t mostWorkers = kDefaultMostWorkers;
+    // The budget for the records held at once. A piece whose records fill
+    // its share stops there and goes on once they are written; records so
+    // long (a long comparison text) that a thread's piece cannot hold one
+    // take fewer threads, down to none: then at most one record more than
+    // the budget is held.
+    std::size_t outputBytes = kDefaultOutputBytes;
 };
 
-// What every record of a run is made of: the frame of its texts (each
-// record ending its line), the columns it takes and what is added to the
-// magnitude. Columns are 2..13 (column 1 is the Julian Date).
+// What every record of a run is made of: its texts (each record ending its
+// line), the columns it takes and what is added to the magnitude. Columns
+// are 2..13 (column 1 is the Julian Date).
 struct RunRecords {
-    RecordFrame frame;
+    RecordTexts texts;
     int magColumn;
     int errorColumn;
     double comparisonMag;
@@ -38,7 +49,7 @@ struct RunRecords {
 // one pass from the start would; returns the observations left out for a
 // missing magnitude. Throws ConversionError for bad data (with its line and
 // token) or a refused read or write, once the records before it are written.
-int convertPieces(int inputFd, int outputFd, const RunRecords& records,
-                  const PipelineTuning& tuning);
+std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
+                           const PipelineTuning& tuning);
 
 } // namespace ftk

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace ftk {
 
@@ -19,6 +18,7 @@ constexpr std::size_t kObserverWidth = 10;
 constexpr int kJulianDateDecimals = 4;
 constexpr int kDecimals = 3;
 constexpr int kFirstMonthWithoutZero = 10;
+constexpr long long kThousandths = 1000; // 10^kDecimals
 
 // A field padded with spaces to width, of which text fills [field, end);
 // returns the end of the padded field. A longer text is kept whole.
@@ -47,20 +47,34 @@ bool isBelowTen(const char* text) {
     return text[0] == '-' || (text[0] >= '0' && text[0] <= '9' && text[1] == '.');
 }
 
-// The whole days of a plain number text ("31.000" gives 31); -1 for the
-// negative and exponent forms, which never name a calendar day.
-long long wholeDays(const char* text, const char* end) {
-    long long days = 0;
-    const char* p = text;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p)
-        days = days * 10 + (*p - '0');
-    return p != text && p != end && *p == '.' ? days : -1;
+// The day text [text, end) of number text with kDecimals decimals reads
+// day + 1 or more: a time of day that rounded up to the next midnight. The
+// exponent and not-a-number forms, which never name a calendar day, do not.
+bool reachesNextDay(const char* text, const char* end, int day) {
+    const bool negative = text != end && *text == '-';
+    const char* p = negative ? text + 1 : text;
+    long long thousandths = 0; // the text's value times 10^kDecimals
+    int digits = 0;
+    for (bool point = false; p != end; ++p) {
+        if (*p == '.' && !point) {
+            point = true;
+        } else if (*p >= '0' && *p <= '9') {
+            thousandths = thousandths * 10 + (*p - '0');
+            digits += point;
+        } else {
+            return false;
+        }
+    }
+    if (digits != kDecimals)
+        return false;
+    const long long value = negative ? -thousandths : thousandths;
+    return value >= (static_cast<long long>(day) + 1) * kThousandths;
 }
 
 // The longest year and month text with its separators: an 11-character
 // year, "-", "0" and an 11-character month (a corrupt Julian Date gives
 // any 32-bit month), "-".
-constexpr std::size_t kYearMonthRoom = sizeof(RecordFrame::yearMonth);
+constexpr std::size_t kYearMonthRoom = sizeof(RecordDay::yearMonth);
 constexpr std::size_t kDayRoom = numberTextRoom(kDecimals);
 
 // Year and month with "-" after each: "-0" before a month below 10. out has
@@ -91,33 +105,33 @@ char* writeDateText(char* out, const char* yearMonth, const char* yearMonthEnd, 
 }
 
 // The day of month with the time of day as its fraction.
-char* writeDate(char* out, double jd, RecordFrame& frame) {
+char* writeDate(char* out, double jd, RecordDay& cached) {
     const double dayNumber = std::trunc(jd + 0.5);
-    if (dayNumber != frame.dayNumber) {
-        frame.date = DayNumberToDate(dayNumber);
-        frame.dayNumber = dayNumber;
-        frame.yearMonthSize = static_cast<unsigned char>(
-            writeYearMonth(frame.yearMonth, frame.date) - frame.yearMonth);
+    if (dayNumber != cached.dayNumber) {
+        cached.date = DayNumberToDate(dayNumber);
+        cached.dayNumber = dayNumber;
+        cached.yearMonthSize = static_cast<unsigned char>(
+            writeYearMonth(cached.yearMonth, cached.date) - cached.yearMonth);
     }
-    const int day = frame.date.day;
+    const int day = cached.date.day;
     const double f = jd - std::trunc(jd);
     const double dayOfMonth = f >= 0.5 ? (day + f) - 0.5 : (day + f) + 0.5;
     char dayText[kDayRoom];
     const char* dayEnd = writeNumberText(dayText, dayOfMonth, kDecimals);
     // A time of day that rounds to midnight is the start of the next day,
     // which may lie in the next month or year (or past the calendar reform).
-    if (wholeDays(dayText, dayEnd) > day) {
+    if (reachesNextDay(dayText, dayEnd, day)) {
         const CalendarDate next = DayNumberToDate(dayNumber + 1);
         dayEnd = writeNumberText(dayText, next.day, kDecimals);
         char yearMonth[kYearMonthRoom];
         const char* const yearMonthEnd = writeYearMonth(yearMonth, next);
         return writeDateText(out, yearMonth, yearMonthEnd, dayText, dayEnd);
     }
-    return writeDateText(out, frame.yearMonth, frame.yearMonth + frame.yearMonthSize, dayText,
+    return writeDateText(out, cached.yearMonth, cached.yearMonth + cached.yearMonthSize, dayText,
                          dayEnd);
 }
 
-// The most bytes a record takes beyond the frame's texts: the three numbers
+// The most bytes a record takes beyond the run's texts: the three numbers
 // and the date, each at least as wide as its padded field.
 constexpr std::size_t kRecordRoomBeyondTexts =
     kJulianDateWidth + numberTextRoom(kJulianDateDecimals) + kMagnitudeWidth +
@@ -135,44 +149,41 @@ std::string PadTo(const std::string& text, std::size_t width) {
 std::string FormatRecord(const std::string& starName, const std::string& observerAbbrev,
                          const std::string& comparison, double jd, double magnitude, double stdDev,
                          const std::string& filter) {
-    RecordFrame frame = makeRecordFrame(starName, observerAbbrev, comparison, filter);
-    std::string record(recordRoom(frame), ' ');
+    const RecordTexts texts = makeRecordTexts(starName, observerAbbrev, comparison, filter);
+    RecordDay day;
+    std::string record(recordRoom(texts), ' ');
     char* const begin = &record[0];
     record.resize(
-        static_cast<std::size_t>(writeRecord(begin, frame, jd, magnitude, stdDev) - begin));
+        static_cast<std::size_t>(writeRecord(begin, texts, day, jd, magnitude, stdDev) - begin));
     return record;
 }
 
-RecordFrame makeRecordFrame(const std::string& starName, const std::string& observerAbbrev,
+RecordTexts makeRecordTexts(const std::string& starName, const std::string& observerAbbrev,
                             const std::string& comparison, const std::string& filter,
                             const std::string& lineEnd) {
-    return {PadTo(starName, kStarNameWidth),
-            PadTo(observerAbbrev, kObserverWidth),
-            " " + comparison + " CCD+" + filter + lineEnd,
-            std::numeric_limits<double>::quiet_NaN(),
-            {},
-            {},
-            0};
+    return {PadTo(starName, kStarNameWidth), PadTo(observerAbbrev, kObserverWidth),
+            " " + comparison + " CCD+" + filter + lineEnd};
 }
 
-std::size_t recordRoom(const RecordFrame& frame) {
-    return frame.star.size() + frame.observer.size() + frame.tail.size() + kRecordRoomBeyondTexts;
+std::size_t recordRoom(const RecordTexts& texts) {
+    return texts.star.size() + texts.observer.size() + texts.tail.size() + kRecordRoomBeyondTexts;
 }
 
-// The record written at out, which has recordRoom(frame) bytes; returns its
+// The record written at out, which has recordRoom(texts) bytes; returns its
 // end. Each padded field is filled with spaces first and its text written
 // over them: no measuring, and one fixed-size fill the compiler inlines.
-char* writeRecord(char* out, RecordFrame& frame, double jd, double magnitude, double stdDev) {
-    char* p = copied(out, frame.star);
+char* writeRecord(char* out, const RecordTexts& texts, RecordDay& day, double jd, double magnitude,
+                  double stdDev) {
+    char* p = copied(out, texts.star);
     std::memset(p, ' ', kJulianDateWidth);
     p = paddedEnd(p, writeNumberText(p, jd, kJulianDateDecimals), kJulianDateWidth);
     std::memset(p, ' ', kMagnitudeWidth);
     p = paddedEnd(p, writeNumberText(p, magnitude, kDecimals), kMagnitudeWidth);
     std::memset(p, ' ', kDateWidth);
-    p = paddedEnd(p, writeDate(p, jd, frame), kDateWidth);
-    p = copied(p, frame.observer);
+    p = paddedEnd(p, writeDate(p, jd, day), kDateWidth);
+    p = copied(p, texts.observer);
     p = writeNumberText(p, stdDev, kDecimals);
-    return copied(p, frame.tail);
+    return copied(p, texts.tail);
 }
 
 } // namespace ftk

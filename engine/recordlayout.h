@@ -5,6 +5,7 @@
 #include "prevJDUT.h"
 
 #include <cstddef>
+#include <limits>
 #include <string>
 
 namespace ftk {
@@ -17,31 +18,35 @@ std::string FormatRecord(const std::string& starName, const std::string& observe
                          const std::string& comparison, double jd, double magnitude, double stdDev,
                          const std::string& filter);
 
-// The texts of a record that stay the same for a whole run, laid out once,
-// and the calendar date of the last day written (one night's observations
-// share it, and the calendar steps cost several divisions).
-struct RecordFrame {
+// The texts of a record that stay the same for a whole run, laid out once.
+struct RecordTexts {
     std::string star;     // padded to 10
     std::string observer; // padded to 10
-    std::string tail;     // " ", the comparison, " CCD+", the filter
-    double dayNumber;     // of date; NaN before the first record
-    CalendarDate date;
-    // The date's year and month with their separators ("2002-03-"), with
-    // room to copy it as one fixed-size piece.
-    char yearMonth[32];
-    unsigned char yearMonthSize;
+    std::string tail;     // " ", the comparison, " CCD+", the filter, the line end
 };
 
-// The frame of a run's records; every record ends in lineEnd.
-RecordFrame makeRecordFrame(const std::string& starName, const std::string& observerAbbrev,
+// The calendar date of the last day written: one night's observations
+// share it, and the calendar steps cost several divisions.
+struct RecordDay {
+    double dayNumber = std::numeric_limits<double>::quiet_NaN(); // NaN before the first record
+    CalendarDate date{};
+    // The date's year and month with their separators ("2002-03-"), with
+    // room to copy it as one fixed-size piece.
+    char yearMonth[32] = {};
+    unsigned char yearMonthSize = 0;
+};
+
+// The texts of a run's records; every record ends in lineEnd.
+RecordTexts makeRecordTexts(const std::string& starName, const std::string& observerAbbrev,
                             const std::string& comparison, const std::string& filter,
                             const std::string& lineEnd = {});
 
-// The most bytes one record of frame can take.
-std::size_t recordRoom(const RecordFrame& frame);
+// The most bytes one record of texts can take.
+std::size_t recordRoom(const RecordTexts& texts);
 
-// The record written at out, which has recordRoom(frame) bytes; returns its
-// end. frame keeps the calendar date of the day written.
-char* writeRecord(char* out, RecordFrame& frame, double jd, double magnitude, double stdDev);
+// The record written at out, which has recordRoom(texts) bytes; returns its
+// end. day keeps the calendar date of the day written.
+char* writeRecord(char* out, const RecordTexts& texts, RecordDay& day, double jd, double magnitude,
+                  double stdDev);
 
 } // namespace ftk

@@ -1,6 +1,7 @@
 #include "workers.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -13,6 +14,10 @@ Workers::Workers(std::size_t threads, std::size_t jobs, std::function<void(std::
             threads_.emplace_back(&Workers::run, this);
     } catch (const std::system_error&) {
         // Fewer threads than asked for do the same work, only slower.
+    } catch (const std::bad_alloc&) {
+        // The same when a thread's stack or state cannot be had: the threads
+        // started so far must be kept here, as a thread left joinable while
+        // its vector unwinds ends the program.
     }
 }
 
@@ -34,8 +39,9 @@ void Workers::start(std::size_t n) {
     }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        done_[n] = false;
+        // Queued first: when the queue cannot grow, job n stays done.
         queue_.push_back(n);
+        done_[n] = false;
     }
     queued_.notify_one();
 }

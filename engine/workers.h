@@ -24,6 +24,7 @@ public:
     Workers& operator=(const Workers&) = delete;
 
     // Runs job n once more. It must not be waiting or running already.
+    // Throws std::bad_alloc, with job n not started, when it cannot be queued.
     void start(std::size_t n);
     // Blocks until the last start of job n has run.
     void wait(std::size_t n);

@@ -23,8 +23,9 @@ constexpr int kMagColumns = ftk::kLastMagColumn - ftk::kFirstMagColumn + 1;
 // Fuzz inputs are a few kilobytes: tiny pieces, so that every input crosses
 // many cuts, converted on the caller's thread, as starting threads under the
 // sanitizers costs many times more than converting an input (the tests run
-// the threads, and a thread sanitizer build of them).
-const ftk::PipelineTuning kTuning{256, 0};
+// the threads, and a thread sanitizer build of them); a budget of a few
+// records, so that pieces pause and go on.
+const ftk::PipelineTuning kTuning{256, 0, 512};
 
 bool endsWith(const std::string& text, std::size_t end, const std::string& tail) {
     return end >= tail.size() && text.compare(end - tail.size(), tail.size(), tail) == 0;

@@ -24,6 +24,8 @@ private:
 
 inline constexpr const char* kInvalidNumericInput = "Invalid numeric input";
 inline constexpr const char* kFloatingPointOverflow = "Floating point overflow";
+// The text both front ends show for std::bad_alloc, from whichever thread.
+inline constexpr const char* kOutOfMemory = "Out of memory";
 
 // The text for a refused read or write with system error number err:
 // "File not found", "Invalid filename", "Too many open files",

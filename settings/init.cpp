@@ -4,7 +4,9 @@
 #include "ioerror.h"
 #include "readwrite.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <initializer_list>
@@ -22,9 +24,13 @@ constexpr char kLF = '\n';
 // What the reader gives at the end of the input.
 constexpr int kNoByte = -1;
 constexpr std::size_t kReadChunk = 16 * 1024;
+// Far more than the nine lines of any real settings file: one larger, or
+// one that never ends (a device, a pipe), is damaged, and is refused before
+// its lines take memory without bound.
+constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
 
 // Byte-wise reading through a buffer, up to the end of the input (the end
-// of the file or a byte 26).
+// of the file or a byte 26) or its first kMaxConfigBytes.
 class ConfigReader {
 public:
     explicit ConfigReader(int fd) : fd_(fd) {}
@@ -42,21 +48,31 @@ public:
         return c;
     }
 
+    // Reading stopped at kMaxConfigBytes with input still to come.
+    bool tooLong() const { return tooLong_; }
+
 private:
+    // Reads at most one byte past kMaxConfigBytes: whether there is one
+    // tells a file of exactly that size from a longer one.
     void refill() {
-        const InputRead got = readInput(fd_, buffer_, sizeof buffer_);
+        const InputRead got =
+            readInput(fd_, buffer_, std::min(sizeof buffer_, kMaxConfigBytes + 1 - total_));
         if (got.error != 0)
             throwIoError(got.error);
+        total_ += got.size;
+        tooLong_ = total_ > kMaxConfigBytes;
         pos_ = 0;
-        len_ = got.size;
-        ended_ = got.ended;
+        len_ = tooLong_ ? 0 : got.size;
+        ended_ = got.ended || tooLong_;
     }
 
     int fd_;
     unsigned char buffer_[kReadChunk];
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    std::size_t total_ = 0;
     bool ended_ = false;
+    bool tooLong_ = false;
 };
 
 // One line up to its CR; the CR and one LF right after it are the line end.
@@ -128,9 +144,12 @@ bool LoadConfigFrom(const std::string& path, Config& config) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.isOpen())
         return false;
-    // A directory opens for reading here but is no settings file.
+    // A directory opens for reading here but is no settings file, and a
+    // file larger than any settings file is damaged.
     struct stat info {};
-    if (::fstat(file.get(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (::fstat(file.get(), &info) == 0 &&
+        (S_ISDIR(info.st_mode) ||
+         (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxConfigBytes)))
         return false;
 
     ConfigReader reader(file.get());
@@ -138,6 +157,8 @@ bool LoadConfigFrom(const std::string& path, Config& config) {
     std::string line[kLineCount];
     for (std::string& text : line)
         text = readLine(reader);
+    if (reader.tooLong())
+        return false;
 
     config.inputName = std::move(line[0]);
     config.outputName = std::move(line[1]);

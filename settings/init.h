@@ -17,7 +17,8 @@ struct Config {
     std::string comparisonMagText;
 };
 
-// Reads init.cfg from the current directory. false when it cannot be opened;
+// Reads init.cfg from the current directory. false when it cannot be opened
+// or is damaged (larger than 1 MiB, or its nine lines not ended within that);
 // throws ConversionError (I/O error) when a read fails after opening.
 bool LoadConfig(Config& config);
 

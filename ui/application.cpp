@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <exception>
+#include <new>
 
+#include "ioerror.h"
 #include "localtext.h"
 #include "messagebox.h"
 
@@ -24,9 +26,13 @@ void reportFailure(const QString& failure) {
     showStopBox(applicationTitle(QCoreApplication::applicationFilePath()), reportText(failure));
 }
 
-// The engine's texts are 8-bit local text.
+// The engine's texts are 8-bit local text; a failed allocation, whose
+// what() is the library's, has the program's own text.
 static void reportException(const std::exception& failure) {
-    reportFailure(fromLocalBytes(failure.what()));
+    if (dynamic_cast<const std::bad_alloc*>(&failure))
+        reportFailure(QString::fromUtf8(kOutOfMemory));
+    else
+        reportFailure(fromLocalBytes(failure.what()));
 }
 
 void runHandler(const std::function<void()>& handler) {

@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -427,7 +428,8 @@ void TForm1::convert(int magColumn, double comparisonMag) {
     int errorColumn = ftk::errorColumnOf(magColumn);
     ftk::readInteger(ftk::localBytes(Ec2->text()), errorColumn);
     std::string message;
-    int omitted = 0;
+    // The count of a file of any length: the stated int would stop at 2^31 - 1.
+    std::int64_t omitted = 0;
     bool converted = false;
     {
         const ftk::WaitCursor wait;
@@ -446,7 +448,7 @@ void TForm1::convert(int magColumn, double comparisonMag) {
     const QString summary =
         QStringLiteral(
             "Converted successfully.\r%1 non-blank lines omitted.\r\rConvert another file now?")
-            .arg(omitted);
+            .arg(static_cast<qlonglong>(omitted));
     if (ftk::showMessage(MessageKind::confirmation, summary) == Answer::no)
         close();
 }

@@ -1,9 +1,12 @@
+#include "children.h"
 #include "konverze_FTK2ZEF.h"
 #include "testfiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -27,8 +30,13 @@ struct Result {
     std::string err;
 };
 
-// Runs the converter inside dir, its standard output and error into files.
-Result run(const TempDir& dir, std::vector<std::string> args) {
+// A run that ends in neither time is killed by its alarm (exit code -1).
+constexpr unsigned kRunSeconds = 60;
+constexpr std::size_t kNoLimit = 0;
+
+// Runs the converter inside dir, its standard output and error into files;
+// within addressSpace bytes, unless that is kNoLimit.
+Result run(const TempDir& dir, std::vector<std::string> args, std::size_t addressSpace = kNoLimit) {
     const std::string outPath = dir.path(".stdout"), errPath = dir.path(".stderr");
     args.insert(args.begin(), FTK2ZEF_CONVERT);
     std::vector<char*> argv;
@@ -42,6 +50,9 @@ Result run(const TempDir& dir, std::vector<std::string> args) {
         if (out < 0 || err < 0 || ::chdir(dir.dir().c_str()) != 0 || ::dup2(out, 1) < 0 ||
             ::dup2(err, 2) < 0)
             ::_exit(127);
+        if (addressSpace != kNoLimit && !ftktest::limitAddressSpace(addressSpace).empty())
+            ::_exit(127);
+        ::alarm(kRunSeconds);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -199,7 +210,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "expected INPUT and OUTPUT"},
         UsageCase{"missingConfig",
                   {"--config", "none.cfg", "in.dat", "out.txt"},
-                  "cannot open the settings file none.cfg"}),
+                  "cannot open the settings file none.cfg, or it is damaged"},
+        UsageCase{"endlessConfig",
+                  {"--config", "/dev/zero", "in.dat", "out.txt"},
+                  "cannot open the settings file /dev/zero, or it is damaged"},
+        // Texts copied into every record: a line end or NUL there splits them.
+        UsageCase{"starWithCR",
+                  {"-s", "CH Cyg\r", "-c", "A", "-f", "V", "in.dat", "out.txt"},
+                  "--star must not hold a CR, LF or NUL byte"},
+        UsageCase{"comparisonWithLF",
+                  {"-s", "X", "-c", "A\nX", "-f", "V", "in.dat", "out.txt"},
+                  "--comparison must not hold a CR, LF or NUL byte"},
+        UsageCase{"filterEndingInCRLF",
+                  {"-s", "X", "-c", "A", "-f", "V\r\n", "in.dat", "out.txt"},
+                  "--filter must not hold a CR, LF or NUL byte"},
+        UsageCase{"observerWithLF",
+                  {"-s", "X", "-c", "A", "-f", "V", "--observer", "\nAB", "in.dat", "out.txt"},
+                  "--observer must not hold a CR, LF or NUL byte"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 struct FailureCase {
@@ -300,6 +327,143 @@ TEST(Cli, LooksOnlyAtTheSettingsLinesItUses) {
                   .exitCode,
               0);
     EXPECT_EQ(readFile(dir.path("given.txt")), kLine + kLine);
+}
+
+// A settings line holds no CR, but may hold an LF or a NUL: refused where
+// it would reach the records, and named by its line.
+TEST(Cli, RefusesSettingsTextsThatWouldSplitARecord) {
+    const struct {
+        int line; // 1-based
+        std::string value;
+    } cases[] = {{4, "CH\nCyg"}, {5, "A\n"}, {6, std::string("V\0X", 3)}, {7, "\nAB"}};
+    const std::vector<std::string> good = {"in.dat", "out.txt", "2",  "CH Cyg", "A",
+                                           "V",      "AB",      "no", "0"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        writeFile(dir.path("in.dat"), kInput);
+        std::vector<std::string> lines = good;
+        lines[static_cast<std::size_t>(c.line - 1)] = c.value;
+        std::string settings;
+        for (const std::string& line : lines)
+            settings += line + "\r\n";
+        writeFile(dir.path("init.cfg"), settings);
+        const Result r = run(dir, {"--config", "init.cfg", "in.dat", "out.txt"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "ftk2zef-convert: init.cfg: line " + std::to_string(c.line) +
+                             " must not hold a CR, LF or NUL byte\n" + kTryHelp);
+        EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
+    }
+}
+
+// A comparison text of a megabyte (line 5 of the settings file: the command
+// line takes no argument that long) is copied whole into every record.
+TEST(Cli, CopiesAMegabyteComparisonIntoEveryRecord) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    const std::string comparison(1000 * 1000, 'c');
+    writeFile(dir.path("init.cfg"),
+              "in.dat\r\nout.txt\r\n2\r\nCH Cyg\r\n" + comparison + "\r\nV\r\n\r\nno\r\n\r\n");
+    const Result r = run(dir, {"--config", "init.cfg", "in.dat", "out.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string line = kLine;
+    line.replace(line.find(" A CCD+"), 3, " " + comparison + " ");
+    EXPECT_TRUE(readFile(dir.path("out.txt")) == line + line) << "the records differ";
+}
+
+// The omitted count of a streamed input, a pipe fed by a process of its own
+// as fast as the converter reads. The long build streams 2^31 + 5 lines, more
+// than an int counts (tens of gigabytes: minutes); the usual one fewer.
+TEST(Cli, CountsEveryOmittedLineOfAStreamedInput) {
+#if defined(FTK2ZEF_LONG_TESTS)
+    constexpr long long kOmitted = (1LL << 31) + 5;
+#else
+    constexpr long long kOmitted = (1LL << 20) + 5;
+#endif
+    TempDir dir;
+    const std::string fifo = dir.path("in.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t feeder = ::fork();
+    ASSERT_GE(feeder, 0);
+    if (feeder == 0) {
+        const std::string omittedLine = "0 99.999 0 0 0 0 0 0 0 0 0 0 0\r\n";
+        constexpr long long kBlockLines = 32 * 1024;
+        std::string block;
+        for (long long i = 0; i < kBlockLines; ++i)
+            block += omittedLine;
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        bool ok = fd >= 0 && ::write(fd, "h\r\nh\r\n", 6) == 6;
+        for (long long left = kOmitted; ok && left > 0; left -= kBlockLines) {
+            const std::size_t bytes =
+                static_cast<std::size_t>(std::min(left, kBlockLines)) * omittedLine.size();
+            for (std::size_t done = 0; ok && done < bytes;) {
+                const ssize_t n = ::write(fd, block.data() + done, bytes - done);
+                ok = n > 0;
+                done += ok ? static_cast<std::size_t>(n) : 0;
+            }
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    const Result r = run(dir, {"-s", "X", "-c", "A", "-f", "V", "in.fifo", "out.txt"});
+    int status = 0;
+    ::waitpid(feeder, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the feeder did not finish";
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "Converted successfully. " + std::to_string(kOmitted) +
+                         " non-blank lines omitted.\n");
+    EXPECT_EQ(readFile(dir.path("out.txt")), "");
+}
+
+// Address-space limits in steps of a mebibyte, from too small for the
+// converter to start up to enough for every thread it may start (each
+// takes 8 MiB of stack): each of its allocations, on the main thread and on
+// the workers, is the one refused in some run. Each run either converts all
+// or ends in "Out of memory", never in an abort.
+TEST(Cli, OutOfMemoryIsAnErrorAtEveryLimit) {
+    const std::string skip =
+        ftktest::inChild([] { return ftktest::limitAddressSpace(std::size_t{1} << 40); });
+    if (ftktest::isSkip(skip))
+        GTEST_SKIP() << skip;
+    TempDir dir;
+    std::string many = "H1\r\nH2\r\n";
+    for (int i = 0; i < 20000; ++i)
+        many += kRecord;
+    writeFile(dir.path("many.dat"), many);
+    writeFile(dir.path("in.dat"), kInput);
+    // Records of a quarter megabyte: the workers' buffers are the large ones.
+    writeFile(dir.path("long.cfg"), "in.dat\r\nout.txt\r\n2\r\nCH Cyg\r\n" +
+                                        std::string(256 * 1024, 'c') + "\r\nV\r\n\r\nno\r\n\r\n");
+    const std::vector<std::vector<std::string>> runs = {
+        {"-s", "CH Cyg", "-c", "A", "-f", "V", "--force", "many.dat", "out.txt"},
+        {"--config", "long.cfg", "--force", "in.dat", "out.txt"},
+    };
+    constexpr std::size_t kMiB = 1024 * 1024;
+    constexpr std::size_t kMost = 96 * kMiB;
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args[args.size() - 2]);
+        const Result free = run(dir, args);
+        ASSERT_EQ(free.exitCode, 0) << free.err;
+        const std::string expected = readFile(dir.path("out.txt"));
+        int outOfMemory = 0;
+        bool converted = false;
+        for (std::size_t limit = kMiB; limit <= kMost; limit += kMiB) {
+            SCOPED_TRACE(std::to_string(limit / kMiB) + " MiB");
+            const Result r = run(dir, args, limit);
+            converted = r.exitCode == 0;
+            if (r.exitCode == 127)
+                continue; // too little to load the program at all
+            if (converted) {
+                EXPECT_EQ(r.err, free.err);
+                EXPECT_TRUE(readFile(dir.path("out.txt")) == expected) << "the records differ";
+            } else {
+                ++outOfMemory;
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_EQ(r.err, "ftk2zef-convert: Out of memory\n");
+            }
+        }
+        EXPECT_GT(outOfMemory, 0) << "no limit ran out of memory";
+        EXPECT_TRUE(converted) << kMost / kMiB << " MiB were not enough";
+    }
 }
 
 TEST(Cli, PrintsHelpAndVersion) {

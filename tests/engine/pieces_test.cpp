@@ -36,13 +36,28 @@ const RecordNames kNames{"CH Cyg", "PIE", "HD 1", "V"};
 constexpr std::size_t kPieceBytes = 4 * 1024;
 const ftk::PipelineTuning kTuning{kPieceBytes, ftk::kDefaultMostWorkers};
 
-Outcome engineConversion(const std::string& input, const std::string& output, const Run& run) {
+struct Tuning {
+    const char* name;
+    ftk::PipelineTuning tuning;
+};
+
+// The same cuts with budgets for the records that pieces fill part way,
+// so that they pause and go on: on the usual threads, and one record at a
+// time on the caller's thread alone.
+const Tuning kTunings[] = {
+    {"usual budget", kTuning},
+    {"pausing", {kPieceBytes, ftk::kDefaultMostWorkers, 8 * 1024}},
+    {"one record at a time", {kPieceBytes, ftk::kDefaultMostWorkers, 0}},
+};
+
+Outcome engineConversion(const std::string& input, const std::string& output, const Run& run,
+                         const ftk::PipelineTuning& tuning = kTuning) {
     Outcome outcome;
     std::string message;
     try {
         EXPECT_TRUE(ftk::ConvertFile(input, output, kNames.star, kNames.observer, kNames.comparison,
                                      kNames.filter, run.comparisonMag, run.magColumn,
-                                     run.errorColumn, message, outcome.omitted, kTuning));
+                                     run.errorColumn, message, outcome.omitted, tuning));
         EXPECT_EQ(message, ftk::kAllDone);
     } catch (const ftk::ConversionError& error) {
         outcome.failed = true;
@@ -589,17 +604,21 @@ TEST_P(PiecesTest, ConvertsAsOnePlainReaderDoes) {
         EXPECT_TRUE(found) << "no cut with flags " << need;
     }
 
-    const Outcome got = engineConversion(dir.path("in.dat"), dir.path("out.txt"), shape.run);
-    EXPECT_EQ(got.failed, expected.failed);
-    EXPECT_EQ(got.what, expected.what);
-    EXPECT_EQ(got.line, expected.line);
-    EXPECT_EQ(got.token, expected.token);
-    // After an error the caller shows no count.
-    if (!expected.failed) {
-        EXPECT_EQ(got.omitted, expected.omitted);
+    for (const Tuning& t : kTunings) {
+        SCOPED_TRACE(t.name);
+        const Outcome got =
+            engineConversion(dir.path("in.dat"), dir.path("out.txt"), shape.run, t.tuning);
+        EXPECT_EQ(got.failed, expected.failed);
+        EXPECT_EQ(got.what, expected.what);
+        EXPECT_EQ(got.line, expected.line);
+        EXPECT_EQ(got.token, expected.token);
+        // After an error the caller shows no count.
+        if (!expected.failed) {
+            EXPECT_EQ(got.omitted, expected.omitted);
+        }
+        EXPECT_EQ(got.output.size(), expected.output.size());
+        EXPECT_TRUE(got.output == expected.output) << "the outputs differ";
     }
-    EXPECT_EQ(got.output.size(), expected.output.size());
-    EXPECT_TRUE(got.output == expected.output) << "the outputs differ";
 }
 
 // The smallest form of a fault the shapes above found: a record of zeros

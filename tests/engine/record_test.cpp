@@ -102,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         DateFieldCase{"leapDay", 2451602.5 + kSecondBeforeMidnight, "2000-02-29.000"},
         DateFieldCase{"calendarReform", 2299159.5 + kSecondBeforeMidnight, "1582-10-15.000"},
         DateFieldCase{"justBeforeRounding", 2452364.5 + 0.9994, "2002-03-31.999"},
-        DateFieldCase{"julianDateZero", 0.0, "-4712-01-01.500"}),
+        DateFieldCase{"julianDateZero", 0.0, "-4712-01-01.500"},
+        // Far before the calendar's start the day of month is -3 here: its
+        // text stays below the next whole day, -2, and is no midnight.
+        DateFieldCase{"negativeDayAtNoon", -1984.0, "-4716-0-4-0-2.500"},
+        DateFieldCase{"negativeDayInTheMorning", -1984.25, "-4716-0-4-0-2.750"}),
     [](const testing::TestParamInfo<DateFieldCase>& info) { return info.param.name; });
 
 TEST(IsMissingMag, IsTheBandFrom99998Below100) {

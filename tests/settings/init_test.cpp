@@ -104,8 +104,8 @@ TEST_F(SettingsFile, LoadsEveryLayout) {
 }
 
 TEST_F(SettingsFile, LongLinesWithLineEndSplitAcrossReads) {
-    // No length limit, and a CR LF falling either side of the usual buffer
-    // sizes is still one line end.
+    // No length limit below the file's, and a CR LF falling either side of
+    // the usual buffer sizes is still one line end.
     for (std::size_t length :
          {4095u, 4096u, 8191u, 8192u, 16383u, 16384u, 65535u, 65536u, 300000u}) {
         SCOPED_TRACE(length);
@@ -116,6 +116,57 @@ TEST_F(SettingsFile, LongLinesWithLineEndSplitAcrossReads) {
         EXPECT_EQ(loaded.inputName, first);
         EXPECT_EQ(loaded.outputName, "second");
     }
+}
+
+// Far larger than any settings file: such a file is damaged.
+constexpr std::size_t kMostConfigBytes = 1024 * 1024;
+
+TEST_F(SettingsFile, OneMebibyteIsTheMost) {
+    const std::string line(kMostConfigBytes - 2, 'a');
+    for (const char* end : {"\r\n", "ab"}) {
+        SCOPED_TRACE(end);
+        ftktest::writeFile(file(), line + end);
+        Config loaded;
+        ASSERT_TRUE(ftk::LoadConfigFrom(file().string(), loaded));
+        EXPECT_EQ(loaded.inputName, *end == '\r' ? line : line + end);
+    }
+}
+
+TEST_F(SettingsFile, LargerIsDamagedAndLeavesTheValues) {
+    const std::string longLine(kMostConfigBytes, 'a');
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a byte more", std::string(kMostConfigBytes - 1, 'a') + "\r\n"},
+        {"nine lines, then more", kSampleBytes + longLine},
+        {"one long first line", longLine + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ftktest::writeFile(file(), c.bytes);
+        Config loaded = kSample;
+        EXPECT_FALSE(ftk::LoadConfigFrom(file().string(), loaded));
+        EXPECT_EQ(fieldsOf(loaded), fieldsOf(kSample));
+    }
+}
+
+TEST_F(SettingsFile, EndlessInputIsDamaged) {
+    // A device without end, whose size says nothing: read in a child, so
+    // that a reader without a limit runs out of memory or into the alarm
+    // instead of taking the machine's memory.
+    const std::string outcome = ftktest::inChild(
+        [] {
+            // Without the limit (under a sanitizer) the alarm still ends it.
+            ftktest::limitAddressSpace(std::size_t{512} << 20);
+            Config loaded = kSample;
+            if (ftk::LoadConfigFrom("/dev/zero", loaded))
+                return std::string("loaded");
+            return fieldsOf(loaded) == fieldsOf(kSample) ? kAsExpected
+                                                         : std::string("values changed");
+        },
+        10);
+    EXPECT_EQ(outcome, kAsExpected);
 }
 
 TEST_F(SettingsFile, LoadConfigReadsTheCurrentDirectory) {

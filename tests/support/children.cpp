@@ -11,6 +11,7 @@
 
 #include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,6 +94,27 @@ std::string runChild(const std::function<std::string()>& body, unsigned seconds,
 }
 
 } // namespace
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define FTK_TESTS_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define FTK_TESTS_SANITIZED 1
+#endif
+
+std::string limitAddressSpace(std::size_t bytes) {
+#if defined(FTK_TESTS_SANITIZED)
+    (void)bytes;
+    return "skip: a sanitizer's shadow memory takes more address space than the limit";
+#else
+    const rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return std::string("skip: cannot limit the address space: ") + std::strerror(errno);
+    return {};
+#endif
+}
 
 void openToEveryone(const std::string& dir) {
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

@@ -3,6 +3,7 @@
 // in the child.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,11 @@ std::string inChild(const std::function<std::string()>& body, unsigned seconds =
 // groups, uid and gid 65534) so that permission bits apply. Returns
 // "skip: <why>" when that is impossible.
 std::string asUnprivileged(const std::function<std::string()>& body, unsigned seconds = 30);
+
+// Limits this process's address space (a child's, before it runs or starts
+// the program under test) to bytes. Returns "" or "skip: <why>": the
+// sanitizers' shadow memory needs more address space than any such limit.
+std::string limitAddressSpace(std::size_t bytes);
 
 // The body's answer when the case cannot be staged for this user.
 inline bool isSkip(const std::string& outcome) { return outcome.rfind("skip: ", 0) == 0; }

@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "InfoForm.h"
 #include "application.h"
@@ -1054,6 +1055,17 @@ private slots:
         QCOMPARE(again.size(), partial ? 2 : 1);
         QCOMPARE(again.last().title, QStringLiteral("tst_ui"));
         QTEST(again.last().text, "text");
+    }
+
+    // A failed allocation, on whichever thread of a run, reaches the report
+    // as std::bad_alloc: it is shown with the program's text.
+    void outOfMemoryReport() {
+        BoxAnswerer answerer({Press::enter});
+        ftk::runHandler([] { throw std::bad_alloc(); });
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("tst_ui"));
+        QCOMPARE(int(answerer.seen[0].icon), int(QMessageBox::Critical));
+        QCOMPARE(answerer.seen[0].text, QStringLiteral("Out of memory."));
     }
 
     // The choosers: titles, filters, every column of the list whole, a name
