@@ -72,7 +72,7 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& starName, const std::string& observerAbbrev,
                  const std::string& comparison, const std::string& filter, double comparisonMag,
                  int magColumn, int errorColumn, std::string& message, int& omitted,
-                 const PipelineTuning& tuning) {
+                 const PipelineTuning& tuning, const RecordObserver& written) {
     const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
     if (!input.isOpen())
         return false;
@@ -87,7 +87,7 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
     omitted = convertPieces(input.get(), output.get(),
                             runRecords(starName, observerAbbrev, comparison, filter, comparisonMag,
                                        magColumn, errorColumn),
-                            tuning);
+                            tuning, written);
     output.close();
     return true;
 }
@@ -96,7 +96,8 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
                              const std::string& starName, const std::string& observerAbbrev,
                              const std::string& comparison, const std::string& filter,
                              double comparisonMag, int magColumn, int errorColumn,
-                             std::string& message, int& omitted, const PipelineTuning& tuning) {
+                             std::string& message, int& omitted, const PipelineTuning& tuning,
+                             const RecordObserver& written) {
     const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
     if (!input.isOpen())
         return false;
@@ -109,7 +110,20 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
     omitted = convertPieces(input.get(), outputFd,
                             runRecords(starName, observerAbbrev, comparison, filter, comparisonMag,
                                        magColumn, errorColumn),
-                            tuning);
+                            tuning, written);
+    return true;
+}
+
+bool CheckFile(const std::string& inputPath, int magColumn, int errorColumn,
+               const ProblemObserver& problem, CheckCounts& counts, std::string& message,
+               const PipelineTuning& tuning) {
+    message = kAllDone;
+    const FileDescriptor input(openInputFile(inputPath));
+    if (!input.isOpen()) {
+        message = kCannotOpenInput;
+        return false;
+    }
+    counts = checkPieces(input.get(), magColumn, errorColumn, tuning, problem);
     return true;
 }
 

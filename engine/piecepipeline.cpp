@@ -7,7 +7,10 @@
 #include "workers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -22,6 +25,8 @@ struct RunSettings {
     int magIndex;
     int errorIndex;
     double comparisonMag;
+    bool checking;    // problems kept and gone past, records only counted
+    bool keepsValues; // each record's numbers kept for an observer
 };
 
 // One piece of the input, and what converting it from start gave: the
@@ -42,14 +47,40 @@ struct Piece {
     std::size_t outputSize = 0;
     ReaderState end;
     long lineEnds = 0;
+    long records = 0;
     int omitted = 0;
     std::exception_ptr failure;
+    // Kept only when the run asks for them.
+    std::vector<RecordValues> values;
+    std::vector<ReaderProblem> problems;
+    std::size_t lastLineBytes = 0; // after the piece's last line end, or all of it
 };
+
+// A token with a problem reads as NaN, and no number text does.
+bool holdsProblem(const double (&numbers)[kRecordNumbers]) {
+    return std::any_of(std::begin(numbers), std::end(numbers),
+                       [](double number) { return std::isnan(number); });
+}
+
+// The bytes of the piece after its last line end (CR, and one LF after
+// it), or all of them when it has none.
+std::size_t bytesAfterLastLineEnd(const Piece& piece) {
+    const unsigned char* const begin = piece.input.get();
+    const void* cr = memrchr(begin, kCarriageReturn, piece.size);
+    if (!cr)
+        return piece.size;
+    std::size_t start = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - begin) + 1;
+    if (start < piece.size && begin[start] == kLineFeed)
+        ++start;
+    return piece.size - start;
+}
 
 // Writes the record of numbers unless its magnitude is missing or it is
 // the blank tail of the input.
 void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool inputAtEnd,
                const RunSettings& run) {
+    if (run.checking && holdsProblem(numbers))
+        return;
     const double magnitude = numbers[run.magIndex];
     if (IsMissingMag(magnitude)) {
         ++piece.omitted;
@@ -57,13 +88,18 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
     }
     if (IsBlankTail(numbers[0], numbers[1], numbers[2], inputAtEnd))
         return;
+    ++piece.records;
+    if (run.checking)
+        return;
+    const RecordValues values{numbers[0], magnitude + run.comparisonMag, numbers[run.errorIndex]};
+    if (run.keepsValues)
+        piece.values.push_back(values);
     // Room grows by doubling and is kept for the next piece: a few
     // allocations in a run, none per record.
     if (piece.output.size() - piece.outputSize < piece.room)
         piece.output.resize(std::max(2 * piece.output.size(), piece.outputSize + piece.room));
     char* const record = piece.output.data() + piece.outputSize;
-    char* const end = writeRecord(record, piece.frame, numbers[0], magnitude + run.comparisonMag,
-                                  numbers[run.errorIndex]);
+    char* const end = writeRecord(record, piece.frame, values.jd, values.magnitude, values.stdDev);
     piece.outputSize = static_cast<std::size_t>(end - piece.output.data());
 }
 
@@ -102,15 +138,21 @@ ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const
 // in the piece, with the records before it).
 void convertPiece(Piece& piece, const RunSettings& run) noexcept {
     piece.outputSize = 0;
+    piece.records = 0;
     piece.omitted = 0;
     piece.failure = nullptr;
-    DataReader reader(piece.input.get(), piece.input.get() + piece.size);
+    piece.values.clear();
+    piece.problems.clear();
+    DataReader reader(piece.input.get(), piece.input.get() + piece.size,
+                      run.checking ? &piece.problems : nullptr);
     try {
         piece.end = readPiece(piece, reader, piece.start, run);
     } catch (...) {
         piece.failure = std::current_exception();
     }
     piece.lineEnds = reader.line() - 1;
+    if (run.checking)
+        piece.lastLineBytes = bytesAfterLastLineEnd(piece);
 }
 
 // Throws a piece's failure, a data error located by its line in the whole
@@ -125,23 +167,32 @@ void convertPiece(Piece& piece, const RunSettings& run) noexcept {
     }
 }
 
-} // namespace
+// What a run hands on in the order of the file, as each piece is written.
+struct RunObservers {
+    const RecordObserver* written;
+    const ProblemObserver* problem;
+};
 
 // Everything between opening and closing the files. The input is cut into
 // pieces, converted side by side, and written in order. A piece is first
 // converted as if a record began at its start, as one does after the line
 // end it is cut at; if the piece before it ends elsewhere (a record going
 // on over several lines, a line longer than a piece), it is converted again
-// from there before it is written.
-int convertPieces(int inputFd, int outputFd, const RunRecords& records,
-                  const PipelineTuning& tuning) {
+// from there before it is written. A check writes nothing: outputFd is not
+// used.
+CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
+                      const PipelineTuning& tuning, const RunObservers& observers) {
     const int magColumn = records.magColumn;
     const int errorColumn = records.errorColumn;
     // The Julian Date and columns 2 and 3 decide a blank tail; every other
     // column but the two written is only checked.
     const RunSettings run{1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) |
                               1u << (errorColumn - 1),
-                          magColumn - 1, errorColumn - 1, records.comparisonMag};
+                          magColumn - 1,
+                          errorColumn - 1,
+                          records.comparisonMag,
+                          observers.problem != nullptr,
+                          observers.written != nullptr && *observers.written};
     const std::size_t threads = workerThreads(tuning.mostWorkers);
     // One piece for each thread to convert, one being read and one being
     // written.
@@ -153,13 +204,28 @@ int convertPieces(int inputFd, int outputFd, const RunRecords& records,
     Workers workers(threads, slots, [&](std::size_t n) { convertPiece(pieces[n], run); });
     InputPieces input(inputFd, tuning.pieceBytes);
 
-    int omitted = 0;
+    CheckCounts counts;
     ReaderState state; // where the next piece to write begins
     constexpr int kHeaderLines = 2;
     state.headerLines = kHeaderLines;
     long lineEnds = 0;
+    // The bytes of the current line in the pieces already written: a
+    // problem on a piece's first line is that far further along its line.
+    std::size_t lineBytesBefore = 0;
     std::size_t begun = 0;
     std::size_t written = 0;
+    const auto tellProblems = [&](const Piece& piece) {
+        for (const ReaderProblem& p : piece.problems) {
+            const long column =
+                p.line == 1 ? static_cast<long>(lineBytesBefore) + p.column : p.column;
+            (*observers.problem)(
+                {p.status == ReadStatus::overflow ? kFloatingPointOverflow : kInvalidNumericInput,
+                 lineEnds + p.line, column, p.token});
+        }
+        counts.problems += static_cast<long>(piece.problems.size());
+        lineBytesBefore =
+            piece.lineEnds > 0 ? piece.lastLineBytes : lineBytesBefore + piece.lastLineBytes;
+    };
     const auto writeNext = [&] {
         const std::size_t n = written % slots;
         Piece& piece = pieces[n];
@@ -168,18 +234,25 @@ int convertPieces(int inputFd, int outputFd, const RunRecords& records,
             piece.start = state;
             convertPiece(piece, run);
         }
-        omitted += piece.omitted;
+        counts.omitted += piece.omitted;
+        counts.records += piece.records;
         const std::string_view text(piece.output.data(), piece.outputSize);
         if (piece.failure) {
             // The records before the failing one belong in the output; a
             // failure to write them is dropped for the first one.
             try {
-                writeAll(outputFd, text);
+                if (!run.checking)
+                    writeAll(outputFd, text);
             } catch (const ConversionError&) {
             }
             throwFailure(piece, lineEnds);
         }
-        writeAll(outputFd, text);
+        if (run.checking)
+            tellProblems(piece);
+        else
+            writeAll(outputFd, text);
+        for (const RecordValues& values : piece.values)
+            (*observers.written)(values);
         lineEnds += piece.lineEnds;
         state = piece.end;
         ++written;
@@ -203,7 +276,20 @@ int convertPieces(int inputFd, int outputFd, const RunRecords& records,
     }
     while (written < begun)
         writeNext();
-    return omitted;
+    return counts;
+}
+
+} // namespace
+
+int convertPieces(int inputFd, int outputFd, const RunRecords& records,
+                  const PipelineTuning& tuning, const RecordObserver& written) {
+    return runPieces(inputFd, outputFd, records, tuning, {&written, nullptr}).omitted;
+}
+
+CheckCounts checkPieces(int inputFd, int magColumn, int errorColumn, const PipelineTuning& tuning,
+                        const ProblemObserver& problem) {
+    const RunRecords records{makeRecordFrame({}, {}, {}, {}), magColumn, errorColumn, 0};
+    return runPieces(inputFd, -1, records, tuning, {nullptr, &problem});
 }
 
 } // namespace ftk

@@ -7,6 +7,8 @@
 #include "recordlayout.h"
 
 #include <cstddef>
+#include <functional>
+#include <string>
 
 namespace ftk {
 
@@ -34,11 +36,52 @@ struct RunRecords {
     double comparisonMag;
 };
 
+// The numbers a record is written with: its Julian Date, its magnitude
+// (with the comparison's added) and its standard deviation.
+struct RecordValues {
+    double jd;
+    double magnitude;
+    double stdDev;
+};
+
+// Told the numbers of every record in the order they are written.
+using RecordObserver = std::function<void(const RecordValues&)>;
+
+// A token of the input that is no number (what is kInvalidNumericInput) or
+// a number beyond the double range (kFloatingPointOverflow), at its line of
+// the file and its column (bytes, 1 for a line's first).
+struct DataProblem {
+    std::string what;
+    long line;
+    long column;
+    std::string token;
+};
+
+using ProblemObserver = std::function<void(const DataProblem&)>;
+
+// What a check found: the records that would be written and the
+// observations left out for a missing magnitude, among the records without
+// a problem, and the problems.
+struct CheckCounts {
+    long records = 0;
+    int omitted = 0;
+    long problems = 0;
+};
+
 // Skips the input's header and writes a record for each observation, as
 // one pass from the start would; returns the observations left out for a
 // missing magnitude. Throws ConversionError for bad data (with its line and
-// token) or a refused read or write, once the records before it are written.
+// token) or a refused read or write, once the records before it are written
+// (and told to written, when given).
 int convertPieces(int inputFd, int outputFd, const RunRecords& records,
-                  const PipelineTuning& tuning);
+                  const PipelineTuning& tuning, const RecordObserver& written = {});
+
+// Reads the input as convertPieces does, writing nothing, and goes on after
+// a bad token as after a number: each one is told to problem, in the order
+// of the file, the first of them the one convertPieces stops at. A record
+// holding a problem is neither counted as written nor as left out. Throws
+// ConversionError for a refused read.
+CheckCounts checkPieces(int inputFd, int magColumn, int errorColumn, const PipelineTuning& tuning,
+                        const ProblemObserver& problem);
 
 } // namespace ftk
