@@ -25,7 +25,9 @@ need_packages() {
 # What building the program needs, and the font its window is laid out for.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
 # What the tests need besides: GoogleTest, Google Benchmark, an X server and
-# xdotool for the end-to-end test, clang with its runtime for the fuzzers.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
+# xdotool for the end-to-end test, clang with its runtime for the fuzzers,
+# rsvg-convert to render the light curve.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang libclang-rt-14-dev
+    librsvg2-bin)
 
 build_jobs() { nproc 2>/dev/null || echo 2; }
