@@ -309,7 +309,9 @@ TEST(Cli, PrintsHelpAndVersion) {
     const Result help = run(dir, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: ", 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("--mag-column <N>"), std::string::npos);
+    for (const char* option : {"--mag-column <N>", "--output-dir <DIR>", "--check", "--plot[=FILE]",
+                               "--output-dir DIR INPUT...", "--check INPUT..."})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(run(dir, {"-h"}).out, help.out);
     const Result version = run(dir, {"-V"});
     EXPECT_EQ(version.exitCode, 0);
