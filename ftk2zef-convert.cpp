@@ -356,11 +356,9 @@ Written convertFile(const Settings& s) {
     std::string message;
     Written written;
     std::vector<ftk::RecordValues> records;
-    const ftk::RecordObserver count = [&](const ftk::RecordValues& values) {
-        ++written.records;
-        if (!s.plot.empty())
-            records.push_back(values);
-    };
+    ftk::RunObserver observer;
+    if (!s.plot.empty())
+        observer.written = [&](const ftk::RecordValues& values) { records.push_back(values); };
     bool converted;
     try {
         converted =
@@ -368,15 +366,16 @@ Written convertFile(const Settings& s) {
                 ? ftk::ConvertFileToDescriptor(s.input, STDOUT_FILENO, s.star, s.observer,
                                                s.comparison, s.filter, s.comparisonMag, s.magColumn,
                                                ftk::errorColumnOf(s.magColumn), message,
-                                               written.omitted, s.tuning, count)
+                                               written.omitted, s.tuning, &observer)
                 : ftk::ConvertFile(s.input, s.output, s.star, s.observer, s.comparison, s.filter,
                                    s.comparisonMag, s.magColumn, ftk::errorColumnOf(s.magColumn),
-                                   message, written.omitted, s.tuning, count);
+                                   message, written.omitted, s.tuning, &observer);
     } catch (const ftk::ConversionError& error) {
         throw Stop{kExitFailure, locatedError(s, error)};
     }
     if (!converted)
         throw Stop{kExitFailure, message};
+    written.records = observer.records;
     if (!s.plot.empty())
         writePlot(s, records, written.omitted);
     return written;

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <unordered_set>
 
 namespace ftkcli {
 
@@ -43,6 +45,12 @@ constexpr double kMostBarSpanRatio = 3;
 // Many points get smaller markers and thinner bars, so that the curve is
 // not one blot.
 constexpr std::size_t kManyPoints = 1000;
+// Beyond this many records the picture would grow by every one of them
+// without showing more: a point on the spot of one already drawn (kSpot
+// pixels square) is left out, and so are the bars, which then only blot
+// the curve; a million records make a picture of a few megabytes at most.
+constexpr std::size_t kMostDrawnEach = 20000;
+constexpr double kSpot = 1;
 
 double labelWidth(const std::string& text) { return kCharWidth * static_cast<double>(text.size()); }
 
@@ -224,11 +232,17 @@ std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
 
     // The records: each bar, then each point over them.
     const bool many = records.size() > kManyPoints;
+    const bool thinned = records.size() > kMostDrawnEach;
+    std::unordered_set<std::uint64_t> drawn;
+    const auto isNewSpot = [&](double x, double y) {
+        const auto spot = [](double at) { return static_cast<std::uint64_t>(at / kSpot); };
+        return !thinned || drawn.insert(spot(x) << 32 | spot(y)).second;
+    };
     svg += std::string("<g class=\"bars\" clip-path=\"url(#area)\" stroke=\"#7a9cc6\" "
                        "stroke-width=\"") +
            (many ? "0.5" : "1.2") + "\">\n";
     for (const ftk::RecordValues& r : records) {
-        if (isFinite(r) && barOf(r) > 0)
+        if (!thinned && isFinite(r) && barOf(r) > 0)
             svg += line(xOf(r.jd), yOf(r.magnitude - barOf(r)), xOf(r.jd),
                         yOf(r.magnitude + barOf(r)));
     }
@@ -236,7 +250,7 @@ std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
     svg += std::string("<g class=\"points\" clip-path=\"url(#area)\" fill=\"#1f4e8c\">\n");
     const std::string radius = many ? "1.5" : "3.5";
     for (const ftk::RecordValues& r : records) {
-        if (isFinite(r))
+        if (isFinite(r) && isNewSpot(xOf(r.jd), yOf(r.magnitude)))
             svg += "<circle cx=\"" + number(xOf(r.jd)) + "\" cy=\"" + number(yOf(r.magnitude)) +
                    "\" r=\"" + radius + "\"/>\n";
     }
@@ -245,7 +259,8 @@ std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
     // The counts in the top right corner, above the plotting area, where no
     // point can hide them.
     const std::string counts = plural(static_cast<long>(records.size()), "record", "records") +
-                               ", " + plural(labels.omitted, "omitted", "omitted");
+                               ", " + plural(labels.omitted, "omitted", "omitted") +
+                               (thinned ? "; too many for error bars" : "");
     svg += label(kLeft + plotWidth, kTop - kFontSize / 2, "end", counts,
                  " class=\"counts\" fill=\"#444\"");
     svg += "</svg>\n";

@@ -72,7 +72,7 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& starName, const std::string& observerAbbrev,
                  const std::string& comparison, const std::string& filter, double comparisonMag,
                  int magColumn, int errorColumn, std::string& message, int& omitted,
-                 const PipelineTuning& tuning, const RecordObserver& written) {
+                 const PipelineTuning& tuning, RunObserver* observer) {
     const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
     if (!input.isOpen())
         return false;
@@ -87,7 +87,7 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
     omitted = convertPieces(input.get(), output.get(),
                             runRecords(starName, observerAbbrev, comparison, filter, comparisonMag,
                                        magColumn, errorColumn),
-                            tuning, written);
+                            tuning, observer);
     output.close();
     return true;
 }
@@ -97,7 +97,7 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
                              const std::string& comparison, const std::string& filter,
                              double comparisonMag, int magColumn, int errorColumn,
                              std::string& message, int& omitted, const PipelineTuning& tuning,
-                             const RecordObserver& written) {
+                             RunObserver* observer) {
     const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
     if (!input.isOpen())
         return false;
@@ -110,7 +110,7 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
     omitted = convertPieces(input.get(), outputFd,
                             runRecords(starName, observerAbbrev, comparison, filter, comparisonMag,
                                        magColumn, errorColumn),
-                            tuning, written);
+                            tuning, observer);
     return true;
 }
 

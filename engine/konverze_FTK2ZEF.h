@@ -33,13 +33,13 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& comparison, const std::string& filter, double comparisonMag,
                  int magColumn, int errorColumn, std::string& message, int& omitted);
 
-// The same, run with tuning instead of the defaults, with the numbers of
-// every record written told to written when it is given.
+// The same, run with tuning instead of the defaults, telling the observer,
+// when given, of the records written.
 bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& starName, const std::string& observerAbbrev,
                  const std::string& comparison, const std::string& filter, double comparisonMag,
                  int magColumn, int errorColumn, std::string& message, int& omitted,
-                 const PipelineTuning& tuning, const RecordObserver& written = {});
+                 const PipelineTuning& tuning, RunObserver* observer = nullptr);
 
 // ConvertFile into outputFd, already open for writing (standard output, a
 // pipe); outputFd stays open. The same refusals, with "Cannot create the
@@ -49,7 +49,7 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
                              const std::string& comparison, const std::string& filter,
                              double comparisonMag, int magColumn, int errorColumn,
                              std::string& message, int& omitted, const PipelineTuning& tuning = {},
-                             const RecordObserver& written = {});
+                             RunObserver* observer = nullptr);
 
 // Reads inputPath as ConvertFile would, writes nothing, and goes on after
 // every bad token: each is told to problem in the order of the file, the

@@ -169,7 +169,7 @@ void convertPiece(Piece& piece, const RunSettings& run) noexcept {
 
 // What a run hands on in the order of the file, as each piece is written.
 struct RunObservers {
-    const RecordObserver* written;
+    RunObserver* written; // none: nothing told
     const ProblemObserver* problem;
 };
 
@@ -192,7 +192,7 @@ CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
                           errorColumn - 1,
                           records.comparisonMag,
                           observers.problem != nullptr,
-                          observers.written != nullptr && *observers.written};
+                          observers.written != nullptr && observers.written->written};
     const std::size_t threads = workerThreads(tuning.mostWorkers);
     // One piece for each thread to convert, one being read and one being
     // written.
@@ -251,8 +251,11 @@ CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
             tellProblems(piece);
         else
             writeAll(outputFd, text);
-        for (const RecordValues& values : piece.values)
-            (*observers.written)(values);
+        if (observers.written) {
+            observers.written->records += piece.records;
+            for (const RecordValues& values : piece.values)
+                observers.written->written(values);
+        }
         lineEnds += piece.lineEnds;
         state = piece.end;
         ++written;
@@ -282,8 +285,8 @@ CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
 } // namespace
 
 int convertPieces(int inputFd, int outputFd, const RunRecords& records,
-                  const PipelineTuning& tuning, const RecordObserver& written) {
-    return runPieces(inputFd, outputFd, records, tuning, {&written, nullptr}).omitted;
+                  const PipelineTuning& tuning, RunObserver* observer) {
+    return runPieces(inputFd, outputFd, records, tuning, {observer, nullptr}).omitted;
 }
 
 CheckCounts checkPieces(int inputFd, int magColumn, int errorColumn, const PipelineTuning& tuning,

@@ -44,8 +44,14 @@ struct RecordValues {
     double stdDev;
 };
 
-// Told the numbers of every record in the order they are written.
-using RecordObserver = std::function<void(const RecordValues&)>;
+// What a run tells beside its output, as it writes its records.
+struct RunObserver {
+    // Told the numbers of every record in the order they are written, when
+    // set.
+    std::function<void(const RecordValues&)> written;
+    // The records written so far.
+    long records = 0;
+};
 
 // A token of the input that is no number (what is kInvalidNumericInput) or
 // a number beyond the double range (kFloatingPointOverflow), at its line of
@@ -72,9 +78,9 @@ struct CheckCounts {
 // one pass from the start would; returns the observations left out for a
 // missing magnitude. Throws ConversionError for bad data (with its line and
 // token) or a refused read or write, once the records before it are written
-// (and told to written, when given).
+// (and told to the observer, when given).
 int convertPieces(int inputFd, int outputFd, const RunRecords& records,
-                  const PipelineTuning& tuning, const RecordObserver& written = {});
+                  const PipelineTuning& tuning, RunObserver* observer = nullptr);
 
 // Reads the input as convertPieces does, writing nothing, and goes on after
 // a bad token as after a number: each one is told to problem, in the order

@@ -158,11 +158,14 @@ TEST(LightCurve, DrawsTheRecordsOfARealConversion) {
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     std::vector<ftk::RecordValues> records;
+    ftk::RunObserver observer;
+    observer.written = [&](const ftk::RecordValues& r) { records.push_back(r); };
     std::string message;
     int omitted = 0;
     ASSERT_TRUE(ftk::ConvertFile(FTK2ZEF_FIXTURES "/chcyg.dat", dir.path("engine.txt"), "CH Cyg",
                                  "AO", "A", "V", 0, 4, 5, message, omitted, ftk::PipelineTuning(),
-                                 [&](const ftk::RecordValues& r) { records.push_back(r); }));
+                                 &observer));
+    EXPECT_EQ(observer.records, static_cast<long>(records.size()));
     ASSERT_EQ(readFile(dir.path("engine.txt")), readFile(dir.path("night.txt")));
 
     const Picture picture = parsed(readFile(dir.path("night.svg")));
@@ -213,6 +216,25 @@ TEST(LightCurve, ReadsWellForAnyNumberOfRecordsAndAnySpan) {
         EXPECT_EQ(picture.counts, std::to_string(c.records) +
                                       (c.records == 1 ? " record" : " records") + ", 2 omitted");
     }
+}
+
+// Beyond tens of thousands of records the picture draws each spot once and
+// no bars, so that it stays small.
+TEST(LightCurve, DrawsVeryManyRecordsOncePerSpot) {
+    std::vector<ftk::RecordValues> records = randomRecords(200000, 2452345, 30, 11);
+    // A curve, as a star's is: most records fall on spots of others.
+    for (ftk::RecordValues& r : records)
+        r.magnitude = 10 + std::sin(r.jd) + r.magnitude / 100;
+    const std::string svg = ftkcli::lightCurveSvg(records, kLabels);
+    const Picture picture = parsed(svg);
+    const std::size_t bars = svg.find("class=\"bars\"");
+    ASSERT_NE(bars, std::string::npos);
+    EXPECT_EQ(svg.substr(bars, svg.find("</g>", bars) - bars).find("<line"), std::string::npos);
+    EXPECT_LT(picture.points.size(), records.size() / 4);
+    EXPECT_GT(picture.points.size(), 1000u);
+    EXPECT_EQ(picture.counts, "200000 records, 2 omitted; too many for error bars");
+    expectRoundTicks(picture.xTicks, "JD");
+    expectNoOverlap(picture);
 }
 
 // Dates before JD 2400000 are shown whole; no records give an empty frame.
