@@ -7,13 +7,13 @@
 #include "ioerror.h"
 #include "konverze_FTK2ZEF.h"
 #include "lightcurve.h"
+#include "paths.h"
 #include "realtext.h"
 #include "version.h"
 #include "wording.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <getopt.h>
 #include <optional>
 #include <string>
@@ -25,7 +25,6 @@ namespace {
 
 using ftkcli::kProgram;
 constexpr const char* kStandardOutput = "-";
-constexpr const char* kPlotExtension = ".svg";
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
@@ -254,11 +253,6 @@ void checkCombination(const Options& o) {
     }
 }
 
-// The light curve's file beside output.
-std::string plotBeside(const std::string& output) {
-    return std::filesystem::path(output).replace_extension(kPlotExtension).string();
-}
-
 Settings settingsFrom(const Options& o) {
     checkCombination(o);
     Settings s;
@@ -266,7 +260,7 @@ Settings settingsFrom(const Options& o) {
         s.input = o.files[0];
         s.output = o.files[1];
         if (o.plot)
-            s.plot = o.plot->empty() ? plotBeside(s.output) : *o.plot;
+            s.plot = o.plot->empty() ? ftkcli::plotPathBeside(s.output) : *o.plot;
     }
     s.force = o.force;
     s.quiet = o.quiet;
@@ -322,15 +316,6 @@ std::string locatedError(const Settings& s, const ftk::ConversionError& error) {
            error.token() + "\"";
 }
 
-// The light curve may replace neither the output nor the input.
-void checkPlotPath(const Settings& s) {
-    struct stat plot, input;
-    if (s.plot == s.output ||
-        (::stat(s.plot.c_str(), &plot) == 0 && ::stat(s.input.c_str(), &input) == 0 &&
-         plot.st_dev == input.st_dev && plot.st_ino == input.st_ino))
-        throw Stop{kExitFailure, s.plot + ": the light curve would replace its own data"};
-}
-
 void writePlot(const Settings& s, const std::vector<ftk::RecordValues>& records, int omitted) {
     try {
         ftkcli::writeTextFile(
@@ -351,8 +336,9 @@ struct Written {
 Written convertFile(const Settings& s) {
     if (s.output != kStandardOutput && !s.force && fileExists(s.output))
         throw Stop{kExitFailure, s.output + ": the output file exists (use --force to overwrite)"};
-    if (!s.plot.empty())
-        checkPlotPath(s);
+    // The light curve may replace neither the output nor the input.
+    if (!s.plot.empty() && (s.plot == s.output || ftkcli::namesSameFile(s.plot, s.input)))
+        throw Stop{kExitFailure, s.plot + ": the light curve would replace its own data"};
     std::string message;
     Written written;
     std::vector<ftk::RecordValues> records;
@@ -402,7 +388,7 @@ int convertBatch(const Settings& s, const Options& o) {
         file.output = output;
         file.tuning = tuning;
         if (o.plot)
-            file.plot = plotBeside(output);
+            file.plot = ftkcli::plotPathBeside(output);
         ftkcli::FileOutcome outcome;
         try {
             const Written written = convertFile(file);

@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include "paths.h"
 #include "wording.h"
 
 #include <algorithm>
@@ -17,24 +18,10 @@ namespace ftkcli {
 
 namespace {
 
-constexpr const char* kOutputExtension = ".txt";
 constexpr const char* kStandardInput = "-";
 // A batch shows its progress on a terminal once it has taken this long.
 constexpr auto kProgressAfter = std::chrono::seconds(1);
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
-
-struct FileIdentity {
-    dev_t device;
-    ino_t inode;
-};
-
-bool identityOf(const std::string& path, FileIdentity& identity) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return false;
-    identity = {info.st_dev, info.st_ino};
-    return true;
-}
 
 bool exists(const std::string& path) {
     struct stat info;
@@ -65,11 +52,6 @@ std::string failureLine(const std::string& input, const std::string& failure) {
 
 } // namespace
 
-std::string outputPathFor(const std::string& input, const std::string& dir) {
-    const std::string stem = std::filesystem::path(input).stem().string();
-    return (std::filesystem::path(dir) / (stem + kOutputExtension)).string();
-}
-
 std::string batchRefusal(const Batch& batch) {
     struct stat info;
     if (::stat(batch.outputDir.c_str(), &info) != 0)
@@ -88,12 +70,8 @@ std::string batchRefusal(const Batch& batch) {
     }
     // An output that exists may be another name of an input.
     for (const std::string& output : outputs) {
-        FileIdentity out;
-        if (!identityOf(output, out))
-            continue;
         for (const std::string& input : batch.inputs) {
-            FileIdentity in;
-            if (identityOf(input, in) && in.device == out.device && in.inode == out.inode)
+            if (namesSameFile(input, output))
                 return "the output " + output + " would be the input " + input;
         }
     }

@@ -30,10 +30,6 @@ struct Batch {
     bool quiet = false; // report failures only
 };
 
-// The output of input in dir: its name with its last extension replaced by
-// ".txt".
-std::string outputPathFor(const std::string& input, const std::string& dir);
-
 // Why the batch cannot run at all, before anything is written: two inputs
 // with one output, an output that is one of the inputs, a missing output
 // folder, an input "-". Empty when it can.
