@@ -1,11 +1,16 @@
 // ftk2zef-convert: the window program's conversion for scripts and many
 // files. It writes byte for byte what the window writes.
+#include "batch.h"
+#include "check.h"
 #include "fieldrules.h"
 #include "init.h"
 #include "ioerror.h"
 #include "konverze_FTK2ZEF.h"
+#include "lightcurve.h"
+#include "paths.h"
 #include "realtext.h"
 #include "version.h"
+#include "wording.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kProgram = "ftk2zef-convert";
+using ftkcli::kProgram;
 constexpr const char* kStandardOutput = "-";
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
@@ -34,10 +39,7 @@ struct Stop {
 
 Stop usage(const std::string& reason) { return {kExitUsage, reason}; }
 
-void printLine(const std::string& text) {
-    std::fputs(text.c_str(), stderr);
-    std::fputc('\n', stderr);
-}
+void printLine(const std::string& text) { ftkcli::printLine(stderr, text); }
 
 int report(const Stop& stop) {
     printLine(std::string(kProgram) + ": " + stop.text);
@@ -57,6 +59,8 @@ struct Settings {
     double comparisonMag = 0;
     bool force = false;
     bool quiet = false;
+    std::string plot; // the light curve's file; none when empty
+    ftk::PipelineTuning tuning;
 };
 
 std::string magColumnRange() {
@@ -97,15 +101,25 @@ constexpr const char* kHelp =
     "  --comparison-mag <MAG>   Add MAG to every magnitude (decimal point).\n"
     "  --config <FILE>          Take the defaults from FILE, a settings file of the\n"
     "                           window program (init.cfg).\n"
-    "  --force                  Overwrite OUTPUT if it exists.\n"
+    "  --force                  Overwrite OUTPUT if it exists (with --output-dir:\n"
+    "                           replace outputs that exist instead of skipping\n"
+    "                           them).\n"
     "  -q, --quiet              Print nothing on success.\n"
+    "  --output-dir <DIR>       Convert every INPUT into DIR, each named as its\n"
+    "                           INPUT with the last extension replaced by .txt.\n"
+    "  --check                  Write nothing; list every bad token of each INPUT\n"
+    "                           as IN:LINE:COLUMN, and the records each would\n"
+    "                           give. Needs no star, comparison or filter.\n"
+    "  --plot[=FILE]            Also draw the records written as a light curve\n"
+    "                           in SVG: into FILE, or beside each output file\n"
+    "                           with the extension .svg.\n"
     "\n"
     "Arguments:\n"
     "  INPUT                    Fotrakon data file.\n"
     "  OUTPUT                   Output file, or - for standard output.\n";
 
 // Codes of the options without a short name, beyond every byte value.
-enum LongOnly : int { kObserver = 256, kComparisonMag, kConfig, kForce };
+enum LongOnly : int { kObserver = 256, kComparisonMag, kConfig, kForce, kOutputDir, kCheck, kPlot };
 
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -119,6 +133,9 @@ constexpr option kLongOptions[] = {
     {"config", required_argument, nullptr, kConfig},
     {"force", no_argument, nullptr, kForce},
     {"quiet", no_argument, nullptr, 'q'},
+    {"output-dir", required_argument, nullptr, kOutputDir},
+    {"check", no_argument, nullptr, kCheck},
+    {"plot", optional_argument, nullptr, kPlot},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -132,6 +149,9 @@ constexpr int kFileName = 1;
 struct Options {
     std::vector<std::string> files;
     std::optional<std::string> star, comparison, filter, observer, magColumn, comparisonMag, config;
+    std::optional<std::string> outputDir;
+    std::optional<std::string> plot; // empty: beside the output
+    bool check = false;
     bool help = false;
     bool version = false;
     bool force = false;
@@ -193,6 +213,9 @@ Options optionsFrom(int argc, char* argv[]) {
         case kConfig: o.config = optarg; break;
         case kForce: o.force = true; break;
         case 'q': o.quiet = true; break;
+        case kOutputDir: o.outputDir = optarg; break;
+        case kCheck: o.check = true; break;
+        case kPlot: o.plot = optarg ? optarg : ""; break;
         default: throw usage(refusal(code, argv[optind - 1]));
         }
     }
@@ -236,12 +259,32 @@ std::string requiredText(const Options& o, const std::optional<std::string>& giv
     return recordText(fromConfig, settingsLine(o, configLine));
 }
 
-Settings settingsFrom(const Options& o) {
-    if (o.files.size() != 2)
+// The options that do not go together, and the files each way of running
+// takes.
+void checkCombination(const Options& o) {
+    if (o.check && (o.outputDir || o.plot))
+        throw usage("--check writes nothing: it takes neither --output-dir nor --plot");
+    if (o.outputDir && o.plot && !o.plot->empty())
+        throw usage("--plot=FILE is for a single conversion; with --output-dir use --plot");
+    if (o.check || o.outputDir) {
+        if (o.files.empty())
+            throw usage("expected at least one INPUT");
+    } else if (o.files.size() != 2) {
         throw usage("expected INPUT and OUTPUT");
+    } else if (o.plot && o.plot->empty() && o.files[1] == kStandardOutput) {
+        throw usage("--plot without FILE needs an OUTPUT file, not -");
+    }
+}
+
+Settings settingsFrom(const Options& o) {
+    checkCombination(o);
     Settings s;
-    s.input = o.files[0];
-    s.output = o.files[1];
+    if (!o.check && !o.outputDir) {
+        s.input = o.files[0];
+        s.output = o.files[1];
+        if (o.plot)
+            s.plot = o.plot->empty() ? ftkcli::plotPathBeside(s.output) : *o.plot;
+    }
     s.force = o.force;
     s.quiet = o.quiet;
 
@@ -255,10 +298,13 @@ Settings settingsFrom(const Options& o) {
         }
     }
 
-    s.star = requiredText(o, o.star, "--star", config.starName, kStarLine);
-    s.comparison =
-        requiredText(o, o.comparison, "--comparison", config.comparison, kComparisonLine);
-    s.filter = requiredText(o, o.filter, "--filter", config.filter, kFilterLine);
+    // A check writes no record, so it needs none of the record's texts.
+    if (!o.check) {
+        s.star = requiredText(o, o.star, "--star", config.starName, kStarLine);
+        s.comparison =
+            requiredText(o, o.comparison, "--comparison", config.comparison, kComparisonLine);
+        s.filter = requiredText(o, o.filter, "--filter", config.filter, kFilterLine);
+    }
     // An empty abbreviation is written as "--", as the window does.
     std::string observer;
     if (o.observer)
@@ -300,30 +346,93 @@ std::string locatedError(const Settings& s, const ftk::ConversionError& error) {
            error.token() + "\"";
 }
 
-int convert(const Settings& s) {
+void writePlot(const Settings& s, const std::vector<ftk::RecordValues>& records,
+               std::int64_t omitted) {
+    try {
+        ftkcli::writeTextFile(
+            s.plot,
+            ftkcli::lightCurveSvg(records, {s.star, s.filter, s.comparison, s.observer, omitted}));
+    } catch (const ftk::ConversionError& error) {
+        throw Stop{kExitFailure, s.plot + ": " + error.what()};
+    }
+}
+
+struct Written {
+    std::int64_t records = 0;
+    std::int64_t omitted = 0;
+};
+
+// One file's conversion, the way both a single conversion and each file of
+// a batch run it; throws Stop when it fails.
+Written convertFile(const Settings& s) {
     if (s.output != kStandardOutput && !s.force && fileExists(s.output))
         throw Stop{kExitFailure, s.output + ": the output file exists (use --force to overwrite)"};
+    // The light curve may replace neither the output nor the input.
+    if (!s.plot.empty() && (s.plot == s.output || ftkcli::namesSameFile(s.plot, s.input)))
+        throw Stop{kExitFailure, s.plot + ": the light curve would replace its own data"};
     std::string message;
-    std::int64_t omitted = 0;
+    Written written;
+    std::vector<ftk::RecordValues> records;
+    ftk::RunObserver observer;
+    if (!s.plot.empty())
+        observer.written = [&](const ftk::RecordValues& values) { records.push_back(values); };
     bool converted;
     try {
         converted =
             s.output == kStandardOutput
                 ? ftk::ConvertFileToDescriptor(s.input, STDOUT_FILENO, s.star, s.observer,
                                                s.comparison, s.filter, s.comparisonMag, s.magColumn,
-                                               ftk::errorColumnOf(s.magColumn), message, omitted)
+                                               ftk::errorColumnOf(s.magColumn), message,
+                                               written.omitted, s.tuning, &observer)
                 : ftk::ConvertFile(s.input, s.output, s.star, s.observer, s.comparison, s.filter,
                                    s.comparisonMag, s.magColumn, ftk::errorColumnOf(s.magColumn),
-                                   message, omitted);
+                                   message, written.omitted, s.tuning, &observer);
     } catch (const ftk::ConversionError& error) {
         throw Stop{kExitFailure, locatedError(s, error)};
     }
     if (!converted)
         throw Stop{kExitFailure, message};
+    written.records = observer.records;
+    if (!s.plot.empty())
+        writePlot(s, records, written.omitted);
+    return written;
+}
+
+int convert(const Settings& s) {
+    const Written written = convertFile(s);
     if (!s.quiet)
-        printLine("Converted successfully. " + std::to_string(omitted) +
+        printLine("Converted successfully. " + std::to_string(written.omitted) +
                   " non-blank lines omitted.");
     return 0;
+}
+
+// Every INPUT into the folder, each file the way convert() does it.
+int convertBatch(const Settings& s, const Options& o) {
+    const ftkcli::Batch batch{o.files, *o.outputDir, s.force, s.quiet};
+    const std::string refusal = ftkcli::batchRefusal(batch);
+    if (!refusal.empty())
+        throw usage(refusal);
+    return ftkcli::runBatch(batch, [&](const std::string& input, const std::string& output,
+                                       const ftk::PipelineTuning& tuning) {
+        Settings file = s;
+        file.input = input;
+        file.output = output;
+        file.tuning = tuning;
+        if (o.plot)
+            file.plot = ftkcli::plotPathBeside(output);
+        ftkcli::FileOutcome outcome;
+        try {
+            const Written written = convertFile(file);
+            outcome = {true, {}, written.records, written.omitted};
+        } catch (const Stop& stop) {
+            outcome.failure = stop.text;
+        } catch (const std::bad_alloc&) {
+            outcome.failure = ftk::kOutOfMemory;
+        } catch (const std::exception& error) {
+            outcome.failure = error.what();
+        }
+        return outcome;
+    });
 }
 
 } // namespace
@@ -332,7 +441,10 @@ int main(int argc, char* argv[]) {
     try {
         const Options options = optionsFrom(argc, argv);
         if (options.help) {
-            std::printf("Usage: %s [options] INPUT OUTPUT\n", argv[0]);
+            std::printf("Usage: %s [options] INPUT OUTPUT\n"
+                        "       %s [options] --output-dir DIR INPUT...\n"
+                        "       %s [options] --check INPUT...\n",
+                        argv[0], argv[0], argv[0]);
             std::printf(kHelp, ftk::kDefaultObserver, ftk::kFirstMagColumn, ftk::kLastMagColumn,
                         ftk::kFirstMagColumn);
             return 0;
@@ -341,7 +453,12 @@ int main(int argc, char* argv[]) {
             std::printf("%s %s\n", kProgram, ftk::programVersion());
             return 0;
         }
-        return convert(settingsFrom(options));
+        const Settings settings = settingsFrom(options);
+        if (options.check)
+            return ftkcli::checkFiles(options.files, settings.magColumn, settings.quiet);
+        if (options.outputDir)
+            return convertBatch(settings, options);
+        return convert(settings);
     } catch (const Stop& stop) {
         return report(stop);
     } catch (const std::bad_alloc&) {

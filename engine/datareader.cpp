@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #ifdef FTK2ZEF_HAS_SSE2
@@ -129,8 +130,9 @@ bool operator==(const ReaderState& a, const ReaderState& b) {
 // The piece has a chunk of zero bytes after its data, so the 64 bytes from
 // any byte of it may be classified; zero is a separator, so no token and no
 // line end is seen there.
-DataReader::DataReader(const unsigned char* begin, const unsigned char* end)
-    : next_(begin), end_(end) {}
+DataReader::DataReader(const unsigned char* begin, const unsigned char* end,
+                       std::vector<ReaderProblem>* problems)
+    : begin_(begin), next_(begin), end_(end), problems_(problems) {}
 
 bool DataReader::skipLine() {
     // Usually the line end follows the record's last number at once.
@@ -360,8 +362,25 @@ int DataReader::checkedInChunk(int count) {
 // text and line when it is no number.
 void DataReader::readFully(std::string_view token, bool wanted, double& value) const {
     const ReadStatus status = wanted ? readReal(token, value) : checkReal(token);
-    if (status != ReadStatus::ok)
+    if (status == ReadStatus::ok)
+        return;
+    if (!problems_)
         throwDataError(status, token);
+    problems_->push_back({status, line_, columnOf(token), std::string(token)});
+    value = std::numeric_limits<double>::quiet_NaN();
+}
+
+// Only a problem needs its column: the line's start is looked for then,
+// back from the token, instead of being kept up to date at every line end.
+long DataReader::columnOf(std::string_view token) const {
+    const auto* const at = reinterpret_cast<const unsigned char*>(token.data());
+    const unsigned char* lineStart = begin_;
+    if (const void* cr = memrchr(begin_, kCarriageReturn, static_cast<std::size_t>(at - begin_))) {
+        lineStart = static_cast<const unsigned char*>(cr) + 1;
+        if (*lineStart == kLineFeed)
+            ++lineStart;
+    }
+    return static_cast<long>(at - lineStart) + 1;
 }
 
 int DataReader::readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted) {

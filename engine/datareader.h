@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ftk {
 
@@ -17,6 +19,17 @@ inline constexpr std::size_t kMaxTokenBytes = 64;
 inline constexpr unsigned char kLastSeparator = 32;
 inline constexpr unsigned char kCarriageReturn = '\r';
 inline constexpr unsigned char kLineFeed = '\n';
+
+// A token that is no number, or a number beyond the double range, that a
+// reader going on past it found: its line counted from the piece's start,
+// and its column (1 for a line's first byte), counted from the start of the
+// piece on the piece's first line, whose start may lie in an earlier piece.
+struct ReaderProblem {
+    ReadStatus status;
+    long line;
+    long column;
+    std::string token;
+};
 
 // Where reading stands at the end of one piece of a data file, to go on
 // from in the next.
@@ -42,7 +55,11 @@ inline constexpr std::size_t kReaderPadding = 64;
 
 class DataReader {
 public:
-    DataReader(const unsigned char* begin, const unsigned char* end);
+    // Without problems, a bad token throws. With them, it is added there and
+    // read as NaN, which no number text reads as, so that the record holding
+    // it can be told; reading goes on after it as after a number.
+    DataReader(const unsigned char* begin, const unsigned char* end,
+               std::vector<ReaderProblem>* problems = nullptr);
 
     // Skips the rest of the current line, up to and including its end;
     // false when the piece ends first.
@@ -59,9 +76,9 @@ public:
     // those before were read earlier) until it has 13 or the piece ends;
     // returns how many it has. Those not reached hold 0. Only the columns
     // whose bit is set in wanted (bit 0 for column 1) are converted; the
-    // others are only checked and hold 0. Throws ConversionError with the
-    // line and token for text that is not a number or a number beyond the
-    // double range, in any column.
+    // others are only checked and hold 0. Text that is not a number or a
+    // number beyond the double range, in any column, throws ConversionError
+    // with the line and token (or is added to the problems).
     int readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted);
 
 private:
@@ -72,6 +89,7 @@ private:
     bool readPlain(std::size_t first, std::size_t last, bool wanted, double& value) const;
     bool readPlain(std::string_view token, bool wanted, double& value) const;
     void readFully(std::string_view token, bool wanted, double& value) const;
+    long columnOf(std::string_view token) const;
     int checkedInChunk(int count);
     [[noreturn]] void throwDataError(ReadStatus status, std::string_view token) const;
     void classify(const unsigned char* chunk);
@@ -88,8 +106,10 @@ private:
         return 0;
     }
 
+    const unsigned char* begin_;
     const unsigned char* next_;
     const unsigned char* end_;
+    std::vector<ReaderProblem>* problems_;
     long line_ = 1;
     // Masks of the 64 bytes from chunk_ (bit i for byte i): token bytes, CR,
     // digits and points, and points alone.

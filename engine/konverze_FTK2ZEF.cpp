@@ -93,7 +93,7 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& starName, const std::string& observerAbbrev,
                  const std::string& comparison, const std::string& filter, double comparisonMag,
                  int magColumn, int errorColumn, std::string& message, std::int64_t& omitted,
-                 const PipelineTuning& tuning) {
+                 const PipelineTuning& tuning, RunObserver* observer) {
     const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
     if (!input.isOpen())
         return false;
@@ -108,7 +108,7 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
     omitted = convertPieces(input.get(), output.get(),
                             runRecords(starName, observerAbbrev, comparison, filter, comparisonMag,
                                        magColumn, errorColumn),
-                            tuning);
+                            tuning, observer);
     output.close();
     return true;
 }
@@ -131,7 +131,7 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
                              const std::string& comparison, const std::string& filter,
                              double comparisonMag, int magColumn, int errorColumn,
                              std::string& message, std::int64_t& omitted,
-                             const PipelineTuning& tuning) {
+                             const PipelineTuning& tuning, RunObserver* observer) {
     const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
     if (!input.isOpen())
         return false;
@@ -144,7 +144,20 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
     omitted = convertPieces(input.get(), outputFd,
                             runRecords(starName, observerAbbrev, comparison, filter, comparisonMag,
                                        magColumn, errorColumn),
-                            tuning);
+                            tuning, observer);
+    return true;
+}
+
+bool CheckFile(const std::string& inputPath, int magColumn, int errorColumn,
+               const ProblemObserver& problem, CheckCounts& counts, std::string& message,
+               const PipelineTuning& tuning) {
+    message = kAllDone;
+    const FileDescriptor input(openInputFile(inputPath));
+    if (!input.isOpen()) {
+        message = kCannotOpenInput;
+        return false;
+    }
+    counts = checkPieces(input.get(), magColumn, errorColumn, tuning, problem);
     return true;
 }
 

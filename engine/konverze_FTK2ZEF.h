@@ -43,12 +43,13 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  int magColumn, int errorColumn, std::string& message, int& omitted,
                  const PipelineTuning& tuning);
 
-// The same, with the count of any size.
+// The same, with the count of any size, telling the observer, when given,
+// of the records written.
 bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& starName, const std::string& observerAbbrev,
                  const std::string& comparison, const std::string& filter, double comparisonMag,
                  int magColumn, int errorColumn, std::string& message, std::int64_t& omitted,
-                 const PipelineTuning& tuning = {});
+                 const PipelineTuning& tuning = {}, RunObserver* observer = nullptr);
 
 // ConvertFile into outputFd, already open for writing (standard output, a
 // pipe); outputFd stays open. The same refusals, with "Cannot create the
@@ -65,6 +66,16 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
                              const std::string& comparison, const std::string& filter,
                              double comparisonMag, int magColumn, int errorColumn,
                              std::string& message, std::int64_t& omitted,
-                             const PipelineTuning& tuning = {});
+                             const PipelineTuning& tuning = {}, RunObserver* observer = nullptr);
+
+// Reads inputPath as ConvertFile would, writes nothing, and goes on after
+// every bad token: each is told to problem in the order of the file, the
+// first of them the error ConvertFile stops at. counts gets the records
+// that would be written and those left out, of the records without a
+// problem. Returns false with "Cannot open the input file!"; throws
+// ConversionError for a refused read.
+bool CheckFile(const std::string& inputPath, int magColumn, int errorColumn,
+               const ProblemObserver& problem, CheckCounts& counts, std::string& message,
+               const PipelineTuning& tuning = {});
 
 } // namespace ftk

@@ -7,7 +7,10 @@
 #include "workers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -25,6 +28,8 @@ struct RunSettings {
     const RecordTexts* texts;
     std::size_t room;        // recordRoom(*texts)
     std::size_t outputBytes; // the records one piece holds before it pauses
+    bool checking;           // problems kept and gone past, records only counted
+    bool keepsValues;        // each record's numbers kept for an observer
 };
 
 // One piece of the input, and what converting it from start gave: the
@@ -47,15 +52,41 @@ struct Piece {
     bool paused = false;
     ReaderState end;
     long lineEnds = 0; // from the piece's start
+    std::int64_t records = 0;
     std::int64_t omitted = 0;
     std::exception_ptr failure;
+    // Kept only when the run asks for them.
+    std::vector<RecordValues> values;
+    std::vector<ReaderProblem> problems;
+    std::size_t lastLineBytes = 0; // after the piece's last line end, or all of it
 };
+
+// A token with a problem reads as NaN, and no number text does.
+bool holdsProblem(const double (&numbers)[kRecordNumbers]) {
+    return std::any_of(std::begin(numbers), std::end(numbers),
+                       [](double number) { return std::isnan(number); });
+}
+
+// The bytes of the piece after its last line end (CR, and one LF after
+// it), or all of them when it has none.
+std::size_t bytesAfterLastLineEnd(const Piece& piece) {
+    const unsigned char* const begin = piece.input.get();
+    const void* cr = memrchr(begin, kCarriageReturn, piece.size);
+    if (!cr)
+        return piece.size;
+    std::size_t start = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - begin) + 1;
+    if (start < piece.size && begin[start] == kLineFeed)
+        ++start;
+    return piece.size - start;
+}
 
 // Writes the record of numbers unless its magnitude is missing or it is
 // the blank tail of the input; pauses the piece when the next record might
 // not fit in its budget.
 void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool inputAtEnd,
                const RunSettings& run) {
+    if (run.checking && holdsProblem(numbers))
+        return;
     const double magnitude = numbers[run.magIndex];
     if (IsMissingMag(magnitude)) {
         ++piece.omitted;
@@ -63,6 +94,12 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
     }
     if (IsBlankTail(numbers[0], numbers[1], numbers[2], inputAtEnd))
         return;
+    ++piece.records;
+    if (run.checking)
+        return;
+    const RecordValues values{numbers[0], magnitude + run.comparisonMag, numbers[run.errorIndex]};
+    if (run.keepsValues)
+        piece.values.push_back(values);
     // Room grows by doubling, up to the budget (or one record when that is
     // more), and is kept for the next piece: a few allocations in a run,
     // none per record.
@@ -74,8 +111,8 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
         piece.output.resize(size);
     }
     char* const record = piece.output.data() + piece.outputSize;
-    char* const end = writeRecord(record, *run.texts, piece.day, numbers[0],
-                                  magnitude + run.comparisonMag, numbers[run.errorIndex]);
+    char* const end =
+        writeRecord(record, *run.texts, piece.day, values.jd, values.magnitude, values.stdDev);
     piece.outputSize = static_cast<std::size_t>(end - piece.output.data());
     piece.paused = piece.outputSize + run.room > run.outputBytes;
 }
@@ -119,18 +156,24 @@ ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const
 // throws (a failure is kept in the piece, with the records before it).
 void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexcept {
     if (!goOn)
-        piece.reader = DataReader(piece.input.get(), piece.input.get() + piece.size);
+        piece.reader = DataReader(piece.input.get(), piece.input.get() + piece.size,
+                                  run.checking ? &piece.problems : nullptr);
     const ReaderState from = goOn ? piece.end : piece.start;
     piece.outputSize = 0;
+    piece.records = 0;
     piece.omitted = 0;
     piece.paused = false;
     piece.failure = nullptr;
+    piece.values.clear();
+    piece.problems.clear();
     try {
         piece.end = readPiece(piece, piece.reader, from, run);
     } catch (...) {
         piece.failure = std::current_exception();
     }
     piece.lineEnds = piece.reader.line() - 1;
+    if (run.checking)
+        piece.lastLineBytes = bytesAfterLastLineEnd(piece);
 }
 
 // Throws a piece's failure, a data error located by its line in the whole
@@ -145,16 +188,21 @@ void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexc
     }
 }
 
-} // namespace
+// What a run hands on in the order of the file, as each piece is written.
+struct RunObservers {
+    RunObserver* written; // none: nothing told
+    const ProblemObserver* problem;
+};
 
 // Everything between opening and closing the files. The input is cut into
 // pieces, converted side by side, and written in order. A piece is first
 // converted as if a record began at its start, as one does after the line
 // end it is cut at; if the piece before it ends elsewhere (a record going
 // on over several lines, a line longer than a piece), it is converted again
-// from there before it is written.
-std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
-                           const PipelineTuning& tuning) {
+// from there before it is written. A check writes nothing: outputFd is not
+// used.
+CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
+                      const PipelineTuning& tuning, const RunObservers& observers) {
     const std::size_t room = recordRoom(records.texts);
     // One piece for each thread to convert, one being read and one being
     // written; without threads, one piece is read, converted and written in
@@ -174,7 +222,9 @@ std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
                           records.comparisonMag,
                           &records.texts,
                           room,
-                          tuning.outputBytes / slots};
+                          tuning.outputBytes / slots,
+                          observers.problem != nullptr,
+                          observers.written != nullptr && observers.written->written};
     std::vector<Piece> pieces;
     pieces.reserve(slots);
     for (std::size_t i = 0; i < slots; ++i)
@@ -183,13 +233,28 @@ std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
     InputPieces input(inputFd, tuning.pieceBytes);
 
     // Counts of any input, streamed without end: 64 bits never overflow.
-    std::int64_t omitted = 0;
+    CheckCounts counts;
     ReaderState state; // where the next piece to write begins
     constexpr int kHeaderLines = 2;
     state.headerLines = kHeaderLines;
     std::int64_t lineEnds = 0;
+    // The bytes of the current line in the pieces already written: a
+    // problem on a piece's first line is that far further along its line.
+    std::size_t lineBytesBefore = 0;
     std::size_t begun = 0;
     std::size_t written = 0;
+    const auto tellProblems = [&](const Piece& piece) {
+        for (const ReaderProblem& p : piece.problems) {
+            const long column =
+                p.line == 1 ? static_cast<long>(lineBytesBefore) + p.column : p.column;
+            (*observers.problem)(
+                {p.status == ReadStatus::overflow ? kFloatingPointOverflow : kInvalidNumericInput,
+                 lineEnds + p.line, column, p.token});
+        }
+        counts.problems += static_cast<std::int64_t>(piece.problems.size());
+        lineBytesBefore =
+            piece.lineEnds > 0 ? piece.lastLineBytes : lineBytesBefore + piece.lastLineBytes;
+    };
     const auto writeNext = [&] {
         const std::size_t n = written % slots;
         Piece& piece = pieces[n];
@@ -199,18 +264,29 @@ std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
             convertPiece(piece, run);
         }
         for (;;) {
-            omitted += piece.omitted;
+            counts.omitted += piece.omitted;
+            counts.records += piece.records;
             const std::string_view text(piece.output.data(), piece.outputSize);
             if (piece.failure) {
                 // The records before the failing one belong in the output; a
                 // failure to write them is dropped for the first one.
                 try {
-                    writeAll(outputFd, text);
+                    if (!run.checking)
+                        writeAll(outputFd, text);
                 } catch (const ConversionError&) {
                 }
                 throwFailure(piece, lineEnds);
             }
-            writeAll(outputFd, text);
+            // A check never pauses: it holds no records.
+            if (run.checking)
+                tellProblems(piece);
+            else
+                writeAll(outputFd, text);
+            if (observers.written) {
+                observers.written->records += piece.records;
+                for (const RecordValues& values : piece.values)
+                    observers.written->written(values);
+            }
             if (!piece.paused)
                 break;
             // Its records filled their budget: the rest of the piece goes on
@@ -240,7 +316,20 @@ std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
     }
     while (written < begun)
         writeNext();
-    return omitted;
+    return counts;
+}
+
+} // namespace
+
+std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
+                           const PipelineTuning& tuning, RunObserver* observer) {
+    return runPieces(inputFd, outputFd, records, tuning, {observer, nullptr}).omitted;
+}
+
+CheckCounts checkPieces(int inputFd, int magColumn, int errorColumn, const PipelineTuning& tuning,
+                        const ProblemObserver& problem) {
+    const RunRecords records{makeRecordTexts({}, {}, {}, {}), magColumn, errorColumn, 0};
+    return runPieces(inputFd, -1, records, tuning, {nullptr, &problem});
 }
 
 } // namespace ftk

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace ftk {
 
@@ -45,11 +47,58 @@ struct RunRecords {
     double comparisonMag;
 };
 
+// The numbers a record is written with: its Julian Date, its magnitude
+// (with the comparison's added) and its standard deviation.
+struct RecordValues {
+    double jd;
+    double magnitude;
+    double stdDev;
+};
+
+// What a run tells beside its output, as it writes its records.
+struct RunObserver {
+    // Told the numbers of every record in the order they are written, when
+    // set.
+    std::function<void(const RecordValues&)> written;
+    // The records written so far.
+    std::int64_t records = 0;
+};
+
+// A token of the input that is no number (what is kInvalidNumericInput) or
+// a number beyond the double range (kFloatingPointOverflow), at its line of
+// the file and its column (bytes, 1 for a line's first).
+struct DataProblem {
+    std::string what;
+    std::int64_t line;
+    long column;
+    std::string token;
+};
+
+using ProblemObserver = std::function<void(const DataProblem&)>;
+
+// What a check found: the records that would be written and the
+// observations left out for a missing magnitude, among the records without
+// a problem, and the problems.
+struct CheckCounts {
+    std::int64_t records = 0;
+    std::int64_t omitted = 0;
+    std::int64_t problems = 0;
+};
+
 // Skips the input's header and writes a record for each observation, as
 // one pass from the start would; returns the observations left out for a
 // missing magnitude. Throws ConversionError for bad data (with its line and
-// token) or a refused read or write, once the records before it are written.
+// token) or a refused read or write, once the records before it are written
+// (and told to the observer, when given).
 std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
-                           const PipelineTuning& tuning);
+                           const PipelineTuning& tuning, RunObserver* observer = nullptr);
+
+// Reads the input as convertPieces does, writing nothing, and goes on after
+// a bad token as after a number: each one is told to problem, in the order
+// of the file, the first of them the one convertPieces stops at. A record
+// holding a problem is neither counted as written nor as left out. Throws
+// ConversionError for a refused read.
+CheckCounts checkPieces(int inputFd, int magColumn, int errorColumn, const PipelineTuning& tuning,
+                        const ProblemObserver& problem);
 
 } // namespace ftk

@@ -1,6 +1,9 @@
 // Arbitrary bytes as an input data file, through the whole conversion, which
 // must give what the plain token-by-token reader of the tests gives: the same
-// records, the same count left out, the same error at the same line.
+// records, the same count left out, the same error at the same line. The
+// check of the same file must list every bad token the plain reader finds
+// going on past them, at the same lines and columns; its first is the
+// conversion's error.
 #include "fieldrules.h"
 #include "ioerror.h"
 #include "konverze_FTK2ZEF.h"
@@ -9,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +89,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string written = fuzz::readFile(output);
     checkRecords(written);
     fuzz::require(written == expected.output, "other records than the plain reader's");
+
+    const ftktest::Outcome expectedCheck =
+        ftktest::plainCheck({reinterpret_cast<const char*>(data), size},
+                            {magColumn, ftk::errorColumnOf(magColumn), comparisonMag});
+    std::vector<ftktest::Problem> problems;
+    ftk::CheckCounts counts;
+    fuzz::require(ftk::CheckFile(
+                      input, magColumn, ftk::errorColumnOf(magColumn),
+                      [&](const ftk::DataProblem& p) {
+                          problems.push_back({p.what, p.line, p.column, p.token});
+                      },
+                      counts, message, kTuning),
+                  "a readable input was refused by the check");
+    fuzz::require(problems == expectedCheck.problems, "other problems than the plain reader's");
+    fuzz::require(counts.problems == static_cast<long>(problems.size()), "problems miscounted");
+    fuzz::require(counts.records == expectedCheck.records &&
+                      counts.omitted == expectedCheck.omitted,
+                  "other counts than the plain reader's");
+    fuzz::require(problems.empty() != expected.failed, "a check and a conversion disagree");
+    if (expected.failed) {
+        fuzz::require(problems[0].what == expected.what && problems[0].line == expected.line &&
+                          problems[0].token == expected.token,
+                      "the check's first problem is not the conversion's error");
+    } else {
+        fuzz::require(counts.omitted == omitted, "a check and a conversion count differently");
+    }
     fuzz::require(fuzz::lowestFreeDescriptor() == freeDescriptor, "a file was left open");
     return 0;
 }

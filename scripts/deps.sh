@@ -24,7 +24,7 @@ need_packages() {
 
 # What building the program needs, and the font its window is laid out for.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-paratype)
-# What renders the icon into its PNG sizes.
+# What renders the icon into its PNG sizes (and, in the tests, the light curve).
 BUILD_PACKAGES+=(librsvg2-bin)
 # What the tests need besides: GoogleTest, Google Benchmark, an X server,
 # xdotool and openbox for the end-to-end test, clang with its runtime for the fuzzers.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -471,11 +472,311 @@ TEST(Cli, PrintsHelpAndVersion) {
     const Result help = run(dir, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: ", 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("--mag-column <N>"), std::string::npos);
+    for (const char* option : {"--mag-column <N>", "--output-dir <DIR>", "--check", "--plot[=FILE]",
+                               "--output-dir DIR INPUT...", "--check INPUT..."})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(run(dir, {"-h"}).out, help.out);
     const Result version = run(dir, {"-V"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "ftk2zef-convert 1.0\n");
+}
+
+// Many files into one folder: each output the bytes of a single conversion
+// of its input, the bad one reported where it is bad, and the rest still
+// converted. More files than the machine has processors, so that several
+// run at once.
+TEST(CliBatch, ConvertsEveryGoodFileAndLocatesTheBadOne) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("out"));
+    std::filesystem::create_directory(dir.path("single"));
+    const int kFiles = 12;
+    std::vector<std::string> args = {"-s", "CH Cyg", "-c", "A", "-f", "V", "--output-dir", "out"};
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "night" + std::to_string(i) + ".dat";
+        // Each file its own records, so that a mix-up between files shows.
+        std::string input = "H1\r\nH2\r\n";
+        for (int k = 0; k <= i; ++k)
+            input += std::to_string(2452345 + k) + ".5 1." + std::to_string(i) +
+                     " 0.01 3 4 5 6 7 8 9 10 11 12\r\n";
+        if (i == 5)
+            input += "2452399.5 12,345\r\n";
+        writeFile(dir.path(name), input);
+        args.push_back(name);
+    }
+    const Result r = run(dir, args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("ftk2zef-convert: night5.dat:9: Invalid numeric input: \"12,345\"\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("night0.dat: 1 record written to out/night0.txt, 0 non-blank lines "
+                         "omitted\nnight1.dat: 2 records written to out/night1.txt"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("\n12 files: 11 converted, 1 failed, 0 skipped; 72 records written, 0 "
+                         "non-blank lines omitted\n"),
+              std::string::npos)
+        << r.err;
+    for (int i = 0; i < kFiles; ++i) {
+        if (i == 5)
+            continue;
+        const std::string stem = "night" + std::to_string(i);
+        ASSERT_EQ(run(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", "-q", stem + ".dat",
+                            "single/" + stem + ".txt"})
+                      .exitCode,
+                  0);
+        EXPECT_EQ(readFile(dir.path("out/" + stem + ".txt")),
+                  readFile(dir.path("single/" + stem + ".txt")))
+            << stem;
+    }
+}
+
+TEST(CliBatch, NamesEachOutputForItsInput) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("out"));
+    std::filesystem::create_directory(dir.path("sub"));
+    for (const char* name : {"night1.dat", "night2", "a.b.dat", "sub/night3.dat", ".hidden"})
+        writeFile(dir.path(name), kInput);
+    const Result r = run(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", "-q", "--output-dir", "out",
+                               "night1.dat", "night2", "a.b.dat", "sub/night3.dat", ".hidden"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ftktest::namesIn(dir.path("out")),
+              (std::vector<std::string>{".hidden.txt", "a.b.txt", "night1.txt", "night2.txt",
+                                        "night3.txt"}));
+    EXPECT_EQ(readFile(dir.path("out/night3.txt")), kLine + kLine);
+}
+
+TEST(CliBatch, SkipsOutputsThatExistUnlessForced) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("out"));
+    writeFile(dir.path("a.dat"), kInput);
+    writeFile(dir.path("b.dat"), kInput);
+    writeFile(dir.path("out/a.txt"), "keep");
+    const std::vector<std::string> args = {"-s", "CH Cyg",       "-c",  "A",     "-f",
+                                           "V",  "--output-dir", "out", "a.dat", "b.dat"};
+    const Result skipped = run(dir, args);
+    EXPECT_EQ(skipped.exitCode, 0);
+    EXPECT_EQ(skipped.err,
+              "a.dat: skipped, out/a.txt exists (use --force to replace it)\n"
+              "b.dat: 2 records written to out/b.txt, 1 non-blank line omitted\n"
+              "2 files: 1 converted, 0 failed, 1 skipped; 2 records written, 1 non-blank line "
+              "omitted\n");
+    EXPECT_EQ(readFile(dir.path("out/a.txt")), "keep");
+
+    std::vector<std::string> forced = args;
+    forced.push_back("--force");
+    EXPECT_EQ(run(dir, forced).exitCode, 0);
+    EXPECT_EQ(readFile(dir.path("out/a.txt")), kLine + kLine);
+}
+
+TEST(CliBatch, ReportsOnlyFailuresWhenQuiet) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("out"));
+    writeFile(dir.path("a.dat"), kInput);
+    const Result r = run(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", "-q", "--output-dir", "out",
+                               "a.dat", "missing.dat"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ftk2zef-convert: missing.dat: Cannot open the input file!\n");
+    EXPECT_EQ(readFile(dir.path("out/a.txt")), kLine + kLine);
+}
+
+struct BatchRefusalCase {
+    const char* name;
+    std::vector<std::string> args; // after the record's options
+    const char* reason;
+};
+
+void PrintTo(const BatchRefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class CliBatchRefusalTest : public testing::TestWithParam<BatchRefusalCase> {};
+
+// Refused before anything is converted: exit 2, and the folder as it was.
+TEST_P(CliBatchRefusalTest, ExitsWithTwoAndWritesNothing) {
+    const BatchRefusalCase& c = GetParam();
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("out"));
+    writeFile(dir.path("a.dat"), kInput);
+    writeFile(dir.path("b.dat"), kInput);
+    writeFile(dir.path("out/in.txt"), kInput);
+    std::filesystem::create_hard_link(dir.path("b.dat"), dir.path("out/linked.txt"));
+    writeFile(dir.path("linked.dat"), kInput);
+    writeFile(dir.path("file"), "");
+    const std::vector<std::string> before = ftktest::namesIn(dir.path("out"));
+    std::vector<std::string> args = {"-s", "CH Cyg", "-c", "A", "-f", "V"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = run(dir, args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.reason + "\n" + kTryHelp);
+    EXPECT_EQ(ftktest::namesIn(dir.path("out")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, CliBatchRefusalTest,
+    testing::Values(
+        BatchRefusalCase{"twoInputsOneOutput",
+                         {"--output-dir", "out", "a.dat", "sub/a.txt"},
+                         "two inputs would both be converted into out/a.txt"},
+        BatchRefusalCase{"outputIsAnInput",
+                         {"--output-dir", "out", "a.dat", "out/in.txt"},
+                         "the output out/in.txt would be the input out/in.txt"},
+        BatchRefusalCase{"outputIsAnInputByAHardLink",
+                         {"--output-dir", "out", "b.dat", "linked.dat"},
+                         "the output out/linked.txt would be the input b.dat"},
+        BatchRefusalCase{"missingFolder",
+                         {"--output-dir", "none", "a.dat"},
+                         "the output folder none does not exist"},
+        BatchRefusalCase{"notAFolder", {"--output-dir", "file", "a.dat"}, "file is not a folder"},
+        BatchRefusalCase{"standardInput",
+                         {"--output-dir", "out", "a.dat", "-"},
+                         "INPUT - is not allowed with --output-dir"},
+        BatchRefusalCase{"noInput", {"--output-dir", "out"}, "expected at least one INPUT"},
+        BatchRefusalCase{"plotFile",
+                         {"--output-dir", "out", "--plot=a.svg", "a.dat"},
+                         "--plot=FILE is for a single conversion; with --output-dir use --plot"}),
+    [](const testing::TestParamInfo<BatchRefusalCase>& info) { return info.param.name; });
+
+// Three bad tokens, one of them past the last converted column and one on
+// the second line of a record, all listed with their lines and columns.
+TEST(CliCheck, ListsEveryBadTokenWithItsLineAndColumn) {
+    TempDir dir;
+    writeFile(dir.path("bad.dat"),
+              "H1\r\nH2\r\n" + kRecord + "2452346.5 12,345 0.01 3 4 5 6 7 8 9 10 11 12\r\n" +
+                  "2452347.5 1.5 0.01 3 4 5 6 7 8 9 10 11 1e999\r\n" +
+                  "2452348.5 1.5 0.01 3 4 5 6\r\n\t7 x8 9 10 11 12\r\n" + kRecord);
+    writeFile(dir.path("good.dat"), kInput);
+    const Result r = run(dir, {"--check", "bad.dat", "good.dat"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "bad.dat:4:11: Invalid numeric input: \"12,345\"\n"
+                     "bad.dat:5:40: Floating point overflow: \"1e999\"\n"
+                     "bad.dat:7:4: Invalid numeric input: \"x8\"\n"
+                     "bad.dat: 3 problems; 2 records would be written, 0 non-blank lines omitted\n"
+                     "good.dat: no problems; 2 records would be written, 1 non-blank line "
+                     "omitted\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ftktest::namesIn(dir.dir()),
+              (std::vector<std::string>{".stderr", ".stdout", "bad.dat", "good.dat"}));
+
+    const Result good = run(dir, {"--check", "-m", "4", "-q", "good.dat"});
+    EXPECT_EQ(good.exitCode, 0);
+    EXPECT_EQ(good.out, "");
+    const Result missing = run(dir, {"--check", "none.dat", "good.dat"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "ftk2zef-convert: none.dat: Cannot open the input file!\n");
+}
+
+// The first problem a check lists is the error the conversion stops at:
+// the same line, text and token.
+TEST(CliCheck, FirstProblemIsTheConversionsError) {
+    const std::string fixture = readFile(FTK2ZEF_FIXTURES "/chcyg.dat");
+    const struct {
+        const char* name;
+        std::string input;
+    } cases[] = {
+        {"fixtureDecimalComma", std::string(fixture).replace(fixture.find("-0.498"), 6, "-0,498")},
+        {"fixtureOverflowInLastColumn", fixture + "2452350.5 1 2 3 4 5 6 7 8 9 10 11 1e400\r\n"},
+        {"badHeaderIsSkipped", "1,5 x\r\n1e999\r\n" + kRecord + "abc def\r\n"},
+        {"recordOverTwoLines", "H1\r\nH2\r\n2452345.5 1 2 3 4 5\r\n6 7 8 9 -- 11 12 13 x\r\n"},
+        {"longToken",
+         "H1\r\nH2\r\n" + std::string(64, '1') + "e" + std::string(64, '1') + " 1 2\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeFile(dir.path("in.dat"), c.input);
+        const Result converted =
+            run(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", "-m", "4", "in.dat", "out.txt"});
+        const Result checked = run(dir, {"--check", "-m", "4", "in.dat"});
+        ASSERT_EQ(converted.exitCode, 1) << c.name;
+        EXPECT_EQ(checked.exitCode, 1) << c.name;
+        // "ftk2zef-convert: in.dat:LINE: TEXT: "TOKEN"" against
+        // "in.dat:LINE:COLUMN: TEXT: "TOKEN"".
+        const std::string error = converted.err.substr(converted.err.find("in.dat:"));
+        const std::string first = checked.out.substr(0, checked.out.find('\n') + 1);
+        const std::size_t line = first.find(':', 7);
+        const std::size_t column = first.find(':', line + 1);
+        ASSERT_NE(column, std::string::npos) << c.name << ": " << checked.out;
+        EXPECT_EQ(first.substr(0, line) + first.substr(column), error) << c.name;
+    }
+}
+
+TEST(CliCheck, CountsWhatTheConversionWrites) {
+    TempDir dir;
+    const std::string fixture = readFile(FTK2ZEF_FIXTURES "/chcyg.dat");
+    writeFile(dir.path("in.dat"), fixture);
+    for (const char* column : {"2", "4", "6"}) {
+        const Result converted = run(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", "--force", "-m",
+                                           column, "in.dat", "out.txt"});
+        ASSERT_EQ(converted.exitCode, 0);
+        const std::string output = readFile(dir.path("out.txt"));
+        const long records = std::count(output.begin(), output.end(), '\n');
+        const std::string omitted = converted.err.substr(24, converted.err.find(' ', 24) - 24);
+        const Result checked = run(dir, {"--check", "-m", column, "in.dat"});
+        EXPECT_EQ(checked.exitCode, 0);
+        EXPECT_EQ(checked.out, "in.dat: no problems; " + std::to_string(records) + " record" +
+                                   (records == 1 ? "" : "s") + " would be written, " + omitted +
+                                   " non-blank line" + (omitted == "1" ? "" : "s") + " omitted\n")
+            << "column " << column;
+    }
+}
+
+struct PlotUsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* reason;
+};
+
+TEST(CliPlot, RefusesWhatCannotBeDrawn) {
+    const PlotUsageCase cases[] = {
+        {"plotBesideStandardOutput",
+         {"-s", "X", "-c", "A", "-f", "V", "--plot", "in.dat", "-"},
+         "--plot without FILE needs an OUTPUT file, not -"},
+        {"checkWithPlot",
+         {"--check", "--plot", "in.dat"},
+         "--check writes nothing: it takes neither --output-dir nor --plot"},
+        {"checkWithOutputDir",
+         {"--check", "--output-dir", ".", "in.dat"},
+         "--check writes nothing: it takes neither --output-dir nor --plot"},
+    };
+    for (const PlotUsageCase& c : cases) {
+        TempDir dir;
+        writeFile(dir.path("in.dat"), kInput);
+        const Result r = run(dir, c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.name;
+        EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.reason + "\n" + kTryHelp) << c.name;
+        EXPECT_EQ(ftktest::namesIn(dir.dir()),
+                  (std::vector<std::string>{".stderr", ".stdout", "in.dat"}))
+            << c.name;
+    }
+    // A picture that would replace the data it shows.
+    TempDir dir;
+    writeFile(dir.path("in.svg"), kInput);
+    const Result r = run(dir, {"-s", "X", "-c", "A", "-f", "V", "--plot", "in.svg", "in.txt"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ftk2zef-convert: in.svg: the light curve would replace its own data\n");
+    EXPECT_EQ(readFile(dir.path("in.svg")), kInput);
+}
+
+// Beside the output, named for a single conversion, and beside each output
+// of a batch; --plot=FILE also with the records on standard output.
+TEST(CliPlot, WritesThePictureWhereAsked) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("out"));
+    writeFile(dir.path("in.dat"), kInput);
+    writeFile(dir.path("b.dat"), kInput);
+    const std::vector<std::string> record = {"-s", "CH Cyg", "-c", "A", "-f", "V", "-q"};
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), record.begin(), record.end());
+        return run(dir, args);
+    };
+    EXPECT_EQ(with({"--plot", "in.dat", "night.txt"}).exitCode, 0);
+    EXPECT_EQ(with({"--plot=curve.svg", "in.dat", "-"}).out, kLine + kLine);
+    EXPECT_EQ(with({"--plot", "--output-dir", "out", "in.dat", "b.dat"}).exitCode, 0);
+    EXPECT_EQ(ftktest::namesIn(dir.path("out")),
+              (std::vector<std::string>{"b.svg", "b.txt", "in.svg", "in.txt"}));
+    for (const char* svg : {"night.svg", "curve.svg", "out/in.svg", "out/b.svg"}) {
+        const std::string picture = readFile(dir.path(svg));
+        EXPECT_EQ(picture.rfind("<?xml", 0), 0u) << svg;
+        EXPECT_NE(picture.find("2 records, 1 omitted"), std::string::npos) << svg;
+    }
 }
 
 } // namespace

@@ -108,7 +108,9 @@ enum class Tail {
     zerosOnLongLineCr, // the same with a line end at the very end
     zerosCutShort,     // two zeros, then separators over a piece to the end
 };
-enum class Fault { none, badText, overflow, badByteInRun };
+// many: bad text and overflows in many records (some on lines longer than
+// a piece), for a check to list them all.
+enum class Fault { none, badText, overflow, badByteInRun, many };
 
 // The shape of a generated input. Chances are per record unless told.
 struct Shape {
@@ -138,6 +140,8 @@ class Generator {
     // A record with 0 for the Julian Date and columns 2 and 3, which only
     // the end of the input makes the blank tail.
     static constexpr double kZeroRecordChance = 0.005;
+    static constexpr double kManyFaultChance = 0.01;
+    static constexpr double kLongLineFaultChance = 0.2;
 
 public:
     Generator(const Shape& shape, unsigned seed) : shape_(shape), random_(seed) {}
@@ -147,7 +151,8 @@ public:
         const int lateRecord = shape_.records - 1 - static_cast<int>(below(shape_.records / 8));
         const int faultRecord = shape_.fault == Fault::none ? -1 : lateRecord;
         for (int i = 0; i < shape_.records; ++i)
-            record(i == faultRecord, i + 1 == shape_.records);
+            record(i == faultRecord || (shape_.fault == Fault::many && chance(kManyFaultChance)),
+                   i + 1 == shape_.records);
         tail();
         if (shape_.endOfInputMark) {
             const std::size_t at = text_.size() / 2 + below(text_.size() / 2);
@@ -246,7 +251,9 @@ private:
                                                "abc",    "\xe9", "-.e", "5-"};
         static const char* const kOverflow[] = {"1e309", "-5e400", "1.8e308",
                                                 "99999999999999999999e300"};
-        return shape_.fault == Fault::overflow ? pick(kOverflow) : pick(kBadText);
+        const bool overflow =
+            shape_.fault == Fault::overflow || (shape_.fault == Fault::many && chance(0.3));
+        return overflow ? pick(kOverflow) : pick(kBadText);
     }
 
     void header() {
@@ -301,9 +308,12 @@ private:
         }
         if (!fault && chance(shape_.longGapChance) && lastLineStart < kNumbers - 1 && runAt == npos)
             gaps[lastLineStart + below(gaps.size() - lastLineStart)] = longGap();
+        // A bad token whose line began a piece or more before it.
+        if (fault && shape_.fault == Fault::many && badAt > 0 && chance(kLongLineFaultChance))
+            gaps[badAt - 1] = longGap();
 
         for (std::size_t k = 0; k < numbers.size(); ++k) {
-            if (k == badAt)
+            if (k == badAt && faultAt_ == npos)
                 faultAt_ = text_.size();
             text_ += numbers[k];
             // The rest of a long run's line is skipped with it.
@@ -550,6 +560,20 @@ const Shape kShapes[] = {
      Fault::badByteInRun,
      kMag4,
      {kCutAtSeparator | kInRecord, kCutInToken | kInRestOfLine}},
+    {"ManyBadTokensSomeOnLinesLongerThanAPiece",
+     5000,
+     LineEnds::mixed,
+     0.2,
+     0.1,
+     0.005,
+     0,
+     0.01,
+     0,
+     false,
+     Tail::lineEnd,
+     Fault::many,
+     kMag4,
+     {kCutAtSeparator | kInRecord, kCutAtLineEnd | kInRecord}},
 };
 
 struct Case {
@@ -577,11 +601,13 @@ TEST_P(PiecesTest, ConvertsAsOnePlainReaderDoes) {
     TempDir dir;
     writeFile(dir.path("in.dat"), input);
 
+    // The reading state of every byte, past bad tokens too.
     std::vector<unsigned> where;
-    const Outcome expected = plainConversion(input, kNames, shape.run, &where);
+    PlainReader(input, kNames, shape.run, &where, AtProblem::goOn).convert();
+    const Outcome expected = plainConversion(input, kNames, shape.run);
     ASSERT_EQ(expected.failed, shape.fault != Fault::none)
         << expected.what << " at " << expected.token;
-    if (expected.failed) {
+    if (expected.failed && shape.fault != Fault::many) {
         // The bad token lies well inside the file, after two pieces at least.
         ASSERT_NE(generator.faultAt(), npos);
         ASSERT_GT(generator.faultAt(), 2 * kPieceBytes);
@@ -618,6 +644,49 @@ TEST_P(PiecesTest, ConvertsAsOnePlainReaderDoes) {
         }
         EXPECT_EQ(got.output.size(), expected.output.size());
         EXPECT_TRUE(got.output == expected.output) << "the outputs differ";
+    }
+}
+
+// A check reads as a conversion does but goes on past every bad token: it
+// must list each one the plain reader finds, at the same line and column,
+// count the same records, and stop nowhere; its first problem is the one
+// the conversion stops at.
+TEST_P(PiecesTest, ChecksAsOnePlainReaderDoes) {
+    const Shape& shape = *GetParam().shape;
+    Generator generator(shape, GetParam().seed);
+    const std::string input = generator.text();
+    TempDir dir;
+    writeFile(dir.path("in.dat"), input);
+
+    const Outcome expected = plainCheck(input, shape.run);
+    std::vector<Problem> problems;
+    ftk::CheckCounts counts;
+    std::string message;
+    ASSERT_TRUE(ftk::CheckFile(
+        dir.path("in.dat"), shape.run.magColumn, shape.run.errorColumn,
+        [&](const ftk::DataProblem& p) {
+            problems.push_back({p.what, p.line, p.column, p.token});
+        },
+        counts, message, kTuning));
+    EXPECT_EQ(counts.records, expected.records);
+    EXPECT_EQ(counts.omitted, expected.omitted);
+    EXPECT_EQ(counts.problems, static_cast<long>(problems.size()));
+    ASSERT_EQ(problems.size(), expected.problems.size());
+    for (std::size_t i = 0; i < problems.size(); ++i)
+        ASSERT_EQ(problems[i], expected.problems[i])
+            << "problem " << i << ": " << problems[i].token;
+    if (shape.fault == Fault::many) {
+        EXPECT_GT(problems.size(), 10u);
+    }
+
+    const Outcome converted = engineConversion(dir.path("in.dat"), dir.path("out.txt"), shape.run);
+    ASSERT_EQ(converted.failed, !problems.empty());
+    if (converted.failed) {
+        EXPECT_EQ(problems[0].what, converted.what);
+        EXPECT_EQ(problems[0].line, converted.line);
+        EXPECT_EQ(problems[0].token, converted.token);
+    } else {
+        EXPECT_EQ(counts.omitted, converted.omitted);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "realtext.h"
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,21 +47,47 @@ struct RecordNames {
     std::string filter;
 };
 
+// A bad token: its error text, line, column (bytes, from 1) and text.
+struct Problem {
+    std::string what;
+    long line;
+    long column;
+    std::string token;
+};
+
+inline bool operator==(const Problem& a, const Problem& b) {
+    return a.what == b.what && a.line == b.line && a.column == b.column && a.token == b.token;
+}
+
+inline void PrintTo(const Problem& p, std::ostream* os) {
+    *os << p.line << ":" << p.column << ": " << p.what << ": \"" << p.token << "\"";
+}
+
+// What a conversion gave; the first problem is in failed, what, line and
+// token. A reader that goes on past bad tokens lists each of them, and
+// counts only the records without one.
 struct Outcome {
     std::string output;
     int omitted = 0;
+    long records = 0;
     bool failed = false;
     std::string what;
     long line = 0;
     std::string token;
+    std::vector<Problem> problems;
 };
+
+// Whether the reader stops at the first bad token, as a conversion does,
+// or goes on to the end, as a check does.
+enum class AtProblem { stop, goOn };
 
 // The plain reader: the data format read byte by byte from the start.
 class PlainReader {
 public:
     PlainReader(std::string_view file, const RecordNames& names, const Run& run,
-                std::vector<unsigned>* where)
-        : input_(file.substr(0, file.find(kEndOfInput))), names_(names), run_(run), where_(where) {
+                std::vector<unsigned>* where, AtProblem atProblem = AtProblem::stop)
+        : input_(file.substr(0, file.find(kEndOfInput))), names_(names), run_(run), where_(where),
+          atProblem_(atProblem) {
         if (where_)
             where_->assign(input_.size(), 0);
     }
@@ -89,6 +116,7 @@ private:
         ++line_;
         if (!atEnd() && input_[pos_] == '\n')
             mark(pos_++, flags);
+        lineStart_ = pos_;
     }
 
     void skipLine(unsigned flags) {
@@ -115,31 +143,45 @@ private:
         return input_.substr(start, pos_ - start);
     }
 
-    // Reads one record and writes or counts it; false after a data error.
+    // Reads one record and writes or counts it; false after a data error
+    // that stops the reader.
     bool readRecord() {
         double numbers[kNumbers] = {};
+        bool faulty = false;
         for (int k = 0; k < kNumbers; ++k) {
             const unsigned flags = k == 0 ? 0u : unsigned{kInRecord};
             skipSeparators(flags);
             if (atEnd())
                 break;
             const long line = line_;
+            const long column = static_cast<long>(pos_ - lineStart_) + 1;
             const std::string_view text = token(flags);
             const ftk::ReadStatus status = ftk::readRealExtended(text, numbers[k]);
             if (status != ftk::ReadStatus::ok) {
-                outcome_.failed = true;
-                outcome_.what = status == ftk::ReadStatus::overflow ? ftk::kFloatingPointOverflow
-                                                                    : ftk::kInvalidNumericInput;
-                outcome_.line = line;
-                outcome_.token = std::string(text);
-                return false;
+                const Problem problem{status == ftk::ReadStatus::overflow
+                                          ? ftk::kFloatingPointOverflow
+                                          : ftk::kInvalidNumericInput,
+                                      line, column, std::string(text)};
+                if (!outcome_.failed) {
+                    outcome_.failed = true;
+                    outcome_.what = problem.what;
+                    outcome_.line = problem.line;
+                    outcome_.token = problem.token;
+                }
+                outcome_.problems.push_back(problem);
+                if (atProblem_ == AtProblem::stop)
+                    return false;
+                faulty = true;
             }
         }
         skipLine(kInRestOfLine);
         const double magnitude = numbers[run_.magColumn - 1];
-        if (ftk::IsMissingMag(magnitude)) {
+        if (faulty) {
+            // Neither written nor left out.
+        } else if (ftk::IsMissingMag(magnitude)) {
             ++outcome_.omitted;
         } else if (!ftk::IsBlankTail(numbers[0], numbers[1], numbers[2], atEnd())) {
+            ++outcome_.records;
             outcome_.output += ftk::FormatRecord(names_.star, names_.observer, names_.comparison,
                                                  numbers[0], magnitude + run_.comparisonMag,
                                                  numbers[run_.errorColumn - 1], names_.filter) +
@@ -152,7 +194,9 @@ private:
     const RecordNames& names_;
     Run run_;
     std::vector<unsigned>* where_;
+    AtProblem atProblem_;
     std::size_t pos_ = 0;
+    std::size_t lineStart_ = 0;
     long line_ = 1;
     Outcome outcome_;
 };
@@ -162,6 +206,13 @@ private:
 inline Outcome plainConversion(std::string_view file, const RecordNames& names, const Run& run,
                                std::vector<unsigned>* where = nullptr) {
     return PlainReader(file, names, run, where).convert();
+}
+
+// What checking file gives: every problem, and the records without one
+// counted.
+inline Outcome plainCheck(std::string_view file, const Run& run) {
+    const RecordNames noNames;
+    return PlainReader(file, noNames, run, nullptr, AtProblem::goOn).convert();
 }
 
 } // namespace ftktest
