@@ -220,6 +220,8 @@ TEST_F(SettingsFile, NewFileHasTheUsualMode) {
     for (const auto& [mask, mode] :
          {std::pair{022, 0644}, std::pair{002, 0664}, std::pair{0, 0666}}) {
         SCOPED_TRACE(mask);
+        // An old file would hand on its own mode.
+        fs::remove(file());
         const mode_t before = umask(mask);
         const bool ok = save(dir_.string(), kSample);
         umask(before);
