@@ -1,12 +1,18 @@
 // ftk2zef-convert: the window program's conversion for scripts and many
 // files. It writes byte for byte what the window writes.
 #include "fieldrules.h"
+#include "filedescriptor.h"
+#include "files.h"
 #include "init.h"
 #include "ioerror.h"
 #include "konverze_FTK2ZEF.h"
 #include "realtext.h"
+#include "replacement.h"
 #include "version.h"
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
@@ -19,7 +25,8 @@
 namespace {
 
 constexpr const char* kProgram = "ftk2zef-convert";
-constexpr const char* kStandardOutput = "-";
+// INPUT or OUTPUT "-": standard input or output.
+constexpr const char* kStandardStream = "-";
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
@@ -99,7 +106,7 @@ constexpr const char* kHelp =
     "  -q, --quiet              Print nothing on success.\n"
     "\n"
     "Arguments:\n"
-    "  INPUT                    Fotrakon data file.\n"
+    "  INPUT                    Fotrakon data file, or - for standard input.\n"
     "  OUTPUT                   Output file, or - for standard output.\n";
 
 // Codes of the options without a short name, beyond every byte value.
@@ -257,34 +264,169 @@ Settings settingsFrom(const Options& o) {
     return s;
 }
 
-// Names an existing file; a folder does not count (the engine refuses it).
-bool fileExists(const std::string& path) {
+// Where the records go: standard output, a file replaced only once the
+// run succeeded, or something that is no regular file (a device, a FIFO, a
+// descriptor such as /dev/stdout), written as it is.
+enum class Destination { standardOutput, replacedFile, asItIs };
+
+struct Output {
+    Destination destination;
+    // The name the records go to, every symbolic link followed, and whether
+    // a file of that name is there now.
+    std::string target;
+    bool exists;
+};
+
+Output outputOf(const Settings& s) {
+    if (s.output == kStandardStream)
+        return {Destination::standardOutput, s.output, false};
+    const std::string target = ftk::followedLinks(s.output);
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (::lstat(target.c_str(), &info) != 0)
+        return {Destination::replacedFile, target, false};
+    // A link still there leads to a descriptor (/dev/stdout, /dev/fd/N).
+    return {S_ISREG(info.st_mode) ? Destination::replacedFile : Destination::asItIs, target, true};
+}
+
+std::string systemText(int err) { return std::string(" (") + std::strerror(err) + ")"; }
+
+Stop outputExists(const Settings& s) {
+    return {kExitFailure, s.output + ": the output file exists (use --force to overwrite)"};
+}
+
+Stop cannotCreate(const Settings& s, const std::string& why) {
+    return {kExitFailure, s.output + ": " + ftk::kCannotCreateOutput + why};
 }
 
 std::string locatedError(const Settings& s, const ftk::ConversionError& error) {
+    if (error.systemError() != 0) {
+        const std::string reason = error.what() + systemText(error.systemError());
+        switch (error.side()) {
+        case ftk::IoSide::input: return s.input + ": " + reason;
+        case ftk::IoSide::output: return s.output + ": " + reason;
+        case ftk::IoSide::unknown: return reason;
+        }
+    }
     if (error.line() <= 0)
         return error.what();
     return s.input + ":" + std::to_string(error.line()) + ": " + error.what() + ": \"" +
            error.token() + "\"";
 }
 
+// The name of the unfinished output while a run writes it, for the handler
+// of the signals that end the program to remove it.
+std::atomic<const char*> partialOutput{nullptr};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void removePartialOutput(int signal) {
+    if (const char* path = partialOutput.load())
+        ::unlink(path);
+    // The program then ends as the signal would have ended it.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// While it lives, a signal that ends the program removes path first.
+class PartialOutputGuard {
+public:
+    explicit PartialOutputGuard(const std::string& path) {
+        partialOutput = path.c_str();
+        for (int signal : kEndingSignals)
+            std::signal(signal, removePartialOutput);
+    }
+    ~PartialOutputGuard() { partialOutput = nullptr; }
+    PartialOutputGuard(const PartialOutputGuard&) = delete;
+    PartialOutputGuard& operator=(const PartialOutputGuard&) = delete;
+};
+
+// The offset a regular file's fd is at, or -1 for anything else: a pipe or
+// a terminal has none, and a device's (/dev/null) tells nothing.
+off_t offsetOf(int fd) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return ::lseek(fd, 0, SEEK_CUR);
+}
+
+// A run that read something and wrote no record, with nothing omitted,
+// most likely read something other than a Fotrakon data file. Where the
+// input or the output is no regular file it cannot be told.
+void warnWhenNothingCame(const Settings& s, int inputFd, off_t inputStart, int outputFd,
+                         off_t outputStart, int omitted) {
+    const off_t inputEnd = offsetOf(inputFd), outputEnd = offsetOf(outputFd);
+    if (omitted != 0 || inputStart < 0 || outputStart < 0 || inputEnd <= inputStart ||
+        outputEnd != outputStart)
+        return;
+    printLine(std::string(kProgram) + ": warning: " + s.input +
+              " gave no record: if it holds observations, check that its lines end in CR LF"
+              " and that it is a Fotrakon data file (not a picture or a compressed file)");
+}
+
+// The records of the open input into the destination; false with message
+// for a refusal. The output is complete, or not there, when it returns.
+bool convertInto(const Settings& s, const Output& output, int inputFd, std::string& message,
+                 int& omitted) {
+    const auto run = [&](int outputFd) {
+        const off_t inputStart = offsetOf(inputFd), outputStart = offsetOf(outputFd);
+        const bool converted = ftk::ConvertDescriptors(
+            inputFd, outputFd, s.star, s.observer, s.comparison, s.filter, s.comparisonMag,
+            s.magColumn, ftk::errorColumnOf(s.magColumn), message, omitted);
+        if (converted)
+            warnWhenNothingCame(s, inputFd, inputStart, outputFd, outputStart, omitted);
+        return converted;
+    };
+    switch (output.destination) {
+    case Destination::standardOutput: return run(STDOUT_FILENO);
+    case Destination::asItIs: {
+        ftk::FileDescriptor file(ftk::createOutputFile(output.target, inputFd));
+        if (!file.isOpen())
+            throw cannotCreate(s, systemText(errno));
+        const bool converted = run(file.get());
+        file.close();
+        return converted;
+    }
+    case Destination::replacedFile: break;
+    }
+    ftk::ReplacementFile file(output.target, ftk::kNewFileMode);
+    if (!file.created())
+        throw cannotCreate(s, systemText(file.error()));
+    const PartialOutputGuard guard(file.path());
+    if (!run(file.fd()))
+        return false;
+    // Without --force, a file that appeared under the name meanwhile (another
+    // run's) stays: it is one run's output as much as this one would be.
+    if (!file.commit(s.force ? ftk::Existing::replace : ftk::Existing::keep))
+        throw outputExists(s);
+    return true;
+}
+
 int convert(const Settings& s) {
-    if (s.output != kStandardOutput && !s.force && fileExists(s.output))
-        throw Stop{kExitFailure, s.output + ": the output file exists (use --force to overwrite)"};
+    const Output output = outputOf(s);
+    if (output.destination == Destination::replacedFile && output.exists && !s.force)
+        throw outputExists(s);
     std::string message;
+    if (!ftk::NamesFit(s.star, s.observer, message))
+        throw Stop{kExitFailure, message};
+
+    const bool standardInput = s.input == kStandardStream;
+    const ftk::FileDescriptor inputFile(standardInput ? -1 : ftk::openInputFile(s.input));
+    const int inputFd = standardInput ? STDIN_FILENO : inputFile.get();
+    if (inputFd < 0)
+        throw Stop{kExitFailure, s.input + ": " + ftk::kCannotOpenInput + systemText(errno)};
+    // Replaced or appended to, the input would be lost: every spelling of
+    // it (a link, a hard link, standard input) is refused.
+    struct stat target;
+    if (output.exists && ::stat(output.target.c_str(), &target) == 0) {
+        struct stat input;
+        if (::fstat(inputFd, &input) == 0 && input.st_dev == target.st_dev &&
+            input.st_ino == target.st_ino)
+            throw cannotCreate(s, " (it is the input file)");
+    }
+
     int omitted = 0;
     bool converted;
     try {
-        converted =
-            s.output == kStandardOutput
-                ? ftk::ConvertFileToDescriptor(s.input, STDOUT_FILENO, s.star, s.observer,
-                                               s.comparison, s.filter, s.comparisonMag, s.magColumn,
-                                               ftk::errorColumnOf(s.magColumn), message, omitted)
-                : ftk::ConvertFile(s.input, s.output, s.star, s.observer, s.comparison, s.filter,
-                                   s.comparisonMag, s.magColumn, ftk::errorColumnOf(s.magColumn),
-                                   message, omitted);
+        converted = convertInto(s, output, inputFd, message, omitted);
     } catch (const ftk::ConversionError& error) {
         throw Stop{kExitFailure, locatedError(s, error)};
     }
@@ -296,23 +438,41 @@ int convert(const Settings& s) {
     return 0;
 }
 
+// Output that never reached standard output is a failure, as in the GNU
+// tools: a full disk, a closed descriptor, a delayed write error at close.
+// Nothing written into a closed standard output is no failure.
+int closeStandardOutput(int exitCode) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int err = errno;
+        printLine(std::string(kProgram) + ": write error: " + std::strerror(err));
+        return kExitFailure;
+    }
+    if (std::fclose(stdout) != 0 && errno != EBADF) {
+        printLine(std::string(kProgram) + ": write error: " + std::strerror(errno));
+        return kExitFailure;
+    }
+    return exitCode;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    int exitCode;
     try {
         const Options options = optionsFrom(argc, argv);
         if (options.help) {
             std::printf("Usage: %s [options] INPUT OUTPUT\n", argv[0]);
             std::printf(kHelp, ftk::kDefaultObserver, ftk::kFirstMagColumn, ftk::kLastMagColumn,
                         ftk::kFirstMagColumn);
-            return 0;
-        }
-        if (options.version) {
+            exitCode = 0;
+        } else if (options.version) {
             std::printf("%s %s\n", kProgram, ftk::programVersion());
-            return 0;
+            exitCode = 0;
+        } else {
+            exitCode = convert(settingsFrom(options));
         }
-        return convert(settingsFrom(options));
     } catch (const Stop& stop) {
-        return report(stop);
+        exitCode = report(stop);
     }
+    return closeStandardOutput(exitCode);
 }

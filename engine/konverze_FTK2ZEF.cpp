@@ -52,6 +52,11 @@ RunRecords runRecords(const std::string& starName, const std::string& observerAb
 
 } // namespace
 
+bool NamesFit(const std::string& starName, const std::string& observerAbbrev,
+              std::string& message) {
+    return namesFit(starName, observerAbbrev, message);
+}
+
 bool IsMissingMag(double magnitude) {
     return magnitude >= kMissingMagFrom && magnitude < kMissingMagBelow;
 }
@@ -100,13 +105,24 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
     const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
     if (!input.isOpen())
         return false;
+    return ConvertDescriptors(input.get(), outputFd, starName, observerAbbrev, comparison, filter,
+                              comparisonMag, magColumn, errorColumn, message, omitted, tuning);
+}
+
+bool ConvertDescriptors(int inputFd, int outputFd, const std::string& starName,
+                        const std::string& observerAbbrev, const std::string& comparison,
+                        const std::string& filter, double comparisonMag, int magColumn,
+                        int errorColumn, std::string& message, int& omitted,
+                        const PipelineTuning& tuning) {
+    if (!namesFit(starName, observerAbbrev, message))
+        return false;
     // Appending to the file being read would never reach its end.
-    if (isSameFile(input.get(), outputFd)) {
+    if (isSameFile(inputFd, outputFd)) {
         message = kCannotCreateOutput;
         return false;
     }
     omitted = 0;
-    omitted = convertPieces(input.get(), outputFd,
+    omitted = convertPieces(inputFd, outputFd,
                             runRecords(starName, observerAbbrev, comparison, filter, comparisonMag,
                                        magColumn, errorColumn),
                             tuning);
