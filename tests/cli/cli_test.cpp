@@ -1,15 +1,15 @@
+#include "converter.h"
 #include "konverze_FTK2ZEF.h"
 #include "testfiles.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using clitest::Result;
+using clitest::run;
 using ftktest::readFile;
 using ftktest::TempDir;
 using ftktest::writeFile;
@@ -20,35 +20,6 @@ const std::string kInput =
 const std::string kLine =
     "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
 const std::string kTryHelp = "Try 'ftk2zef-convert --help'.\n";
-
-struct Result {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-// Runs the converter inside dir, its standard output and error into files.
-Result run(const TempDir& dir, std::vector<std::string> args) {
-    const std::string outPath = dir.path(".stdout"), errPath = dir.path(".stderr");
-    args.insert(args.begin(), FTK2ZEF_CONVERT);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (out < 0 || err < 0 || ::chdir(dir.dir().c_str()) != 0 || ::dup2(out, 1) < 0 ||
-            ::dup2(err, 2) < 0)
-            ::_exit(127);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outPath), readFile(errPath)};
-}
 
 std::string engineOutput(const TempDir& dir, const std::string& star, const std::string& observer,
                          double comparisonMag, int magColumn) {
