@@ -400,6 +400,17 @@ bool convertInto(const Settings& s, const Output& output, int inputFd, std::stri
     return true;
 }
 
+// Replaced or appended to, the input would be lost: every spelling of it
+// (a link, a hard link, standard input or output) is refused.
+bool isTheInput(const Output& output, int inputFd) {
+    struct stat out, in;
+    const bool known = output.destination == Destination::standardOutput
+                           ? ::fstat(STDOUT_FILENO, &out) == 0
+                           : output.exists && ::stat(output.target.c_str(), &out) == 0;
+    return known && ::fstat(inputFd, &in) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}
+
 int convert(const Settings& s) {
     const Output output = outputOf(s);
     if (output.destination == Destination::replacedFile && output.exists && !s.force)
@@ -413,15 +424,8 @@ int convert(const Settings& s) {
     const int inputFd = standardInput ? STDIN_FILENO : inputFile.get();
     if (inputFd < 0)
         throw Stop{kExitFailure, s.input + ": " + ftk::kCannotOpenInput + systemText(errno)};
-    // Replaced or appended to, the input would be lost: every spelling of
-    // it (a link, a hard link, standard input) is refused.
-    struct stat target;
-    if (output.exists && ::stat(output.target.c_str(), &target) == 0) {
-        struct stat input;
-        if (::fstat(inputFd, &input) == 0 && input.st_dev == target.st_dev &&
-            input.st_ino == target.st_ino)
-            throw cannotCreate(s, " (it is the input file)");
-    }
+    if (isTheInput(output, inputFd))
+        throw cannotCreate(s, " (it is the input file)");
 
     int omitted = 0;
     bool converted;

@@ -23,7 +23,9 @@ Converter::Converter(const ftktest::TempDir& dir, std::vector<std::string> args,
     if (pid_ == 0) {
         // Close-on-exec: the program gets the three streams and nothing else.
         const int in = ::open(options.standardInput.c_str(), O_RDONLY | O_CLOEXEC);
-        const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // A given file is appended to, as the shell's >> does.
+        const int outFlags = options.standardOutput.empty() ? O_TRUNC : O_APPEND;
+        const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | outFlags | O_CLOEXEC, 0666);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (in < 0 || out < 0 || err < 0 || ::chdir(dir.dir().c_str()) != 0 || ::dup2(in, 0) < 0 ||
             ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)

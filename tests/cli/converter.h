@@ -20,7 +20,7 @@ struct Result {
 
 struct RunOptions {
     // Standard input from this file (default /dev/null); standard output
-    // into this file instead of one that Result::out is read from.
+    // appended to this file instead of one that Result::out is read from.
     std::string standardInput = "/dev/null";
     std::string standardOutput;
     // Run in the child just before the program starts (limits, say).

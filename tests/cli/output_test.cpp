@@ -248,7 +248,8 @@ TEST(CliOutput, InputDashReadsStandardInput) {
     EXPECT_EQ(pipe.exitCode, 0) << pipe.err;
     EXPECT_EQ(readFile(dir.path("pipe.txt")), expected);
 
-    // Standard input that is OUTPUT itself is refused, as any other spelling.
+    // Standard input that is OUTPUT itself is refused, as any other spelling
+    // of the input.
     writeFile(dir.path("out.txt"), kOld);
     clitest::RunOptions fromOutput;
     fromOutput.standardInput = dir.path("out.txt");
@@ -257,6 +258,16 @@ TEST(CliOutput, InputDashReadsStandardInput) {
     EXPECT_EQ(same.err,
               "ftk2zef-convert: out.txt: Cannot create the output file! (it is the input file)\n");
     EXPECT_EQ(readFile(dir.path("out.txt")), kOld);
+
+    // So is OUTPUT - appending to the input.
+    clitest::RunOptions intoInput;
+    intoInput.standardOutput = dir.path("in.dat");
+    const std::string input = readFile(dir.path("in.dat"));
+    const Result appended = run(dir, args("X", "in.dat", "-"), intoInput);
+    EXPECT_EQ(appended.exitCode, 1);
+    EXPECT_EQ(appended.err,
+              "ftk2zef-convert: -: Cannot create the output file! (it is the input file)\n");
+    EXPECT_EQ(readFile(dir.path("in.dat")), input);
 }
 
 // What is no regular file is written as it is, without --force, and never
