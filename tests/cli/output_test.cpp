@@ -33,6 +33,8 @@ using ftktest::TempDir;
 using ftktest::writeFile;
 using Clock = std::chrono::steady_clock;
 using Names = std::vector<std::string>;
+// Fixtures with NUL bytes in them.
+using namespace std::string_literals;
 
 const std::string kAsExpected = "as expected";
 const std::string kOld = "old output\r\n";
@@ -333,10 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NoRecordCase{"lineFeedsOnly", "H1\nH2\n2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12\n",
                      0, true},
-        NoRecordCase{"png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24), 0, true},
-        NoRecordCase{"gzip",
-                     std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03\xcb\x48\xcd\xc9\xc9\x07\0", 17), 0,
-                     true},
+        NoRecordCase{"png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10"s, 0, true},
+        NoRecordCase{"gzip", "\x1f\x8b\x08\0\0\0\0\0\0\x03\xcb\x48\xcd\xc9\xc9\x07\0"s, 0, true},
         NoRecordCase{"empty", "", 0, false},
         NoRecordCase{"allOmitted",
                      "H1\r\nH2\r\n2452345.4567 99.999 0.012 3 4 5 6 7 8 9 10 11 12\r\n", 1, false}),
