@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -304,6 +305,68 @@ TEST(CliOutput, NeedsNoForceForWhatIsNoRegularFile) {
     ASSERT_EQ(::lstat(dir.path("out.fifo").c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
+
+// A link stays a link: the file it leads to is what is replaced, and what
+// --force is needed for.
+TEST(CliOutput, ReplacesTheFileALinkLeadsTo) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), faults::dataFile(20));
+    const std::string expected = recordsOf(dir, "X", "in.dat");
+    ASSERT_EQ(::mkdir(dir.path("sub").c_str(), 0755), 0);
+    writeFile(dir.path("sub/real.txt"), kOld);
+    ASSERT_EQ(::symlink("sub/real.txt", dir.path("link.txt").c_str()), 0);
+
+    const Result refused = run(dir, args("X", "in.dat", "link.txt"));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(readFile(dir.path("sub/real.txt")), kOld);
+    const Result forced = run(dir, args("X", "in.dat", "link.txt", true));
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(readFile(dir.path("sub/real.txt")), expected);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path("link.txt")));
+    EXPECT_EQ(namesIn(dir.path("sub")), Names{"real.txt"});
+}
+
+// The unfinished file's name adds to OUTPUT's: for the longest name a
+// folder takes, it is cut short instead of refused.
+TEST(CliOutput, TakesTheLongestName) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), faults::dataFile(20));
+    const std::string name(NAME_MAX, 'o');
+    const Result r = run(dir, args("X", "in.dat", name));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.path(name)), recordsOf(dir, "X", "in.dat"));
+    EXPECT_EQ(namesIn(dir.dir()), (Names{"in.dat", name}));
+}
+
+struct OutputRefusalCase {
+    const char* name;
+    const char* output;
+    const char* reason;
+};
+
+void PrintTo(const OutputRefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class CliOutputRefusalTest : public testing::TestWithParam<OutputRefusalCase> {};
+
+TEST_P(CliOutputRefusalTest, NamesTheFileAndTheReason) {
+    const OutputRefusalCase& c = GetParam();
+    TempDir dir;
+    writeFile(dir.path("in.dat"), faults::dataFile(3));
+    ASSERT_EQ(::mkdir(dir.path("folder").c_str(), 0755), 0);
+    const Result r = run(dir, args("X", "in.dat", c.output, true));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.output +
+                         ": Cannot create the output file! (" + c.reason + ")\n");
+    EXPECT_EQ(namesIn(dir.dir()), (Names{"folder", "in.dat"}));
+    EXPECT_EQ(namesIn(dir.path("folder")), Names{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, CliOutputRefusalTest,
+    testing::Values(OutputRefusalCase{"noSuchFolder", "none/out.txt", "No such file or directory"},
+                    OutputRefusalCase{"aFolder", "folder", "Is a directory"},
+                    OutputRefusalCase{"aFolderWithSlash", "folder/", "Is a directory"}),
+    [](const testing::TestParamInfo<OutputRefusalCase>& info) { return info.param.name; });
 
 struct NoRecordCase {
     const char* name;
