@@ -3,15 +3,21 @@
 #include "batch.h"
 #include "check.h"
 #include "fieldrules.h"
+#include "filedescriptor.h"
+#include "files.h"
 #include "init.h"
 #include "ioerror.h"
 #include "konverze_FTK2ZEF.h"
 #include "lightcurve.h"
 #include "paths.h"
 #include "realtext.h"
+#include "replacement.h"
 #include "version.h"
 #include "wording.h"
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +32,8 @@
 namespace {
 
 using ftkcli::kProgram;
-constexpr const char* kStandardOutput = "-";
+// INPUT or OUTPUT "-": standard input or output.
+constexpr const char* kStandardStream = "-";
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
@@ -115,7 +122,7 @@ constexpr const char* kHelp =
     "                           with the extension .svg.\n"
     "\n"
     "Arguments:\n"
-    "  INPUT                    Fotrakon data file.\n"
+    "  INPUT                    Fotrakon data file, or - for standard input.\n"
     "  OUTPUT                   Output file, or - for standard output.\n";
 
 // Codes of the options without a short name, beyond every byte value.
@@ -271,7 +278,7 @@ void checkCombination(const Options& o) {
             throw usage("expected at least one INPUT");
     } else if (o.files.size() != 2) {
         throw usage("expected INPUT and OUTPUT");
-    } else if (o.plot && o.plot->empty() && o.files[1] == kStandardOutput) {
+    } else if (o.plot && o.plot->empty() && o.files[1] == kStandardStream) {
         throw usage("--plot without FILE needs an OUTPUT file, not -");
     }
 }
@@ -333,17 +340,151 @@ Settings settingsFrom(const Options& o) {
     return s;
 }
 
-// Names an existing file; a folder does not count (the engine refuses it).
-bool fileExists(const std::string& path) {
+// Where the records go: standard output, a file replaced only once the
+// run succeeded, or something that is no regular file (a device, a FIFO, a
+// descriptor such as /dev/stdout), written as it is.
+enum class Destination { standardOutput, replacedFile, asItIs };
+
+struct Output {
+    Destination destination;
+    // The name the records go to, every symbolic link followed, and whether
+    // a file of that name is there now.
+    std::string target;
+    bool exists;
+};
+
+Output outputOf(const Settings& s) {
+    if (s.output == kStandardStream)
+        return {Destination::standardOutput, s.output, false};
+    const std::string target = ftk::followedLinks(s.output);
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (::lstat(target.c_str(), &info) != 0)
+        return {Destination::replacedFile, target, false};
+    // A link still there leads to a descriptor (/dev/stdout, /dev/fd/N).
+    return {S_ISREG(info.st_mode) ? Destination::replacedFile : Destination::asItIs, target, true};
+}
+
+std::string systemText(int err) { return std::string(" (") + std::strerror(err) + ")"; }
+
+Stop outputExists(const Settings& s) {
+    return {kExitFailure, s.output + ": the output file exists (use --force to overwrite)"};
+}
+
+Stop cannotCreate(const Settings& s, const std::string& why) {
+    return {kExitFailure, s.output + ": " + ftk::kCannotCreateOutput + why};
 }
 
 std::string locatedError(const Settings& s, const ftk::ConversionError& error) {
+    if (error.systemError() != 0) {
+        const std::string reason = error.what() + systemText(error.systemError());
+        switch (error.side()) {
+        case ftk::IoSide::input: return s.input + ": " + reason;
+        case ftk::IoSide::output: return s.output + ": " + reason;
+        case ftk::IoSide::unknown: return reason;
+        }
+    }
     if (error.line() <= 0)
         return error.what();
     return s.input + ":" + std::to_string(error.line()) + ": " + error.what() + ": \"" +
            error.token() + "\"";
+}
+
+// The name of the unfinished output while a run writes it, for the handler
+// of the signals that end the program to remove it.
+std::atomic<const char*> partialOutput{nullptr};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void removePartialOutput(int signal) {
+    if (const char* path = partialOutput.load())
+        ::unlink(path);
+    // The program then ends as the signal would have ended it.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// While it lives, a signal that ends the program removes path first.
+class PartialOutputGuard {
+public:
+    explicit PartialOutputGuard(const std::string& path) {
+        partialOutput = path.c_str();
+        for (int signal : kEndingSignals)
+            std::signal(signal, removePartialOutput);
+    }
+    ~PartialOutputGuard() { partialOutput = nullptr; }
+    PartialOutputGuard(const PartialOutputGuard&) = delete;
+    PartialOutputGuard& operator=(const PartialOutputGuard&) = delete;
+};
+
+// The offset a regular file's fd is at, or -1 for anything else: a pipe or
+// a terminal has none, and a device's (/dev/null) tells nothing.
+off_t offsetOf(int fd) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return ::lseek(fd, 0, SEEK_CUR);
+}
+
+// A run that read something and wrote no record, with nothing omitted,
+// most likely read something other than a Fotrakon data file. Where the
+// input or the output is no regular file it cannot be told.
+void warnWhenNothingCame(const Settings& s, int inputFd, off_t inputStart, int outputFd,
+                         off_t outputStart, std::int64_t omitted) {
+    const off_t inputEnd = offsetOf(inputFd), outputEnd = offsetOf(outputFd);
+    if (omitted != 0 || inputStart < 0 || outputStart < 0 || inputEnd <= inputStart ||
+        outputEnd != outputStart)
+        return;
+    printLine(std::string(kProgram) + ": warning: " + s.input +
+              " gave no record: if it holds observations, check that its lines end in CR LF"
+              " and that it is a Fotrakon data file (not a picture or a compressed file)");
+}
+
+// The records of the open input into the destination; false with message
+// for a refusal. The output is complete, or not there, when it returns.
+bool convertInto(const Settings& s, const Output& output, int inputFd, std::string& message,
+                 std::int64_t& omitted, ftk::RunObserver& observer) {
+    const auto run = [&](int outputFd) {
+        const off_t inputStart = offsetOf(inputFd), outputStart = offsetOf(outputFd);
+        const bool converted = ftk::ConvertDescriptors(
+            inputFd, outputFd, s.star, s.observer, s.comparison, s.filter, s.comparisonMag,
+            s.magColumn, ftk::errorColumnOf(s.magColumn), message, omitted, s.tuning, &observer);
+        if (converted)
+            warnWhenNothingCame(s, inputFd, inputStart, outputFd, outputStart, omitted);
+        return converted;
+    };
+    switch (output.destination) {
+    case Destination::standardOutput: return run(STDOUT_FILENO);
+    case Destination::asItIs: {
+        ftk::FileDescriptor file(ftk::createOutputFile(output.target, inputFd));
+        if (!file.isOpen())
+            throw cannotCreate(s, systemText(errno));
+        const bool converted = run(file.get());
+        file.close();
+        return converted;
+    }
+    case Destination::replacedFile: break;
+    }
+    ftk::ReplacementFile file(output.target, ftk::kNewFileMode);
+    if (!file.created())
+        throw cannotCreate(s, systemText(file.error()));
+    const PartialOutputGuard guard(file.path());
+    if (!run(file.fd()))
+        return false;
+    // Without --force, a file that appeared under the name meanwhile (another
+    // run's) stays: it is one run's output as much as this one would be.
+    if (!file.commit(s.force ? ftk::Existing::replace : ftk::Existing::keep))
+        throw outputExists(s);
+    return true;
+}
+
+// Replaced or appended to, the input would be lost: every spelling of it
+// (a link, a hard link, standard input or output) is refused.
+bool isTheInput(const Output& output, int inputFd) {
+    struct stat out, in;
+    const bool known = output.destination == Destination::standardOutput
+                           ? ::fstat(STDOUT_FILENO, &out) == 0
+                           : output.exists && ::stat(output.target.c_str(), &out) == 0;
+    return known && ::fstat(inputFd, &in) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
 }
 
 void writePlot(const Settings& s, const std::vector<ftk::RecordValues>& records,
@@ -365,12 +506,24 @@ struct Written {
 // One file's conversion, the way both a single conversion and each file of
 // a batch run it; throws Stop when it fails.
 Written convertFile(const Settings& s) {
-    if (s.output != kStandardOutput && !s.force && fileExists(s.output))
-        throw Stop{kExitFailure, s.output + ": the output file exists (use --force to overwrite)"};
+    const Output output = outputOf(s);
+    if (output.destination == Destination::replacedFile && output.exists && !s.force)
+        throw outputExists(s);
     // The light curve may replace neither the output nor the input.
     if (!s.plot.empty() && (s.plot == s.output || ftkcli::namesSameFile(s.plot, s.input)))
         throw Stop{kExitFailure, s.plot + ": the light curve would replace its own data"};
     std::string message;
+    if (!ftk::NamesFit(s.star, s.observer, message))
+        throw Stop{kExitFailure, message};
+
+    const bool standardInput = s.input == kStandardStream;
+    const ftk::FileDescriptor inputFile(standardInput ? -1 : ftk::openInputFile(s.input));
+    const int inputFd = standardInput ? STDIN_FILENO : inputFile.get();
+    if (inputFd < 0)
+        throw Stop{kExitFailure, s.input + ": " + ftk::kCannotOpenInput + systemText(errno)};
+    if (isTheInput(output, inputFd))
+        throw cannotCreate(s, " (it is the input file)");
+
     Written written;
     std::vector<ftk::RecordValues> records;
     ftk::RunObserver observer;
@@ -378,15 +531,7 @@ Written convertFile(const Settings& s) {
         observer.written = [&](const ftk::RecordValues& values) { records.push_back(values); };
     bool converted;
     try {
-        converted =
-            s.output == kStandardOutput
-                ? ftk::ConvertFileToDescriptor(s.input, STDOUT_FILENO, s.star, s.observer,
-                                               s.comparison, s.filter, s.comparisonMag, s.magColumn,
-                                               ftk::errorColumnOf(s.magColumn), message,
-                                               written.omitted, s.tuning, &observer)
-                : ftk::ConvertFile(s.input, s.output, s.star, s.observer, s.comparison, s.filter,
-                                   s.comparisonMag, s.magColumn, ftk::errorColumnOf(s.magColumn),
-                                   message, written.omitted, s.tuning, &observer);
+        converted = convertInto(s, output, inputFd, message, written.omitted, observer);
     } catch (const ftk::ConversionError& error) {
         throw Stop{kExitFailure, locatedError(s, error)};
     }
@@ -435,9 +580,26 @@ int convertBatch(const Settings& s, const Options& o) {
     });
 }
 
+// Output that never reached standard output is a failure, as in the GNU
+// tools: a full disk, a closed descriptor, a delayed write error at close.
+// Nothing written into a closed standard output is no failure.
+int closeStandardOutput(int exitCode) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int err = errno;
+        printLine(std::string(kProgram) + ": write error: " + std::strerror(err));
+        return kExitFailure;
+    }
+    if (std::fclose(stdout) != 0 && errno != EBADF) {
+        printLine(std::string(kProgram) + ": write error: " + std::strerror(errno));
+        return kExitFailure;
+    }
+    return exitCode;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    int exitCode;
     try {
         const Options options = optionsFrom(argc, argv);
         if (options.help) {
@@ -447,23 +609,25 @@ int main(int argc, char* argv[]) {
                         argv[0], argv[0], argv[0]);
             std::printf(kHelp, ftk::kDefaultObserver, ftk::kFirstMagColumn, ftk::kLastMagColumn,
                         ftk::kFirstMagColumn);
-            return 0;
-        }
-        if (options.version) {
+            exitCode = 0;
+        } else if (options.version) {
             std::printf("%s %s\n", kProgram, ftk::programVersion());
-            return 0;
+            exitCode = 0;
+        } else {
+            const Settings settings = settingsFrom(options);
+            if (options.check)
+                exitCode = ftkcli::checkFiles(options.files, settings.magColumn, settings.quiet);
+            else if (options.outputDir)
+                exitCode = convertBatch(settings, options);
+            else
+                exitCode = convert(settings);
         }
-        const Settings settings = settingsFrom(options);
-        if (options.check)
-            return ftkcli::checkFiles(options.files, settings.magColumn, settings.quiet);
-        if (options.outputDir)
-            return convertBatch(settings, options);
-        return convert(settings);
     } catch (const Stop& stop) {
-        return report(stop);
+        exitCode = report(stop);
     } catch (const std::bad_alloc&) {
         // Printed without building a string: there may be no memory for one.
         std::fprintf(stderr, "%s: %s\n", kProgram, ftk::kOutOfMemory);
-        return kExitFailure;
+        exitCode = kExitFailure;
     }
+    return closeStandardOutput(exitCode);
 }

@@ -5,7 +5,9 @@
 #include "konverze_FTK2ZEF.h"
 #include "wording.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace ftkcli {
 
@@ -22,7 +24,10 @@ bool checkFile(const std::string& input, int magColumn, bool quiet) {
     try {
         if (!ftk::CheckFile(input, magColumn, ftk::errorColumnOf(magColumn), list, counts,
                             message)) {
-            printLine(stderr, std::string(kProgram) + ": " + input + ": " + message);
+            // The reason the input could not be opened, as a conversion gives it.
+            const int err = errno;
+            printLine(stderr, std::string(kProgram) + ": " + input + ": " + message + " (" +
+                                  std::strerror(err) + ")");
             return false;
         }
     } catch (const ftk::ConversionError& error) {

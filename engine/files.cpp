@@ -2,6 +2,7 @@
 
 #include "filedescriptor.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +15,11 @@ int openInputFile(const std::string& path) {
         return -1;
     struct stat info;
     // A folder opens for reading here but is no data file.
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const bool unknown = ::fstat(fd, &info) != 0;
+    if (unknown || S_ISDIR(info.st_mode)) {
+        const int err = unknown ? errno : EISDIR;
         ::close(fd);
+        errno = err;
         return -1;
     }
     // Read once from start to end: let the system read ahead further. Only

@@ -14,7 +14,7 @@ InputPieces::InputPieces(int fd, std::size_t pieceBytes)
 
 std::size_t InputPieces::next(unsigned char* buffer, bool& last) {
     if (readError_ != 0)
-        throwIoError(readError_);
+        throwIoError(readError_, IoSide::input);
     std::memcpy(buffer, rest_.get(), restSize_);
     std::size_t size = restSize_;
     restSize_ = 0;
@@ -27,7 +27,7 @@ std::size_t InputPieces::next(unsigned char* buffer, bool& last) {
         // A read refused before there is anything to cut: what little was
         // read ends no record.
         if (end == 0)
-            throwIoError(readError_);
+            throwIoError(readError_, IoSide::input);
         restSize_ = size - end;
         std::memcpy(rest_.get(), buffer + end, restSize_);
     }

@@ -60,6 +60,11 @@ int intCount(std::int64_t count) {
 
 } // namespace
 
+bool NamesFit(const std::string& starName, const std::string& observerAbbrev,
+              std::string& message) {
+    return namesFit(starName, observerAbbrev, message);
+}
+
 bool IsMissingMag(double magnitude) {
     return magnitude >= kMissingMagFrom && magnitude < kMissingMagBelow;
 }
@@ -135,13 +140,25 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
     const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
     if (!input.isOpen())
         return false;
+    return ConvertDescriptors(input.get(), outputFd, starName, observerAbbrev, comparison, filter,
+                              comparisonMag, magColumn, errorColumn, message, omitted, tuning,
+                              observer);
+}
+
+bool ConvertDescriptors(int inputFd, int outputFd, const std::string& starName,
+                        const std::string& observerAbbrev, const std::string& comparison,
+                        const std::string& filter, double comparisonMag, int magColumn,
+                        int errorColumn, std::string& message, std::int64_t& omitted,
+                        const PipelineTuning& tuning, RunObserver* observer) {
+    if (!namesFit(starName, observerAbbrev, message))
+        return false;
     // Appending to the file being read would never reach its end.
-    if (isSameFile(input.get(), outputFd)) {
+    if (isSameFile(inputFd, outputFd)) {
         message = kCannotCreateOutput;
         return false;
     }
     omitted = 0;
-    omitted = convertPieces(input.get(), outputFd,
+    omitted = convertPieces(inputFd, outputFd,
                             runRecords(starName, observerAbbrev, comparison, filter, comparisonMag,
                                        magColumn, errorColumn),
                             tuning, observer);

@@ -51,6 +51,20 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  int magColumn, int errorColumn, std::string& message, std::int64_t& omitted,
                  const PipelineTuning& tuning = {}, RunObserver* observer = nullptr);
 
+// The refusals that come before any file is touched: false, with the
+// message, when the star's name or the observer's abbreviation is too long.
+bool NamesFit(const std::string& starName, const std::string& observerAbbrev, std::string& message);
+
+// ConvertFile from inputFd, already open for reading (standard input, a
+// descriptor the caller opened), into outputFd, already open for writing;
+// both stay open. The same refusals but for the input's opening, with
+// "Cannot create the output file!" when outputFd writes into the input.
+bool ConvertDescriptors(int inputFd, int outputFd, const std::string& starName,
+                        const std::string& observerAbbrev, const std::string& comparison,
+                        const std::string& filter, double comparisonMag, int magColumn,
+                        int errorColumn, std::string& message, std::int64_t& omitted,
+                        const PipelineTuning& tuning = {}, RunObserver* observer = nullptr);
+
 // ConvertFile into outputFd, already open for writing (standard output, a
 // pipe); outputFd stays open. The same refusals, with "Cannot create the
 // output file!" when outputFd writes into the input file itself.

@@ -8,6 +8,10 @@ namespace ftk {
 ConversionError::ConversionError(const std::string& text, long line, std::string token)
     : std::runtime_error(text), line_(line), token_(std::move(token)) {}
 
+ConversionError::ConversionError(int systemError, IoSide side)
+    : std::runtime_error(ioErrorText(systemError)), line_(0), systemError_(systemError),
+      side_(side) {}
+
 // The four named texts are those the program has always shown for the DOS
 // error numbers 2 to 5; the POSIX errors below are the ones that mean the same.
 std::string ioErrorText(int err) {
@@ -24,6 +28,6 @@ std::string ioErrorText(int err) {
     }
 }
 
-void throwIoError(int err) { throw ConversionError(ioErrorText(err)); }
+void throwIoError(int err, IoSide side) { throw ConversionError(err, side); }
 
 } // namespace ftk

@@ -7,19 +7,31 @@
 
 namespace ftk {
 
+// Which of a run's files a refused read or write was on, for a message that
+// names it.
+enum class IoSide { unknown, input, output };
+
 // An unexpected failure: a data token that is not a number, a number beyond
 // the double range, or a read or write the operating system refused.
 // what() is the user-facing text; line() (1-based, 0 when unknown) and
-// token() locate data errors for the command-line converter.
+// token() locate data errors for the command-line converter; systemError()
+// (0 for a data error) and side() tell it which file and why for a refused
+// read or write.
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(const std::string& text, long line = 0, std::string token = {});
+    // A refused read or write: the text is ioErrorText(systemError).
+    ConversionError(int systemError, IoSide side);
     long line() const noexcept { return line_; }
     const std::string& token() const noexcept { return token_; }
+    int systemError() const noexcept { return systemError_; }
+    IoSide side() const noexcept { return side_; }
 
 private:
     long line_;
     std::string token_;
+    int systemError_ = 0;
+    IoSide side_ = IoSide::unknown;
 };
 
 inline constexpr const char* kInvalidNumericInput = "Invalid numeric input";
@@ -32,7 +44,7 @@ inline constexpr const char* kOutOfMemory = "Out of memory";
 // "File access denied", or "I/O error N".
 std::string ioErrorText(int err);
 
-// Throws ConversionError(ioErrorText(err)).
-[[noreturn]] void throwIoError(int err);
+// Throws ConversionError(err, side).
+[[noreturn]] void throwIoError(int err, IoSide side = IoSide::unknown);
 
 } // namespace ftk

@@ -32,11 +32,11 @@ void writeAll(int fd, std::string_view data) {
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            throwIoError(errno);
+            throwIoError(errno, IoSide::output);
         }
         // A device that takes nothing would make this loop spin forever.
         if (written == 0)
-            throwIoError(EIO);
+            throwIoError(EIO, IoSide::output);
         data.remove_prefix(static_cast<std::size_t>(written));
     }
 }

@@ -26,7 +26,8 @@ struct InputRead {
 // may first use the bytes it already has.
 InputRead readInput(int fd, unsigned char* into, std::size_t room);
 
-// Writes every byte of data to fd; throws ConversionError on failure.
+// Writes every byte of data to fd; throws ConversionError (on the output
+// side) on failure.
 void writeAll(int fd, std::string_view data);
 
 } // namespace ftk

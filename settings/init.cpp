@@ -3,6 +3,7 @@
 #include "filedescriptor.h"
 #include "ioerror.h"
 #include "readwrite.h"
+#include "replacement.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -96,47 +97,33 @@ void appendLine(std::string& text, const std::string& value) {
     text += kLF;
 }
 
-// The mode an ordinary new file gets. umask can only be read by setting it,
-// so it is put straight back; the program creates no files on other threads.
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return kNewFileMode & ~mask;
+// Refusals that mean the file or its folder may not be written.
+bool isPermissionError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+// The old file's owner (where root may give it) and its mode carry over to
+// the new one. open applied the umask to the mode: the bits it took away are
+// put back where the file system allows, and a file system without modes or
+// owners (FAT, exFAT) keeps the file as it came.
+void keepOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return;
+    if (::geteuid() == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
+        (void)!::fchown(fd, old.st_uid, old.st_gid);
+    if ((now.st_mode & 07777) != (old.st_mode & 07777))
+        (void)!::fchmod(fd, old.st_mode & 07777);
 }
 
-// The new settings are written beside init.cfg and only renamed over it once
-// they are complete on disk, so a failed save leaves the old file as it was.
-// Until commit() the temporary file is closed and removed on the way out.
-class TemporaryFile {
-public:
-    // pattern ends in XXXXXX; path_ is declared before file_ so it is ready.
-    // Close-on-exec, as the loader's file: no child program inherits it.
-    explicit TemporaryFile(std::string pattern)
-        : path_(std::move(pattern)), file_(::mkostemp(path_.data(), O_CLOEXEC)),
-          created_(file_.isOpen()) {}
-    ~TemporaryFile() {
-        if (created_ && !committed_)
-            ::unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool created() const { return created_; }
-    int fd() const { return file_.get(); }
-    void close() { file_.close(); }
-
-    void commit(const std::string& target) {
-        if (std::rename(path_.c_str(), target.c_str()) != 0)
-            throwIoError(errno);
-        committed_ = true;
-    }
-
-private:
-    std::string path_;
-    FileDescriptor file_;
-    bool created_;
-    bool committed_ = false;
-};
+// The fallback where the folder takes no new file: the old file emptied and
+// written again, as it always was.
+void writeInPlace(FileDescriptor& file, const std::string& text) {
+    if (::ftruncate(file.get(), 0) != 0)
+        throwIoError(errno, IoSide::output);
+    writeAll(file.get(), text);
+    if (::fsync(file.get()) != 0)
+        throwIoError(errno, IoSide::output);
+    file.close();
+}
 
 } // namespace
 
@@ -185,18 +172,30 @@ bool SaveConfig(const std::string& directory, const std::string& inputName,
         appendLine(text, *value);
     appendLine(text, absolutePhotometry ? kYes : kNo);
     appendLine(text, comparisonMagText);
-    const std::string target = directory + "/" + kFileName;
+    // A symbolic link stays one: the file it leads to is replaced.
+    const std::string target = followedLinks(directory + "/" + kFileName);
 
-    TemporaryFile temporary(target + ".XXXXXX");
-    if (!temporary.created())
+    // The old file, opened for writing only to learn whether it may be
+    // written (nothing is truncated); O_NONBLOCK so that a FIFO there
+    // cannot hang the save.
+    FileDescriptor old(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!old.isOpen() && isPermissionError(errno))
         return false;
-    if (::fchmod(temporary.fd(), newFileMode()) != 0)
-        throwIoError(errno);
-    writeAll(temporary.fd(), text);
-    if (::fsync(temporary.fd()) != 0)
-        throwIoError(errno);
-    temporary.close();
-    temporary.commit(target);
+    struct stat oldInfo {};
+    const bool keepsOld = old.isOpen() && ::fstat(old.get(), &oldInfo) == 0;
+
+    ReplacementFile replacement(target, keepsOld ? oldInfo.st_mode & 07777 : kNewFileMode);
+    if (!replacement.created()) {
+        if (keepsOld && isPermissionError(replacement.error())) {
+            writeInPlace(old, text);
+            return true;
+        }
+        return false;
+    }
+    if (keepsOld)
+        keepOwnerAndMode(replacement.fd(), oldInfo);
+    writeAll(replacement.fd(), text);
+    replacement.commit(Existing::replace);
     return true;
 }
 

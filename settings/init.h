@@ -26,8 +26,12 @@ bool LoadConfig(Config& config);
 bool LoadConfigFrom(const std::string& path, Config& config);
 
 // Writes init.cfg into directory, replacing the old file only once the new
-// one is complete. false when it cannot be created; throws ConversionError
-// (I/O error) when a write fails after that.
+// one is complete and on disk; the old file's mode (and, for root, its
+// owner) carry over, and a symbolic link init.cfg stays a link to the file
+// it names. Where the folder takes no new file but init.cfg may be written,
+// init.cfg is written in place. false when it cannot be created or the old
+// one is read-only; throws ConversionError (I/O error) when a write fails
+// after that. The process's umask is never changed.
 bool SaveConfig(const std::string& directory, const std::string& inputName,
                 const std::string& outputName, const std::string& magColumnText,
                 const std::string& starName, const std::string& comparison,

@@ -1,4 +1,5 @@
 #include "children.h"
+#include "converter.h"
 #include "konverze_FTK2ZEF.h"
 #include "testfiles.h"
 
@@ -14,6 +15,8 @@
 
 namespace {
 
+using clitest::Result;
+using clitest::run;
 using ftktest::readFile;
 using ftktest::TempDir;
 using ftktest::writeFile;
@@ -24,43 +27,6 @@ const std::string kInput =
 const std::string kLine =
     "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
 const std::string kTryHelp = "Try 'ftk2zef-convert --help'.\n";
-
-struct Result {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-// A run that ends in neither time is killed by its alarm (exit code -1).
-constexpr unsigned kRunSeconds = 60;
-constexpr std::size_t kNoLimit = 0;
-
-// Runs the converter inside dir, its standard output and error into files;
-// within addressSpace bytes, unless that is kNoLimit.
-Result run(const TempDir& dir, std::vector<std::string> args, std::size_t addressSpace = kNoLimit) {
-    const std::string outPath = dir.path(".stdout"), errPath = dir.path(".stderr");
-    args.insert(args.begin(), FTK2ZEF_CONVERT);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (out < 0 || err < 0 || ::chdir(dir.dir().c_str()) != 0 || ::dup2(out, 1) < 0 ||
-            ::dup2(err, 2) < 0)
-            ::_exit(127);
-        if (addressSpace != kNoLimit && !ftktest::limitAddressSpace(addressSpace).empty())
-            ::_exit(127);
-        ::alarm(kRunSeconds);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outPath), readFile(errPath)};
-}
 
 std::string engineOutput(const TempDir& dir, const std::string& star, const std::string& observer,
                          double comparisonMag, int magColumn) {
@@ -262,13 +228,16 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"inputMissing",
                                 kInput,
                                 {"-s", "X", "missing.dat", "out.txt"},
-                                "Cannot open the input file!"},
+                                "missing.dat: Cannot open the input file! (No such file or "
+                                "directory)"},
                     FailureCase{"outputIsTheInput",
                                 kInput,
                                 {"-s", "X", "in.dat", "./in.dat"},
-                                "Cannot create the output file!"},
-                    FailureCase{
-                        "fullDisk", kInput, {"-s", "X", "in.dat", "/dev/full"}, "I/O error 28"},
+                                "./in.dat: Cannot create the output file! (it is the input file)"},
+                    FailureCase{"fullDisk",
+                                kInput,
+                                {"-s", "X", "in.dat", "/dev/full"},
+                                "/dev/full: I/O error 28 (No space left on device)"},
                     FailureCase{"decimalComma",
                                 "H1\r\nH2\r\n" + kRecord + "2452346.5 12,345\r\n",
                                 {"-s", "X", "in.dat", "out.txt"},
@@ -449,7 +418,12 @@ TEST(Cli, OutOfMemoryIsAnErrorAtEveryLimit) {
         bool converted = false;
         for (std::size_t limit = kMiB; limit <= kMost; limit += kMiB) {
             SCOPED_TRACE(std::to_string(limit / kMiB) + " MiB");
-            const Result r = run(dir, args, limit);
+            clitest::RunOptions limited;
+            limited.beforeStart = [limit] {
+                if (!ftktest::limitAddressSpace(limit).empty())
+                    ::_exit(127);
+            };
+            const Result r = run(dir, args, limited);
             converted = r.exitCode == 0;
             if (r.exitCode == 127)
                 continue; // too little to load the program at all
@@ -576,7 +550,9 @@ TEST(CliBatch, ReportsOnlyFailuresWhenQuiet) {
     const Result r = run(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", "-q", "--output-dir", "out",
                                "a.dat", "missing.dat"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "ftk2zef-convert: missing.dat: Cannot open the input file!\n");
+    EXPECT_EQ(
+        r.err,
+        "ftk2zef-convert: missing.dat: Cannot open the input file! (No such file or directory)\n");
     EXPECT_EQ(readFile(dir.path("out/a.txt")), kLine + kLine);
 }
 
@@ -653,15 +629,16 @@ TEST(CliCheck, ListsEveryBadTokenWithItsLineAndColumn) {
                      "good.dat: no problems; 2 records would be written, 1 non-blank line "
                      "omitted\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ftktest::namesIn(dir.dir()),
-              (std::vector<std::string>{".stderr", ".stdout", "bad.dat", "good.dat"}));
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"bad.dat", "good.dat"}));
 
     const Result good = run(dir, {"--check", "-m", "4", "-q", "good.dat"});
     EXPECT_EQ(good.exitCode, 0);
     EXPECT_EQ(good.out, "");
     const Result missing = run(dir, {"--check", "none.dat", "good.dat"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "ftk2zef-convert: none.dat: Cannot open the input file!\n");
+    EXPECT_EQ(
+        missing.err,
+        "ftk2zef-convert: none.dat: Cannot open the input file! (No such file or directory)\n");
 }
 
 // The first problem a check lists is the error the conversion stops at:
@@ -742,9 +719,7 @@ TEST(CliPlot, RefusesWhatCannotBeDrawn) {
         const Result r = run(dir, c.args);
         EXPECT_EQ(r.exitCode, 2) << c.name;
         EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.reason + "\n" + kTryHelp) << c.name;
-        EXPECT_EQ(ftktest::namesIn(dir.dir()),
-                  (std::vector<std::string>{".stderr", ".stdout", "in.dat"}))
-            << c.name;
+        EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat"})) << c.name;
     }
     // A picture that would replace the data it shows.
     TempDir dir;

@@ -1,14 +1,9 @@
-// What the fault tests share: data files, and the outcome of one
-// conversion as text.
+// What the fault tests share: the outcome of one conversion as text.
 #pragma once
 
 #include <string>
 
 namespace faults {
-
-// A data file: the two header lines and `records` CR LF observations with a
-// rising Julian Date.
-std::string dataFile(int records);
 
 // One ConvertFile call (magnitude in column 2), told as "converted",
 // "refused: <message>" or "error: <exception text>", followed by

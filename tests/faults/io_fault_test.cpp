@@ -2,6 +2,7 @@
 // input cut short or unlinked while it is read.
 
 #include "children.h"
+#include "datafiles.h"
 #include "fault_support.h"
 #include "testfiles.h"
 
@@ -44,7 +45,7 @@ TEST(FullDevice, EndsTheRunWithAnIoError) {
     if (access(kFullDevice, W_OK) != 0)
         GTEST_SKIP() << kFullDevice << " is not available";
     TempDir dir;
-    writeFile(dir.path("in.txt"), faults::dataFile(kManyRecords));
+    writeFile(dir.path("in.txt"), ftktest::dataFile(kManyRecords));
     EXPECT_EQ(faults::convert(dir.path("in.txt"), kFullDevice), kDeviceFull);
 }
 
@@ -67,7 +68,7 @@ class InputChangesWhileRead : public testing::TestWithParam<ChangeCase> {};
 
 TEST_P(InputChangesWhileRead, EndsCleanlyOrInAnErrorNeverHangs) {
     TempDir dir;
-    const std::string data = faults::dataFile(kManyRecords);
+    const std::string data = ftktest::dataFile(kManyRecords);
     writeFile(dir.path("whole.txt"), data);
     ASSERT_EQ(faults::convert(dir.path("whole.txt"), dir.path("whole.out")), "converted");
     const std::vector<std::string> whole = lines(readFile(dir.path("whole.out")));

@@ -3,6 +3,7 @@
 // a linked folder.
 
 #include "children.h"
+#include "datafiles.h"
 #include "fault_support.h"
 #include "testfiles.h"
 
@@ -76,7 +77,7 @@ TEST_P(OutputRefused, WithCannotCreateAndNothingWritten) {
     TempDir dir;
     const std::string folder = openFolder(dir);
     const std::string input = folder + "/in.txt";
-    writeFile(input, faults::dataFile(3));
+    writeFile(input, ftktest::dataFile(3));
     const std::string output = GetParam().stage(folder);
     const bool hadFile = std::filesystem::exists(output);
 
@@ -106,7 +107,7 @@ TEST(InputRefused, UnreadableFileLeavesTheOutputAlone) {
     const std::string folder = openFolder(dir);
     const std::string input = folder + "/in.txt";
     const std::string output = folder + "/out.txt";
-    writeFile(input, faults::dataFile(3));
+    writeFile(input, ftktest::dataFile(3));
     chmod(input.c_str(), 0);
     writeFile(output, kOldOutput);
     chmod(output.c_str(), 0666);
@@ -153,7 +154,7 @@ class OutputIsInput : public testing::TestWithParam<SameFileCase> {};
 TEST_P(OutputIsInput, IsRefusedAndTheInputKept) {
     const SameFileCase& c = GetParam();
     TempDir dir;
-    const std::string data = faults::dataFile(5);
+    const std::string data = ftktest::dataFile(5);
     writeFile(dir.path("in.txt"), data);
     ASSERT_EQ(symlink(".", dir.path("here").c_str()), 0);
     ASSERT_EQ(mkdir(dir.path("folder").c_str(), 0777), 0);

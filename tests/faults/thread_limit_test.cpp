@@ -3,6 +3,7 @@
 // the caller's, and the output is the same.
 
 #include "children.h"
+#include "datafiles.h"
 #include "fault_support.h"
 #include "inputpieces.h"
 #include "testfiles.h"
@@ -80,7 +81,7 @@ class ThreadLimit : public testing::TestWithParam<LimitCase> {};
 TEST_P(ThreadLimit, GivesTheSameBytesAsAFreeRun) {
     TempDir dir;
     ftktest::openToEveryone(dir.dir());
-    const std::string data = faults::dataFile(kRecords);
+    const std::string data = ftktest::dataFile(kRecords);
     ASSERT_GT(data.size(), 4 * ftk::kDefaultPieceBytes);
     const std::string input = dir.path("in.txt");
     writeFile(input, data);

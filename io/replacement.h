@@ -1,0 +1,60 @@
+// A file replaced only when its new contents are complete: they are written
+// into a new file beside it, made durable, and renamed into its place, so
+// that a failed or killed writer never leaves a torn file behind.
+#pragma once
+
+#include "filedescriptor.h"
+
+#include <string>
+#include <sys/types.h>
+
+namespace ftk {
+
+// Whether the replacement may take the place of a file that is already there.
+enum class Existing { replace, keep };
+
+class ReplacementFile {
+public:
+    // Creates an empty file beside target, open for writing: a dot-name that
+    // begins with target's name, made with O_EXCL and mode (less the umask).
+    // When it cannot be created, created() is false and error() says why.
+    ReplacementFile(const std::string& target, mode_t mode);
+    // Until commit() has put it in place, the new file is removed.
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    bool created() const { return created_; }
+    int error() const { return error_; }
+    int fd() const { return file_.get(); }
+    const std::string& path() const { return path_; }
+
+    // Makes the written bytes durable and renames the file onto target,
+    // then makes the rename durable. With Existing::keep it returns false,
+    // and removes the new file, when a file named target is there by then.
+    // Throws ConversionError when the system refuses a step; target is then
+    // as it was.
+    bool commit(Existing existing);
+
+private:
+    bool putInPlace(Existing existing);
+
+    std::string target_;
+    std::string path_;
+    FileDescriptor file_;
+    bool created_;
+    int error_;
+    bool committed_ = false;
+};
+
+// The name path leads to once a symbolic link in its last part is followed,
+// as often as it leads on to another: the file a replacement must take the
+// place of for the link to stay a link. A link under /proc names an open
+// descriptor, not a file, and is returned as it is. A loop of links is left
+// at the name where the count ran out (opening it then fails with ELOOP).
+std::string followedLinks(const std::string& path);
+
+// The folder that holds path: "." for a bare name.
+std::string folderOf(const std::string& path);
+
+} // namespace ftk
