@@ -3,6 +3,7 @@
 #include "filedescriptor.h"
 #include "ioerror.h"
 #include "readwrite.h"
+#include "replacement.h"
 #include "ticks.h"
 #include "wording.h"
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unordered_set>
 
 namespace ftkcli {
@@ -268,12 +270,23 @@ std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
 }
 
 void writeTextFile(const std::string& path, const std::string& text) {
-    ftk::FileDescriptor file(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ftk::kNewFileMode));
-    if (!file.isOpen())
-        ftk::throwIoError(errno);
-    ftk::writeAll(file.get(), text);
-    file.close();
+    const std::string target = ftk::followedLinks(path);
+    struct stat info;
+    // A device or a FIFO is written as it is; a file is replaced whole, as
+    // the records are, so that a failed run leaves no torn picture.
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        ftk::FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+        if (!file.isOpen())
+            ftk::throwIoError(errno);
+        ftk::writeAll(file.get(), text);
+        file.close();
+        return;
+    }
+    ftk::ReplacementFile file(target, ftk::kNewFileMode);
+    if (!file.created())
+        ftk::throwIoError(file.error());
+    ftk::writeAll(file.fd(), text);
+    file.commit(ftk::Existing::replace);
 }
 
 } // namespace ftkcli
