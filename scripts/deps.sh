@@ -28,4 +28,6 @@ BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
 # xdotool for the end-to-end test, clang with its runtime for the fuzzers.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
 
-build_jobs() { nproc 2>/dev/null || echo 2; }
+# Parallel build and test jobs: JOBS when set (on a shared machine), else
+# one per processor.
+build_jobs() { echo "${JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
