@@ -1,8 +1,8 @@
 // What differs between compilers and processors, in one place: each
 // intrinsic beside the portable code it stands for, as fast_float's
-// float_common.h does it. Both give the same results bit for bit. Defined
-// FTK2ZEF_PORTABLE (the CMake option of that name) takes the portable code
-// everywhere, so that one build compiles and tests it on any machine.
+// float_common.h does it. Both give the same results bit for bit. With
+// FTK2ZEF_PORTABLE defined (the CMake option of that name) the portable code
+// is taken everywhere, so that one build compiles and tests it on any machine.
 #pragma once
 
 #include <cfloat>
