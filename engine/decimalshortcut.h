@@ -3,7 +3,7 @@
 // number it converts.
 #pragma once
 
-#include "platform.h"
+#include "platform.h" // double arithmetic without excess precision
 
 #include <cstdint>
 #include <cstring>
@@ -15,8 +15,6 @@ namespace detail {
 // The most decimals the shortcut takes: 10^22 is the largest power of ten
 // that is a double exactly.
 inline constexpr int kMaxShortcutPower = 22;
-
-#ifdef FTK2ZEF_DOUBLE_ROUNDS_EACH_STEP
 
 struct ShortcutPowers {
     double ten[kMaxShortcutPower + 1];
@@ -74,7 +72,6 @@ inline bool quotientShortcut(std::uint64_t acc, int m, double& result) {
     result = q;
     return true;
 }
-#endif
 
 } // namespace detail
 
@@ -91,14 +88,9 @@ inline bool decimalByShortcut(std::uint64_t digits, int decimals, bool negative,
         return false;
     } else if (decimals == 0) {
         magnitude = static_cast<double>(digits); // exact, as is the extended value
-    } else {
-#ifdef FTK2ZEF_DOUBLE_ROUNDS_EACH_STEP
-        if (decimals > detail::kMaxShortcutPower ||
-            !detail::quotientShortcut(digits, decimals, magnitude))
-            return false;
-#else
+    } else if (decimals > detail::kMaxShortcutPower ||
+               !detail::quotientShortcut(digits, decimals, magnitude)) {
         return false;
-#endif
     }
     value = negative ? -magnitude : magnitude;
     return true;

@@ -288,7 +288,6 @@ constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{1023 + 30} << 52;
 // (-0.0 included), NaN, infinities and values from 2^30 up all have bits
 // at least those of 2^30 when read as an unsigned integer.
 template <int Decimals> [[gnu::always_inline]] inline char* writtenByShortcut(char* out, double v) {
-#ifdef FTK2ZEF_DOUBLE_ROUNDS_EACH_STEP
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     if (bits >= kBitsOfShortcutBelow)
@@ -303,10 +302,6 @@ template <int Decimals> [[gnu::always_inline]] inline char* writtenByShortcut(ch
     // Up or down without a branch: the direction is a coin toss in data.
     const std::uint64_t q = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
     return writeScaledInteger<Decimals>(out, q);
-#else
-    (void)out, (void)v;
-    return nullptr;
-#endif
 }
 
 char* writtenByShortcut(char* out, double v, int decimals) {

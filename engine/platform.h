@@ -1,8 +1,8 @@
 // What differs between compilers and processors, in one place: each
 // intrinsic beside the portable code it stands for, as fast_float's
-// float_common.h does it. Both give the same results bit for bit. Defined
-// FTK2ZEF_PORTABLE (the CMake option of that name) takes the portable code
-// everywhere, so that one build compiles and tests it on any machine.
+// float_common.h does it. Both give the same results bit for bit. With
+// FTK2ZEF_PORTABLE defined (the CMake option of that name) the portable code
+// is taken everywhere, so that one build compiles and tests it on any machine.
 #pragma once
 
 #include <cfloat>
@@ -25,12 +25,14 @@
 #endif
 #endif
 
-// Every double operation rounds to double, with no excess precision (the
-// x87 without SSE2 keeps more): the shortcuts that reason about the
-// roundings of double arithmetic need that. Standard C++, so the portable
-// build keeps it.
-#if FLT_EVAL_METHOD == 0
-#define FTK2ZEF_DOUBLE_ROUNDS_EACH_STEP 1
+// Every double operation must round to double, with no excess precision:
+// the dates, the sums and the shortcuts of the records are double
+// arithmetic, and their digits must be the same on every processor. The
+// x87 keeps 64 bits where it can, and differs (in the dates of Julian
+// Dates from about 10^15 on, for one): on 32-bit x86 build with
+// -msse2 -mfpmath=sse, as the i686 toolchain file does.
+#if FLT_EVAL_METHOD != 0
+#error "double arithmetic with excess precision (FLT_EVAL_METHOD != 0): use -msse2 -mfpmath=sse"
 #endif
 
 namespace ftk {

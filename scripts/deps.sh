@@ -36,4 +36,6 @@ TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file)
 # hardening flags (dpkg-dev), and file, with which CPack finds the executables.
 PACKAGE_PACKAGES=(dpkg-dev file)
 
-build_jobs() { nproc 2>/dev/null || echo 2; }
+# Parallel build and test jobs: JOBS when set (on a shared machine), else
+# one per processor.
+build_jobs() { echo "${JOBS:-$(nproc 2>/dev/null || echo 2)}"; }

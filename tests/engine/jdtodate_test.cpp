@@ -40,6 +40,18 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{2451603.5, 2000, 2, 29},  // Gregorian leap day of a century year
         DateCase{2415079.5, 1900, 3, 1})); // 1900 has no 29 February
 
+// Julian Dates far outside any calendar, as a corrupt file may hold: every
+// step rounds, so these show that each is done in double arithmetic and
+// nothing wider (the x87's excess precision gives other dates for all four).
+// The dates were worked out with the same steps in IEEE doubles apart from
+// this code (Python floats); the ints wrap as the engine defines.
+INSTANTIATE_TEST_SUITE_P(
+    FarOutside, JDToDateTest,
+    testing::Values(DateCase{0x1p52 + 1, -414135080, 6, 1}, // jd + 0.5 is a tie, rounded to even
+                    DateCase{6e15, -807869982, 12, 10},
+                    DateCase{2e19, 60260032, -1, 0}, // the day number no longer fits 64 bits
+                    DateCase{3e22, 0, 137055, 10}));
+
 TEST(DayNumberToDate, IsJDToDateOfTheDayNumber) {
     const ftk::CalendarDate date = ftk::DayNumberToDate(2299161);
     EXPECT_EQ(date.year, 1582);

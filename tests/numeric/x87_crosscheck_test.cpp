@@ -269,4 +269,13 @@ TEST(X87CrossCheck, NumberTextOnDataShapes) {
 
 } // namespace
 
+#else
+
+// Where long double is another type there is no x87 to check against; the
+// skip says so in the test summary.
+TEST(X87CrossCheck, NeedsTheX87LongDouble) {
+    GTEST_SKIP() << "long double has a " << LDBL_MANT_DIG
+                 << "-bit significand here, not the x87's 64";
+}
+
 #endif
