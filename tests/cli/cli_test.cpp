@@ -390,6 +390,9 @@ TEST(Cli, CountsEveryOmittedLineOfAStreamedInput) {
 // the workers, is the one refused in some run. Each run either converts all
 // or ends in "Out of memory", never in an abort.
 TEST(Cli, OutOfMemoryIsAnErrorAtEveryLimit) {
+#if defined(FTK2ZEF_EMULATED)
+    GTEST_SKIP() << "under an emulator the limits bind the emulator, not the converter";
+#endif
     const std::string skip =
         ftktest::inChild([] { return ftktest::limitAddressSpace(std::size_t{1} << 40); });
     if (ftktest::isSkip(skip))
