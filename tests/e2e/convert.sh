@@ -55,15 +55,39 @@ if [ "$window_manager" = openbox ]; then
     start_openbox "$work" || fail "openbox did not start"
 fi
 
+# The ids of the visible windows whose titles match $1. xdotool gives up
+# with an X error when a window vanishes while it walks the tree (a box
+# closing, a frame the window manager drops): such a search is asked again.
+windows_named() {
+    local ids
+    for _ in $(seq 20); do
+        ids=$(xdotool search --onlyvisible --name "$1" 2>"$work/xdotool.err") || true
+        if ! grep -q 'X Error' "$work/xdotool.err"; then
+            printf '%s' "$ids"
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "xdotool kept failing with X errors: $(head -n1 "$work/xdotool.err")"
+}
+
 # Prints the id of the visible window whose title matches $1, once it is there.
 window_named() {
-    timeout "$WAIT_SECONDS" xdotool search --sync --onlyvisible --name "$1" | head -n1 \
-        || fail "no window titled ${1//[\\^$]/} within $WAIT_SECONDS s"
+    local ids
+    for _ in $(seq $((WAIT_SECONDS * 10))); do
+        ids=$(windows_named "$1")
+        if [ -n "$ids" ]; then
+            head -n1 <<<"$ids"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no window titled ${1//[\\^$]/} within $WAIT_SECONDS s"
 }
 
 window_gone() {
     for _ in $(seq $((WAIT_SECONDS * 10))); do
-        xdotool search --onlyvisible --name "$1" >/dev/null || return 0
+        [ -z "$(windows_named "$1")" ] && return 0
         sleep 0.1
     done
     fail "the window titled ${1//[\\^$]/} is still open after $WAIT_SECONDS s"
@@ -102,7 +126,7 @@ expect_same() {
 
 expect_running() {
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended; it should have stayed open"
-    xdotool search --onlyvisible --name "$MAIN_TITLE" >/dev/null || fail "the main window closed"
+    [ -n "$(windows_named "$MAIN_TITLE")" ] || fail "the main window closed"
 }
 
 # Where the fields are, in client coordinates of the main window: a few
@@ -143,7 +167,7 @@ app_pid=$!
 # Without init.cfg the program says so before its window appears.
 window_named '^Error$' >/dev/null
 [ -z "$window_manager" ] || expect_dialog_frame Error
-! xdotool search --onlyvisible --name "$MAIN_TITLE" >/dev/null \
+[ -z "$(windows_named "$MAIN_TITLE")" ] \
     || fail "the main window showed before the box about the missing init.cfg"
 answer Error Return
 main=$(window_named "$MAIN_TITLE")
