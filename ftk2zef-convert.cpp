@@ -239,14 +239,6 @@ const std::string& recordText(const std::string& text, const std::string& where)
     return text;
 }
 
-// The settings file's lines the converter takes its defaults from.
-constexpr int kMagColumnLine = 3;
-constexpr int kStarLine = 4;
-constexpr int kComparisonLine = 5;
-constexpr int kFilterLine = 6;
-constexpr int kObserverLine = 7;
-constexpr int kComparisonMagLine = 9;
-
 // Where a value of the settings file stands, for the messages about it.
 std::string settingsLine(const Options& o, int line) {
     return *o.config + ": line " + std::to_string(line);
@@ -307,17 +299,17 @@ Settings settingsFrom(const Options& o) {
 
     // A check writes no record, so it needs none of the record's texts.
     if (!o.check) {
-        s.star = requiredText(o, o.star, "--star", config.starName, kStarLine);
+        s.star = requiredText(o, o.star, "--star", config.starName, ftk::kStarNameLine);
         s.comparison =
-            requiredText(o, o.comparison, "--comparison", config.comparison, kComparisonLine);
-        s.filter = requiredText(o, o.filter, "--filter", config.filter, kFilterLine);
+            requiredText(o, o.comparison, "--comparison", config.comparison, ftk::kComparisonLine);
+        s.filter = requiredText(o, o.filter, "--filter", config.filter, ftk::kFilterLine);
     }
     // An empty abbreviation is written as "--", as the window does.
     std::string observer;
     if (o.observer)
         observer = recordText(*o.observer, "--observer");
     else if (o.config)
-        observer = recordText(config.observerAbbrev, settingsLine(o, kObserverLine));
+        observer = recordText(config.observerAbbrev, settingsLine(o, ftk::kObserverLine));
     if (!observer.empty())
         s.observer = observer;
 
@@ -325,7 +317,7 @@ Settings settingsFrom(const Options& o) {
         if (!isMagColumn(*o.magColumn, s.magColumn))
             throw usage("--mag-column must be an integer from " + magColumnRange());
     } else if (o.config && !isMagColumn(config.magColumnText, s.magColumn)) {
-        throw usage(settingsLine(o, kMagColumnLine) + " must be a magnitude column from " +
+        throw usage(settingsLine(o, ftk::kMagColumnLine) + " must be a magnitude column from " +
                     magColumnRange());
     }
 
@@ -334,7 +326,7 @@ Settings settingsFrom(const Options& o) {
             throw usage("--comparison-mag must be a real number with a decimal point");
     } else if (config.absolutePhotometry &&
                !readComparisonMag(config.comparisonMagText, s.comparisonMag)) {
-        throw usage(settingsLine(o, kComparisonMagLine) +
+        throw usage(settingsLine(o, ftk::kComparisonMagLine) +
                     " must be a real number with a decimal point");
     }
     return s;

@@ -2,13 +2,13 @@
 
 #include "paths.h"
 #include "wording.h"
+#include "workers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -92,30 +92,18 @@ int runBatch(const Batch& batch, const ConvertOne& convertOne) {
 
     const Sharing sharing = sharingFor(toConvert.size());
     std::vector<FileOutcome> outcomes(count);
-    std::vector<bool> done(count, false);
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::size_t next = 0;
-    const auto work = [&] {
-        for (;;) {
-            std::size_t i;
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                if (next == toConvert.size())
-                    return;
-                i = toConvert[next++];
-            }
-            FileOutcome outcome = convertOne(batch.inputs[i], outputs[i], sharing.tuning);
-            const std::lock_guard<std::mutex> lock(mutex);
-            outcomes[i] = std::move(outcome);
-            done[i] = true;
-            finished.notify_one();
-        }
-    };
-    // This thread only reports.
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < sharing.filesAtOnce && !toConvert.empty(); ++t)
-        threads.emplace_back(work);
+    std::atomic<std::size_t> finishedCount{0};
+    // Job j converts the input toConvert[j]; this thread only reports.
+    ftk::Workers workers(sharing.filesAtOnce, toConvert.size(), [&](std::size_t j) {
+        const std::size_t i = toConvert[j];
+        outcomes[i] = convertOne(batch.inputs[i], outputs[i], sharing.tuning);
+        ++finishedCount;
+    });
+    std::vector<std::size_t> jobOf(count);
+    for (std::size_t j = 0; j < toConvert.size(); ++j) {
+        jobOf[toConvert[j]] = j;
+        workers.start(j);
+    }
 
     // Each file's line in the order given, as soon as it and those before
     // it are done.
@@ -124,18 +112,13 @@ int runBatch(const Batch& batch, const ConvertOne& convertOne) {
     bool progressShown = false;
     long converted = 0, failed = 0;
     std::int64_t records = 0, omitted = 0;
-    std::size_t reported = 0;
-    std::unique_lock<std::mutex> lock(mutex);
-    while (reported < count) {
-        if (!skipped[reported] && !done[reported]) {
-            finished.wait_for(lock, kProgressEvery);
-            const auto finishedCount = std::count(done.begin(), done.end(), true);
+    for (std::size_t reported = 0; reported < count; ++reported) {
+        while (!skipped[reported] && !workers.waitFor(jobOf[reported], kProgressEvery)) {
             if (showProgress && std::chrono::steady_clock::now() - start >= kProgressAfter) {
-                std::fprintf(stderr, "\r%ld of %zu files converted",
-                             static_cast<long>(finishedCount), toConvert.size());
+                std::fprintf(stderr, "\r%zu of %zu files converted", finishedCount.load(),
+                             toConvert.size());
                 progressShown = true;
             }
-            continue;
         }
         if (progressShown) {
             std::fputs("\r\033[K", stderr);
@@ -160,11 +143,7 @@ int runBatch(const Batch& batch, const ConvertOne& convertOne) {
             ++failed;
             printLine(stderr, failureLine(input, outcome.failure));
         }
-        ++reported;
     }
-    lock.unlock();
-    for (std::thread& thread : threads)
-        thread.join();
     const long skippedCount = static_cast<long>(count - toConvert.size());
     if (!batch.quiet)
         printLine(stderr, plural(static_cast<long>(count), "file", "files") + ": " +

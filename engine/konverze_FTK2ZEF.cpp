@@ -18,25 +18,11 @@ constexpr double kMissingMagBelow = 100.0;
 // Every record ends its line in the output file.
 constexpr const char* kLineEnd = "\r\n";
 
-bool namesFit(const std::string& starName, const std::string& observerAbbrev,
-              std::string& message) {
-    message = kAllDone;
-    if (starName.size() > kMaxNameBytes) {
-        message = kStarNameTooLong;
-        return false;
-    }
-    if (observerAbbrev.size() > kMaxNameBytes) {
-        message = kObserverTooLong;
-        return false;
-    }
-    return true;
-}
-
 // The input, opened once both names fit; closed, with the refusal in
 // message, when a name is too long or the input cannot be opened.
 FileDescriptor openedInput(const std::string& inputPath, const std::string& starName,
                            const std::string& observerAbbrev, std::string& message) {
-    if (!namesFit(starName, observerAbbrev, message))
+    if (!NamesFit(starName, observerAbbrev, message))
         return FileDescriptor();
     const int fd = openInputFile(inputPath);
     if (fd < 0)
@@ -51,18 +37,52 @@ RunRecords runRecords(const std::string& starName, const std::string& observerAb
             errorColumn, comparisonMag};
 }
 
-// The count as the int of the stated interface: one beyond its range as
-// its largest value rather than a wrapped, negative one.
-int intCount(std::int64_t count) {
-    return count > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                                                   : static_cast<int>(count);
+// convert(count) with a 64-bit count, handed on as the int of the stated
+// interface: one beyond its range as its largest value rather than a
+// wrapped, negative one. A refusal leaves omitted as it was.
+template <typename Convert> bool withIntCount(int& omitted, Convert convert) {
+    std::int64_t count = omitted;
+    const bool converted = convert(count);
+    omitted = count > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                      : static_cast<int>(count);
+    return converted;
+}
+
+// The run between the open input and an output that is not it.
+bool convertInto(int inputFd, int outputFd, const std::string& starName,
+                 const std::string& observerAbbrev, const std::string& comparison,
+                 const std::string& filter, double comparisonMag, int magColumn, int errorColumn,
+                 std::string& message, std::int64_t& omitted, const PipelineTuning& tuning,
+                 RunObserver* observer) {
+    // Appending to the file being read would never reach its end.
+    if (isSameFile(inputFd, outputFd)) {
+        message = kCannotCreateOutput;
+        return false;
+    }
+    // omitted is reset only once both files are open: a refusal leaves the
+    // caller's count as it was.
+    omitted = 0;
+    omitted = convertPieces(inputFd, outputFd,
+                            runRecords(starName, observerAbbrev, comparison, filter, comparisonMag,
+                                       magColumn, errorColumn),
+                            tuning, observer);
+    return true;
 }
 
 } // namespace
 
 bool NamesFit(const std::string& starName, const std::string& observerAbbrev,
               std::string& message) {
-    return namesFit(starName, observerAbbrev, message);
+    message = kAllDone;
+    if (starName.size() > kMaxNameBytes) {
+        message = kStarNameTooLong;
+        return false;
+    }
+    if (observerAbbrev.size() > kMaxNameBytes) {
+        message = kObserverTooLong;
+        return false;
+    }
+    return true;
 }
 
 bool IsMissingMag(double magnitude) {
@@ -86,12 +106,10 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& comparison, const std::string& filter, double comparisonMag,
                  int magColumn, int errorColumn, std::string& message, int& omitted,
                  const PipelineTuning& tuning) {
-    std::int64_t count = omitted;
-    const bool converted =
-        ConvertFile(inputPath, outputPath, starName, observerAbbrev, comparison, filter,
-                    comparisonMag, magColumn, errorColumn, message, count, tuning);
-    omitted = intCount(count);
-    return converted;
+    return withIntCount(omitted, [&](std::int64_t& count) {
+        return ConvertFile(inputPath, outputPath, starName, observerAbbrev, comparison, filter,
+                           comparisonMag, magColumn, errorColumn, message, count, tuning);
+    });
 }
 
 bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
@@ -107,13 +125,8 @@ bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
         message = kCannotCreateOutput;
         return false;
     }
-    // omitted is reset only once both files are open: a refusal leaves the
-    // caller's count as it was.
-    omitted = 0;
-    omitted = convertPieces(input.get(), output.get(),
-                            runRecords(starName, observerAbbrev, comparison, filter, comparisonMag,
-                                       magColumn, errorColumn),
-                            tuning, observer);
+    convertInto(input.get(), output.get(), starName, observerAbbrev, comparison, filter,
+                comparisonMag, magColumn, errorColumn, message, omitted, tuning, observer);
     output.close();
     return true;
 }
@@ -123,12 +136,11 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
                              const std::string& comparison, const std::string& filter,
                              double comparisonMag, int magColumn, int errorColumn,
                              std::string& message, int& omitted, const PipelineTuning& tuning) {
-    std::int64_t count = omitted;
-    const bool converted =
-        ConvertFileToDescriptor(inputPath, outputFd, starName, observerAbbrev, comparison, filter,
-                                comparisonMag, magColumn, errorColumn, message, count, tuning);
-    omitted = intCount(count);
-    return converted;
+    return withIntCount(omitted, [&](std::int64_t& count) {
+        return ConvertFileToDescriptor(inputPath, outputFd, starName, observerAbbrev, comparison,
+                                       filter, comparisonMag, magColumn, errorColumn, message,
+                                       count, tuning);
+    });
 }
 
 bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
@@ -140,9 +152,8 @@ bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
     const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
     if (!input.isOpen())
         return false;
-    return ConvertDescriptors(input.get(), outputFd, starName, observerAbbrev, comparison, filter,
-                              comparisonMag, magColumn, errorColumn, message, omitted, tuning,
-                              observer);
+    return convertInto(input.get(), outputFd, starName, observerAbbrev, comparison, filter,
+                       comparisonMag, magColumn, errorColumn, message, omitted, tuning, observer);
 }
 
 bool ConvertDescriptors(int inputFd, int outputFd, const std::string& starName,
@@ -150,19 +161,9 @@ bool ConvertDescriptors(int inputFd, int outputFd, const std::string& starName,
                         const std::string& filter, double comparisonMag, int magColumn,
                         int errorColumn, std::string& message, std::int64_t& omitted,
                         const PipelineTuning& tuning, RunObserver* observer) {
-    if (!namesFit(starName, observerAbbrev, message))
-        return false;
-    // Appending to the file being read would never reach its end.
-    if (isSameFile(inputFd, outputFd)) {
-        message = kCannotCreateOutput;
-        return false;
-    }
-    omitted = 0;
-    omitted = convertPieces(inputFd, outputFd,
-                            runRecords(starName, observerAbbrev, comparison, filter, comparisonMag,
-                                       magColumn, errorColumn),
-                            tuning, observer);
-    return true;
+    return NamesFit(starName, observerAbbrev, message) &&
+           convertInto(inputFd, outputFd, starName, observerAbbrev, comparison, filter,
+                       comparisonMag, magColumn, errorColumn, message, omitted, tuning, observer);
 }
 
 bool CheckFile(const std::string& inputPath, int magColumn, int errorColumn,

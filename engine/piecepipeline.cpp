@@ -283,7 +283,6 @@ CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
             else
                 writeAll(outputFd, text);
             if (observers.written) {
-                observers.written->records += piece.records;
                 for (const RecordValues& values : piece.values)
                     observers.written->written(values);
             }
@@ -323,7 +322,10 @@ CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
 
 std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
                            const PipelineTuning& tuning, RunObserver* observer) {
-    return runPieces(inputFd, outputFd, records, tuning, {observer, nullptr}).omitted;
+    const CheckCounts counts = runPieces(inputFd, outputFd, records, tuning, {observer, nullptr});
+    if (observer)
+        observer->records = counts.records;
+    return counts.omitted;
 }
 
 CheckCounts checkPieces(int inputFd, int magColumn, int errorColumn, const PipelineTuning& tuning,

@@ -60,7 +60,7 @@ struct RunObserver {
     // Told the numbers of every record in the order they are written, when
     // set.
     std::function<void(const RecordValues&)> written;
-    // The records written so far.
+    // The records written, once the run has ended.
     std::int64_t records = 0;
 };
 

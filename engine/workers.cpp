@@ -51,6 +51,11 @@ void Workers::wait(std::size_t n) {
     finished_.wait(lock, [&] { return done_[n]; });
 }
 
+bool Workers::waitFor(std::size_t n, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return finished_.wait_for(lock, timeout, [&] { return done_[n]; });
+}
+
 void Workers::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {

@@ -1,7 +1,8 @@
 // A few threads that run numbered jobs while the caller goes on, for the
-// parts of a conversion that do not depend on each other.
+// parts of a conversion (or of a batch) that do not depend on each other.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -28,6 +29,8 @@ public:
     void start(std::size_t n);
     // Blocks until the last start of job n has run.
     void wait(std::size_t n);
+    // The same for at most timeout; whether job n has run.
+    bool waitFor(std::size_t n, std::chrono::milliseconds timeout);
 
 private:
     void run();

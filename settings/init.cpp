@@ -87,7 +87,7 @@ std::string readLine(ConfigReader& reader) {
     return line;
 }
 
-constexpr int kLineCount = 9;
+constexpr int kLineCount = kComparisonMagLine;
 constexpr const char* kYes = "yes";
 constexpr const char* kNo = "no";
 
@@ -147,15 +147,16 @@ bool LoadConfigFrom(const std::string& path, Config& config) {
     if (reader.tooLong())
         return false;
 
-    config.inputName = std::move(line[0]);
-    config.outputName = std::move(line[1]);
-    config.magColumnText = std::move(line[2]);
-    config.starName = std::move(line[3]);
-    config.comparison = std::move(line[4]);
-    config.filter = std::move(line[5]);
-    config.observerAbbrev = std::move(line[6]);
-    config.absolutePhotometry = line[7] == kYes;
-    config.comparisonMagText = std::move(line[8]);
+    const auto value = [&](int number) -> std::string& { return line[number - 1]; };
+    config.inputName = std::move(value(kInputNameLine));
+    config.outputName = std::move(value(kOutputNameLine));
+    config.magColumnText = std::move(value(kMagColumnLine));
+    config.starName = std::move(value(kStarNameLine));
+    config.comparison = std::move(value(kComparisonLine));
+    config.filter = std::move(value(kFilterLine));
+    config.observerAbbrev = std::move(value(kObserverLine));
+    config.absolutePhotometry = value(kAbsolutePhotometryLine) == kYes;
+    config.comparisonMagText = std::move(value(kComparisonMagLine));
     return true;
 }
 

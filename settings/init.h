@@ -17,6 +17,17 @@ struct Config {
     std::string comparisonMagText;
 };
 
+// The line of the settings file each value stands on, counting from 1.
+inline constexpr int kInputNameLine = 1;
+inline constexpr int kOutputNameLine = 2;
+inline constexpr int kMagColumnLine = 3;
+inline constexpr int kStarNameLine = 4;
+inline constexpr int kComparisonLine = 5;
+inline constexpr int kFilterLine = 6;
+inline constexpr int kObserverLine = 7;
+inline constexpr int kAbsolutePhotometryLine = 8;
+inline constexpr int kComparisonMagLine = 9;
+
 // Reads init.cfg from the current directory. false when it cannot be opened
 // or is damaged (larger than 1 MiB, or its nine lines not ended within that);
 // throws ConversionError (I/O error) when a read fails after opening.
