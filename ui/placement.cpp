@@ -8,7 +8,14 @@ namespace ftk {
 
 namespace {
 
-QSize frameSize(const QWidget& window) { return window.frameGeometry().size() - window.size(); }
+// What the frame adds to the window's size; none while the window system
+// has not told it. Until then the frame geometry can be a placeholder
+// smaller than the window itself (1 x 1 while a window manager maps it),
+// which read as a frame would make the window far larger than asked.
+QSize frameSize(const QWidget& window) {
+    const QSize frame = window.frameGeometry().size() - window.size();
+    return frame.width() < 0 || frame.height() < 0 ? QSize(0, 0) : frame;
+}
 
 class OuterSizeKeeper : public QObject {
 public:

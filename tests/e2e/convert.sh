@@ -82,7 +82,13 @@ window_named() {
         fi
         sleep 0.1
     done
-    fail "no window titled ${1//[\\^$]/} within $WAIT_SECONDS s"
+    # What is on the screen instead, and where: a click may have gone astray.
+    local shown="" id
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        shown+="; $(xdotool getwindowname "$id" 2>/dev/null)"
+        shown+=" $(xdotool getwindowgeometry "$id" 2>/dev/null | tail -n +2 | tr -s ' \n' ' ')"
+    done
+    fail "no window titled ${1//[\\^$]/} within $WAIT_SECONDS s (shown${shown:-: none})"
 }
 
 window_gone() {
@@ -100,6 +106,23 @@ answer() {
     box=$(window_named "$title")
     xdotool windowfocus --sync "$box" key "$2"
     window_gone "$title"
+}
+
+# The main window keeps its outer size of 369 x 554, frame included: its
+# client area is no larger (once the window system has framed it).
+readonly MAIN_OUTER_WIDTH=369 MAIN_OUTER_HEIGHT=554
+expect_main_size() {
+    local WIDTH HEIGHT
+    for _ in $(seq $((WAIT_SECONDS * 10))); do
+        eval "$(xdotool getwindowgeometry --shell "$main" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+        if [ "${WIDTH:-0}" -gt 0 ] && [ "$WIDTH" -le "$MAIN_OUTER_WIDTH" ] &&
+            [ "${HEIGHT:-0}" -gt 0 ] && [ "$HEIGHT" -le "$MAIN_OUTER_HEIGHT" ]; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the main window is ${WIDTH:-?} x ${HEIGHT:-?}, larger than its outer size" \
+        "$MAIN_OUTER_WIDTH x $MAIN_OUTER_HEIGHT"
 }
 
 # Clicks at client coordinates $1,$2 of the main window. No --sync on the
@@ -171,6 +194,7 @@ window_named '^Error$' >/dev/null
     || fail "the main window showed before the box about the missing init.cfg"
 answer Error Return
 main=$(window_named "$MAIN_TITLE")
+expect_main_size
 
 fill "${EINPFN[@]}" chcyg.dat
 fill "${EOUTFN[@]}" chcyg.zef
