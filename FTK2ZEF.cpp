@@ -1,7 +1,7 @@
 // The window program: the application, its two windows and the event loop.
 // It takes nothing from the command line; Qt reads its own platform options.
-#include "application.h"
-#include "startup.h"
+#include "ui/application.h"
+#include "ui/startup.h"
 
 int main(int argc, char** argv) {
     ftk::Application application(argc, argv);

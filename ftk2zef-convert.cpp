@@ -1,19 +1,19 @@
 // ftk2zef-convert: the window program's conversion for scripts and many
 // files. It writes byte for byte what the window writes.
-#include "batch.h"
-#include "check.h"
-#include "fieldrules.h"
-#include "filedescriptor.h"
-#include "files.h"
-#include "init.h"
-#include "ioerror.h"
-#include "konverze_FTK2ZEF.h"
-#include "lightcurve.h"
-#include "paths.h"
-#include "realtext.h"
-#include "replacement.h"
-#include "version.h"
-#include "wording.h"
+#include "cli/batch.h"
+#include "cli/check.h"
+#include "cli/lightcurve.h"
+#include "cli/paths.h"
+#include "cli/wording.h"
+#include "engine/fieldrules.h"
+#include "engine/files.h"
+#include "engine/konverze_FTK2ZEF.h"
+#include "engine/realtext.h"
+#include "engine/version.h"
+#include "io/filedescriptor.h"
+#include "io/ioerror.h"
+#include "io/replacement.h"
+#include "settings/init.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,8 +1,8 @@
 // Per-number cost of the record path: reading data tokens and writing
 // number text. Tokens and values are made up front, so only the conversion
 // is timed.
-#include "numbertext.h"
-#include "realtext.h"
+#include "engine/numbertext.h"
+#include "engine/realtext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
-#include "batch.h"
+#include "cli/batch.h"
 
-#include "paths.h"
-#include "wording.h"
-#include "workers.h"
+#include "cli/paths.h"
+#include "cli/wording.h"
+#include "engine/workers.h"
 
 #include <algorithm>
 #include <atomic>

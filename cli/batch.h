@@ -2,7 +2,7 @@
 // way a single conversion is.
 #pragma once
 
-#include "piecepipeline.h" // PipelineTuning
+#include "engine/piecepipeline.h" // PipelineTuning
 
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "check.h"
+#include "cli/check.h"
 
-#include "fieldrules.h"
-#include "ioerror.h"
-#include "konverze_FTK2ZEF.h"
-#include "wording.h"
+#include "cli/wording.h"
+#include "engine/fieldrules.h"
+#include "engine/konverze_FTK2ZEF.h"
+#include "io/ioerror.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "lightcurve.h"
+#include "cli/lightcurve.h"
 
-#include "filedescriptor.h"
-#include "ioerror.h"
-#include "readwrite.h"
-#include "replacement.h"
-#include "ticks.h"
-#include "wording.h"
+#include "cli/ticks.h"
+#include "cli/wording.h"
+#include "io/filedescriptor.h"
+#include "io/ioerror.h"
+#include "io/readwrite.h"
+#include "io/replacement.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 // error bars from the standard deviations.
 #pragma once
 
-#include "piecepipeline.h" // RecordValues
+#include "engine/piecepipeline.h" // RecordValues
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ticks.h"
+#include "cli/ticks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "datareader.h"
+#include "engine/datareader.h"
 
-#include "ioerror.h"
-#include "platform.h"
+#include "engine/platform.h"
+#include "io/ioerror.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // records, in one piece of the file at a time.
 #pragma once
 
-#include "realtext.h"
+#include "engine/realtext.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // number it converts.
 #pragma once
 
-#include "platform.h" // double arithmetic without excess precision
+#include "engine/platform.h" // double arithmetic without excess precision
 
 #include <cstdint>
 #include <cstring>

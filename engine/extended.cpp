@@ -1,4 +1,4 @@
-#include "extended.h"
+#include "engine/extended.h"
 
 #include <cstring>
 #include <vector>

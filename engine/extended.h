@@ -8,7 +8,7 @@
 // processor.
 #pragma once
 
-#include "platform.h"
+#include "engine/platform.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "fieldrules.h"
+#include "engine/fieldrules.h"
 
-#include "ioerror.h"
-#include "realtext.h"
+#include "engine/realtext.h"
+#include "io/ioerror.h"
 
 namespace ftk {
 

@@ -1,6 +1,6 @@
-#include "files.h"
+#include "engine/files.h"
 
-#include "filedescriptor.h"
+#include "io/filedescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>

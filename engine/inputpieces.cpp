@@ -1,7 +1,7 @@
-#include "inputpieces.h"
+#include "engine/inputpieces.h"
 
-#include "ioerror.h"
-#include "readwrite.h"
+#include "io/ioerror.h"
+#include "io/readwrite.h"
 
 #include <algorithm>
 #include <cstring>

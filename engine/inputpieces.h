@@ -3,7 +3,7 @@
 // converted side by side.
 #pragma once
 
-#include "datareader.h"
+#include "engine/datareader.h"
 
 #include <cstddef>
 #include <memory>

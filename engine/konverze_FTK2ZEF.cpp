@@ -1,7 +1,7 @@
-#include "konverze_FTK2ZEF.h"
+#include "engine/konverze_FTK2ZEF.h"
 
-#include "filedescriptor.h"
-#include "files.h"
+#include "engine/files.h"
+#include "io/filedescriptor.h"
 
 #include <cstddef>
 #include <limits>

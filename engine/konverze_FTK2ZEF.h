@@ -2,8 +2,8 @@
 // layout it writes them in.
 #pragma once
 
-#include "piecepipeline.h"
-#include "recordlayout.h"
+#include "engine/piecepipeline.h"
+#include "engine/recordlayout.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "numbertext.h"
+#include "engine/numbertext.h"
 
-#include "extended.h"
-#include "platform.h"
+#include "engine/extended.h"
+#include "engine/platform.h"
 
 #include <array>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "piecepipeline.h"
+#include "engine/piecepipeline.h"
 
-#include "datareader.h"
-#include "ioerror.h"
-#include "konverze_FTK2ZEF.h"
-#include "readwrite.h"
-#include "workers.h"
+#include "engine/datareader.h"
+#include "engine/konverze_FTK2ZEF.h"
+#include "engine/workers.h"
+#include "io/ioerror.h"
+#include "io/readwrite.h"
 
 #include <algorithm>
 #include <cmath>

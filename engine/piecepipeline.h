@@ -3,8 +3,8 @@
 // and written in order.
 #pragma once
 
-#include "inputpieces.h"
-#include "recordlayout.h"
+#include "engine/inputpieces.h"
+#include "engine/recordlayout.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "prevJDUT.h"
+#include "engine/prevJDUT.h"
 
 #include <cmath>
 #include <cstdint>

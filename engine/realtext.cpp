@@ -1,7 +1,7 @@
-#include "realtext.h"
+#include "engine/realtext.h"
 
-#include "decimalshortcut.h"
-#include "extended.h"
+#include "engine/decimalshortcut.h"
+#include "engine/extended.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 // and integer text (column numbers typed into fields).
 #pragma once
 
-#include "decimalshortcut.h" // decimalByShortcut
+#include "engine/decimalshortcut.h" // decimalByShortcut
 
 #include <cstddef>
 #include <cstdint>

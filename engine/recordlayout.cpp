@@ -1,6 +1,6 @@
-#include "recordlayout.h"
+#include "engine/recordlayout.h"
 
-#include "numbertext.h"
+#include "engine/numbertext.h"
 
 #include <charconv>
 #include <cmath>

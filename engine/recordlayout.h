@@ -2,7 +2,7 @@
 // the calendar date with its decimal day.
 #pragma once
 
-#include "prevJDUT.h"
+#include "engine/prevJDUT.h"
 
 #include <cstddef>
 #include <limits>

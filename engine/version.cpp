@@ -1,4 +1,4 @@
-#include "version.h"
+#include "engine/version.h"
 
 namespace ftk {
 

@@ -1,4 +1,4 @@
-#include "workers.h"
+#include "engine/workers.h"
 
 #include <algorithm>
 #include <new>

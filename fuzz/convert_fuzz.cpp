@@ -4,11 +4,11 @@
 // check of the same file must list every bad token the plain reader finds
 // going on past them, at the same lines and columns; its first is the
 // conversion's error.
-#include "fieldrules.h"
-#include "ioerror.h"
-#include "konverze_FTK2ZEF.h"
-#include "plainreader.h"
-#include "scratch.h"
+#include "engine/fieldrules.h"
+#include "engine/konverze_FTK2ZEF.h"
+#include "fuzz/scratch.h"
+#include "io/ioerror.h"
+#include "tests/support/plainreader.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // Real text and integer text as typed into a field or found in a data file.
-#include "realtext.h"
-#include "scratch.h"
+#include "engine/realtext.h"
+#include "fuzz/scratch.h"
 
 #include <cerrno>
 #include <cfloat>

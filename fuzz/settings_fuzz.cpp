@@ -1,6 +1,6 @@
 // Arbitrary bytes as init.cfg: loaded, saved again and loaded back.
-#include "init.h"
-#include "scratch.h"
+#include "fuzz/scratch.h"
+#include "settings/init.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "filedescriptor.h"
+#include "io/filedescriptor.h"
 
-#include "ioerror.h"
+#include "io/ioerror.h"
 
 #include <cerrno>
 #include <unistd.h>

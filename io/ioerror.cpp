@@ -1,4 +1,4 @@
-#include "ioerror.h"
+#include "io/ioerror.h"
 
 #include <cerrno>
 #include <utility>

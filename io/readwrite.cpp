@@ -1,6 +1,6 @@
-#include "readwrite.h"
+#include "io/readwrite.h"
 
-#include "ioerror.h"
+#include "io/ioerror.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "replacement.h"
+#include "io/replacement.h"
 
-#include "ioerror.h"
+#include "io/ioerror.h"
 
 #include <cerrno>
 #include <climits>

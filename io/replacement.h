@@ -3,7 +3,7 @@
 // that a failed or killed writer never leaves a torn file behind.
 #pragma once
 
-#include "filedescriptor.h"
+#include "io/filedescriptor.h"
 
 #include <string>
 #include <sys/types.h>

@@ -1,9 +1,9 @@
-#include "init.h"
+#include "settings/init.h"
 
-#include "filedescriptor.h"
-#include "ioerror.h"
-#include "readwrite.h"
-#include "replacement.h"
+#include "io/filedescriptor.h"
+#include "io/ioerror.h"
+#include "io/readwrite.h"
+#include "io/replacement.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
-#include "InfoForm.h"
+#include "ui/InfoForm.h"
 
 #include <QColor>
 #include <QPlainTextEdit>
 
-#include "fonts.h"
-#include "placement.h"
+#include "ui/fonts.h"
+#include "ui/placement.h"
 
 TInfo* Info = nullptr;
 

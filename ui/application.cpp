@@ -1,13 +1,13 @@
-#include "application.h"
+#include "ui/application.h"
 
 #include <QFileInfo>
 #include <QSettings>
 #include <exception>
 #include <new>
 
-#include "ioerror.h"
-#include "localtext.h"
-#include "messagebox.h"
+#include "io/ioerror.h"
+#include "ui/localtext.h"
+#include "ui/messagebox.h"
 
 namespace ftk {
 

@@ -1,4 +1,4 @@
-#include "localtext.h"
+#include "ui/localtext.h"
 
 #include <QByteArray>
 #include <QFile>

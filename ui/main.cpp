@@ -1,4 +1,4 @@
-#include "main.h"
+#include "ui/main.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,20 +21,20 @@
 #include <string>
 #include <utility>
 
-#include "InfoForm.h"
-#include "application.h"
-#include "fieldrules.h"
-#include "fonts.h"
-#include "init.h"
-#include "ioerror.h"
-#include "konverze_FTK2ZEF.h"
-#include "localtext.h"
-#include "messagebox.h"
-#include "placement.h"
-#include "realtext.h"
-#include "updown.h"
-#include "version.h"
-#include "waitcursor.h"
+#include "engine/fieldrules.h"
+#include "engine/konverze_FTK2ZEF.h"
+#include "engine/realtext.h"
+#include "engine/version.h"
+#include "io/ioerror.h"
+#include "settings/init.h"
+#include "ui/InfoForm.h"
+#include "ui/application.h"
+#include "ui/fonts.h"
+#include "ui/localtext.h"
+#include "ui/messagebox.h"
+#include "ui/placement.h"
+#include "ui/updown.h"
+#include "ui/waitcursor.h"
 
 TForm1* Form1 = nullptr;
 

@@ -1,11 +1,11 @@
-#include "messagebox.h"
+#include "ui/messagebox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "placement.h"
+#include "ui/placement.h"
 
 namespace ftk {
 

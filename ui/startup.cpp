@@ -1,10 +1,10 @@
-#include "startup.h"
+#include "ui/startup.h"
 
 #include <QCoreApplication>
 
-#include "InfoForm.h"
-#include "application.h"
-#include "main.h"
+#include "ui/InfoForm.h"
+#include "ui/application.h"
+#include "ui/main.h"
 
 namespace ftk {
 

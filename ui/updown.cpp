@@ -1,12 +1,12 @@
-#include "updown.h"
+#include "ui/updown.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <algorithm>
 
-#include "localtext.h"
-#include "realtext.h"
+#include "engine/realtext.h"
+#include "ui/localtext.h"
 
 namespace ftk {
 

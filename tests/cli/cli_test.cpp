@@ -1,7 +1,7 @@
-#include "children.h"
-#include "converter.h"
-#include "konverze_FTK2ZEF.h"
-#include "testfiles.h"
+#include "engine/konverze_FTK2ZEF.h"
+#include "tests/cli/converter.h"
+#include "tests/support/children.h"
+#include "tests/support/testfiles.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "converter.h"
+#include "tests/cli/converter.h"
 
 #include <csignal>
 #include <fcntl.h>

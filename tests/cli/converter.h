@@ -2,7 +2,7 @@
 // in files of their own, its working folder the test's.
 #pragma once
 
-#include "testfiles.h"
+#include "tests/support/testfiles.h"
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
 // What the converter leaves under OUTPUT's name: one run's whole output or
 // the file that was there, whatever runs beside it, kills it, or fills the
 // disk; and how it takes its input and reports a file it cannot use.
-#include "children.h"
-#include "converter.h"
-#include "datafiles.h"
-#include "testfiles.h"
+#include "tests/cli/converter.h"
+#include "tests/support/children.h"
+#include "tests/support/datafiles.h"
+#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "konverze_FTK2ZEF.h"
+#include "engine/konverze_FTK2ZEF.h"
 
-#include "ioerror.h"
-#include "testfiles.h"
+#include "io/ioerror.h"
+#include "tests/support/testfiles.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -2,11 +2,11 @@
 // what the extended arithmetic reads from the same text, wherever the token
 // lies against the scanner's chunks, and text that is not a
 // number must be refused in a converted and in a checked column alike.
-#include "datareader.h"
+#include "engine/datareader.h"
 
-#include "ioerror.h"
-#include "realtext.h"
-#include "tokens.h"
+#include "engine/realtext.h"
+#include "io/ioerror.h"
+#include "tests/support/tokens.h"
 
 #include <gtest/gtest.h>
 

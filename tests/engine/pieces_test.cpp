@@ -2,11 +2,11 @@
 // what one plain reader gives, reading the whole file token by token from
 // its start. Generated inputs put every kind of reading state on the edges
 // of the pieces, and the real cuts are checked to do so.
-#include "inputpieces.h"
-#include "ioerror.h"
-#include "konverze_FTK2ZEF.h"
-#include "plainreader.h"
-#include "testfiles.h"
+#include "engine/inputpieces.h"
+#include "engine/konverze_FTK2ZEF.h"
+#include "io/ioerror.h"
+#include "tests/support/plainreader.h"
+#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "konverze_FTK2ZEF.h"
+#include "engine/konverze_FTK2ZEF.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "fault_support.h"
+#include "tests/faults/fault_support.h"
 
-#include "ioerror.h"
-#include "konverze_FTK2ZEF.h"
-#include "testfiles.h"
+#include "engine/konverze_FTK2ZEF.h"
+#include "io/ioerror.h"
+#include "tests/support/testfiles.h"
 
 #include <stdexcept>
 

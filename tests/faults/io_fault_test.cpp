@@ -1,10 +1,10 @@
 // Reads and writes that fail or change under the run: a full device, and an
 // input cut short or unlinked while it is read.
 
-#include "children.h"
-#include "datafiles.h"
-#include "fault_support.h"
-#include "testfiles.h"
+#include "tests/faults/fault_support.h"
+#include "tests/support/children.h"
+#include "tests/support/datafiles.h"
+#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 

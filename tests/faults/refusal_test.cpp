@@ -2,10 +2,10 @@
 // output path that reaches the input file through the current directory or
 // a linked folder.
 
-#include "children.h"
-#include "datafiles.h"
-#include "fault_support.h"
-#include "testfiles.h"
+#include "tests/faults/fault_support.h"
+#include "tests/support/children.h"
+#include "tests/support/datafiles.h"
+#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 

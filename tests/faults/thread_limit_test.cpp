@@ -2,11 +2,11 @@
 // none at all: the pieces are then converted on the threads there are, or on
 // the caller's, and the output is the same.
 
-#include "children.h"
-#include "datafiles.h"
-#include "fault_support.h"
-#include "inputpieces.h"
-#include "testfiles.h"
+#include "engine/inputpieces.h"
+#include "tests/faults/fault_support.h"
+#include "tests/support/children.h"
+#include "tests/support/datafiles.h"
+#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 

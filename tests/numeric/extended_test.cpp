@@ -1,6 +1,6 @@
 // The extended type: the wide multiply and divide, exact conversions, and
 // the rounding of every operation, with expected values worked out by hand.
-#include "extended.h"
+#include "engine/extended.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Number text: the rounding edge cases, the worked record values, the
 // exponent form and the texts of values that are not finite. The expected
 // texts are worked out by hand from the digit expansion.
-#include "numbertext.h"
+#include "engine/numbertext.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // compiler's versions against the portable ones and both against values
 // worked out by hand. In the portable build both sides are the portable code,
 // and the hand-worked values still hold it to account.
-#include "platform.h"
+#include "engine/platform.h"
 
 #include <gtest/gtest.h>
 

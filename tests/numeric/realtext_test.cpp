@@ -1,6 +1,6 @@
 // Real text and integer text: what reads, what does not, and the values,
 // worked out by hand.
-#include "realtext.h"
+#include "engine/realtext.h"
 
 #include <gtest/gtest.h>
 

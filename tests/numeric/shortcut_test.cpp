@@ -3,9 +3,9 @@
 // readReal's status, and numberText against numberTextExtended text for
 // text, on random values of the shapes data files hold, on values next to
 // the rounding halves, and on random junk.
-#include "numbertext.h"
-#include "realtext.h"
-#include "tokens.h"
+#include "engine/numbertext.h"
+#include "engine/realtext.h"
+#include "tests/support/tokens.h"
 
 #include <gtest/gtest.h>
 

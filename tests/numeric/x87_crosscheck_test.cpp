@@ -2,10 +2,10 @@
 // with long double follows the same steps literally, and must agree bit for
 // bit (real text) and text for text (number text) on random values of the
 // shapes that data files hold. Only where long double is the x87 format.
-#include "extended.h"
-#include "numbertext.h"
-#include "realtext.h"
-#include "tokens.h"
+#include "engine/extended.h"
+#include "engine/numbertext.h"
+#include "engine/realtext.h"
+#include "tests/support/tokens.h"
 
 #include <gtest/gtest.h>
 

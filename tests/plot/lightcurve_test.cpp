@@ -1,9 +1,9 @@
 // The light curve read back as XML: its points where the records are (later
 // to the right, brighter higher up), round tick labels that never overlap,
 // the title and counts, for one record or thousands.
-#include "konverze_FTK2ZEF.h"
-#include "lightcurve.h"
-#include "testfiles.h"
+#include "cli/lightcurve.h"
+#include "engine/konverze_FTK2ZEF.h"
+#include "tests/support/testfiles.h"
 
 #include <QString>
 #include <QXmlStreamReader>

@@ -1,8 +1,8 @@
 // init.cfg on real files in a temporary directory.
-#include "children.h"
-#include "init.h"
-#include "ioerror.h"
-#include "testfiles.h"
+#include "io/ioerror.h"
+#include "settings/init.h"
+#include "tests/support/children.h"
+#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "children.h"
+#include "tests/support/children.h"
 
-#include "ioerror.h"
-#include "readwrite.h"
+#include "io/ioerror.h"
+#include "io/readwrite.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,9 +4,9 @@
 // by side, to what this reader gives.
 #pragma once
 
-#include "ioerror.h"
-#include "konverze_FTK2ZEF.h"
-#include "realtext.h"
+#include "engine/konverze_FTK2ZEF.h"
+#include "engine/realtext.h"
+#include "io/ioerror.h"
 
 #include <cstddef>
 #include <ostream>

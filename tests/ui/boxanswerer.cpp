@@ -1,4 +1,4 @@
-#include "boxanswerer.h"
+#include "tests/ui/boxanswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "main.h"
+#include "ui/main.h"
 
 namespace {
 

@@ -25,13 +25,13 @@
 #include <memory>
 #include <new>
 
-#include "InfoForm.h"
-#include "application.h"
-#include "boxanswerer.h"
-#include "main.h"
-#include "messagebox.h"
-#include "startup.h"
-#include "updown.h"
+#include "tests/ui/boxanswerer.h"
+#include "ui/InfoForm.h"
+#include "ui/application.h"
+#include "ui/main.h"
+#include "ui/messagebox.h"
+#include "ui/startup.h"
+#include "ui/updown.h"
 
 Q_DECLARE_METATYPE(Press)
 
