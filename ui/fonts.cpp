@@ -9,7 +9,12 @@ namespace ftk {
 
 QFont sansSerifFont(int pixelHeight, bool bold) {
     QFont font;
+    // Where "MS Sans Serif" is missing: on Windows its TrueType successor.
+#ifdef _WIN32
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")});
+#else
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("PT Sans")});
+#endif
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
