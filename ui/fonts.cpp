@@ -1,6 +1,7 @@
 #include "ui/fonts.h"
 
 #include <QColor>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStringList>
 #include <QWidget>
@@ -9,9 +10,15 @@ namespace ftk {
 
 QFont sansSerifFont(int pixelHeight, bool bold) {
     QFont font;
-    // Where "MS Sans Serif" is missing: on Windows its TrueType successor.
 #ifdef _WIN32
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")});
+    // Windows has "MS Sans Serif" as a bitmap font, which Qt asks for by its
+    // cell height (13 px at 8 points) and so gets the 10-point strike: only
+    // a scalable one is taken. Else its TrueType successor, "Microsoft Sans
+    // Serif", or Tahoma (wine has that one).
+    QStringList families{QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")};
+    if (QFontDatabase::isSmoothlyScalable(QStringLiteral("MS Sans Serif")))
+        families.prepend(QStringLiteral("MS Sans Serif"));
+    font.setFamilies(families);
 #else
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("PT Sans")});
 #endif

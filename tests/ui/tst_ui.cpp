@@ -549,7 +549,15 @@ private slots:
         const QPoint desktop = Form1->screen()->virtualGeometry().center();
         QVERIFY((Form1->frameGeometry().center() - desktop).manhattanLength() <= 2);
         QCOMPARE(Form1->font().pixelSize(), 11);
+#ifdef _WIN32
+        // Windows' TrueType "MS Sans Serif", or Tahoma where it has none (wine).
+        const QString family = QFontInfo(Form1->font()).family();
+        QVERIFY2(family == QStringLiteral("Microsoft Sans Serif") ||
+                     family == QStringLiteral("Tahoma"),
+                 qPrintable(family));
+#else
         QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("PT Sans"));
+#endif
         QVERIFY(control<QLabel>("Label4")->font().bold());
         QVERIFY(!control<QLabel>("Label1")->font().bold());
         QCOMPARE(Form1->palette().color(QPalette::Window),
