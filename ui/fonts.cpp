@@ -14,8 +14,10 @@ QFont sansSerifFont(int pixelHeight, bool bold) {
     // Windows has "MS Sans Serif" as a bitmap font, which Qt asks for by its
     // cell height (13 px at 8 points) and so gets the 10-point strike: only
     // a scalable one is taken. Else its TrueType successor, "Microsoft Sans
-    // Serif", or Tahoma (wine has that one).
-    QStringList families{QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")};
+    // Serif"; then PT Sans where it is installed (wine on Debian sees it), as
+    // on Linux; last Tahoma, whose captions run past their room.
+    QStringList families{QStringLiteral("Microsoft Sans Serif"), QStringLiteral("PT Sans"),
+                         QStringLiteral("Tahoma")};
     if (QFontDatabase::isSmoothlyScalable(QStringLiteral("MS Sans Serif")))
         families.prepend(QStringLiteral("MS Sans Serif"));
     font.setFamilies(families);

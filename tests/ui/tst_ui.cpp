@@ -32,6 +32,10 @@
 #include "ui/messagebox.h"
 #include "ui/startup.h"
 #include "ui/updown.h"
+#ifdef _WIN32
+#define NOMINMAX
+#include <windows.h>
+#endif
 
 Q_DECLARE_METATYPE(Press)
 
@@ -387,12 +391,20 @@ private slots:
         QTest::newRow("column not a number")
             << QByteArray("\r\n\r\nx\r\n\r\n\r\n\r\n\r\nYes\r\n\r\n")
             << QStringList{"", "", "x", "", "", "", "", "3", ""} << false;
+#ifdef _WIN32
+        // Windows: the 8-bit texts are in the ANSI code page.
+        const QString text = QString::fromUtf8("M\u00fcller \u00e9t\u00e9");
+        QTest::newRow("ANSI text")
+            << QByteArray("\r\n\r\n4\r\n" + text.toLocal8Bit() + "\r\n\r\n\r\n\r\nno\r\n")
+            << QStringList{"", "", "4", text, "", "", "", "5", ""} << false;
+#else
         QTest::newRow("UTF-8 text")
             << QByteArray(
                    "\r\n\r\n4\r\n\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd\r\n\r\n\r\n\r\nno\r\n")
             << QStringList{"", "",  "4", QString::fromUtf8("\u017dlu\u0165ou\u010dk\u00fd"), "", "",
                            "", "5", ""}
             << false;
+#endif
     }
 
     // The window is shown before the fields are filled; Ec1 drives Ec2.
@@ -414,9 +426,24 @@ private slots:
     // A read that fails after init.cfg opened is the error report's; start-up
     // goes on with the initial texts and without the missing-file box.
     void startWithUnreadableConfig() {
+#ifdef _WIN32
+        // Windows: a file that another handle holds locked opens for reading,
+        // and every read of it fails.
+        writeFile(path("init.cfg"), kConfig);
+        const HANDLE held =
+            ::CreateFileW(reinterpret_cast<const wchar_t*>(path("init.cfg").utf16()), GENERIC_READ,
+                          FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+        OVERLAPPED whole{};
+        QVERIFY(::LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                             MAXDWORD, &whole));
+        const QList<SeenBox> boxes = start({Press::enter});
+        ::CloseHandle(held);
+#else
         // Reading the process's own memory at offset 0 always fails.
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path("init.cfg")));
         const QList<SeenBox> boxes = start({Press::enter});
+#endif
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].title, QStringLiteral("tst_ui"));
         QVERIFY2(boxes[0].text.startsWith(QStringLiteral("I/O error ")) &&
@@ -451,6 +478,8 @@ private slots:
         f[0] = path("in.dat");
         f[1] = path("out.txt");
         fill(f);
+        // Out of it first: Windows removes no process's current folder.
+        QVERIFY(QDir::setCurrent(dir_->path()));
         QVERIFY(QDir(path("start")).removeRecursively());
         BoxAnswerer answerer({Press::enter, Press::enter});
         click(Form1->findChild<QPushButton*>(button));
@@ -550,10 +579,10 @@ private slots:
         QVERIFY((Form1->frameGeometry().center() - desktop).manhattanLength() <= 2);
         QCOMPARE(Form1->font().pixelSize(), 11);
 #ifdef _WIN32
-        // Windows' TrueType "MS Sans Serif", or Tahoma where it has none (wine).
+        // Windows' TrueType "MS Sans Serif", or where it has none (wine) PT Sans.
         const QString family = QFontInfo(Form1->font()).family();
         QVERIFY2(family == QStringLiteral("Microsoft Sans Serif") ||
-                     family == QStringLiteral("Tahoma"),
+                     family == QStringLiteral("PT Sans"),
                  qPrintable(family));
 #else
         QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("PT Sans"));
