@@ -375,7 +375,8 @@ void DataReader::readFully(std::string_view token, bool wanted, double& value) c
 long DataReader::columnOf(std::string_view token) const {
     const auto* const at = reinterpret_cast<const unsigned char*>(token.data());
     const unsigned char* lineStart = begin_;
-    if (const void* cr = memrchr(begin_, kCarriageReturn, static_cast<std::size_t>(at - begin_))) {
+    if (const void* cr =
+            lastByteOf(begin_, kCarriageReturn, static_cast<std::size_t>(at - begin_))) {
         lineStart = static_cast<const unsigned char*>(cr) + 1;
         if (*lineStart == kLineFeed)
             ++lineStart;

@@ -2,6 +2,7 @@
 
 #include "engine/datareader.h"
 #include "engine/konverze_FTK2ZEF.h"
+#include "engine/platform.h"
 #include "engine/workers.h"
 #include "io/ioerror.h"
 #include "io/readwrite.h"
@@ -71,7 +72,7 @@ bool holdsProblem(const double (&numbers)[kRecordNumbers]) {
 // it), or all of them when it has none.
 std::size_t bytesAfterLastLineEnd(const Piece& piece) {
     const unsigned char* const begin = piece.input.get();
-    const void* cr = memrchr(begin, kCarriageReturn, piece.size);
+    const void* cr = lastByteOf(begin, kCarriageReturn, piece.size);
     if (!cr)
         return piece.size;
     std::size_t start = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - begin) + 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -22,6 +23,9 @@
 #endif
 #if defined(__SSE2__)
 #define FTK2ZEF_HAS_SSE2 1
+#endif
+#if defined(__GLIBC__) // glibc's memrchr; the Windows C library has none
+#define FTK2ZEF_HAS_MEMRCHR 1
 #endif
 #endif
 
@@ -86,6 +90,25 @@ inline int bitCount(std::uint64_t x) {
     x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
     x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
+// --- the last of a byte ----------------------------------------------------------
+
+// The last byte c among the n bytes at p, or nullptr when there is none.
+inline const void* lastByteOfPortable(const void* p, unsigned char c, std::size_t n) {
+    const auto* const begin = static_cast<const unsigned char*>(p);
+    for (const unsigned char* at = begin + n; at != begin;)
+        if (*--at == c)
+            return at;
+    return nullptr;
+}
+
+inline const void* lastByteOf(const void* p, unsigned char c, std::size_t n) {
+#ifdef FTK2ZEF_HAS_MEMRCHR
+    return memrchr(p, c, n);
+#else
+    return lastByteOfPortable(p, c, n);
+#endif
 }
 
 // --- byte order ----------------------------------------------------------------

@@ -70,3 +70,26 @@ TEST(Platform, LittleEndianLoadPutsTheFirstByteLowest) {
 }
 
 } // namespace
+
+// The last of a byte: memrchr where the C library has it, against the
+// portable loop; the first and last bytes, none at all, and an empty range.
+struct LastByteCase {
+    const char* bytes;
+    std::size_t size;
+    long last; // -1: none
+};
+
+constexpr LastByteCase kLastByteCases[] = {
+    {"", 0, -1},     {"\r", 1, 0},    {"a\rb\rc", 5, 3}, {"abc", 3, -1},
+    {"\rabc", 4, 0}, {"abc\r", 4, 3}, {"\r\r\r", 2, 1},
+};
+
+TEST(Platform, LastByteOfFindsTheLastOneOrNone) {
+    for (const LastByteCase& c : kLastByteCases) {
+        for (const void* found : {ftk::lastByteOf(c.bytes, '\r', c.size),
+                                  ftk::lastByteOfPortable(c.bytes, '\r', c.size)}) {
+            const long at = found ? static_cast<const char*>(found) - c.bytes : -1;
+            EXPECT_EQ(at, c.last) << '"' << c.bytes << "\" in " << c.size;
+        }
+    }
+}
