@@ -1,27 +1,25 @@
 #include "engine/konverze_FTK2ZEF.h"
 
 #include "io/ioerror.h"
+#include "tests/engine/convertrun.h"
 #include "tests/support/testfiles.h"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
+using ftktest::convert;
+using ftktest::kHeader;
+using ftktest::kLine;
+using ftktest::kRecord;
 using ftktest::openDescriptorCount;
 using ftktest::readFile;
+using ftktest::RunOutcome;
 using ftktest::TempDir;
 using ftktest::writeFile;
-
-const std::string kHeader = "Fotrakon 2.1 header, text 1,5\r\nJD  V  err\r\n";
-const std::string kRecord = "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12";
-// kRecord as written with the star CH Cyg, observer --, comparison A, filter V.
-const std::string kLine =
-    "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
 
 std::string lineWithMag(const std::string& magText) {
     return "CH Cyg    2452345.4567  " + ftk::PadTo(magText, 10) +
@@ -34,21 +32,6 @@ std::string recordWithMag(const std::string& magText) {
 
 std::string lineOn(const std::string& jdText, const std::string& date) {
     return "CH Cyg    " + jdText + "  1.234     " + date + "      --        0.012 A CCD+V\r\n";
-}
-
-struct Outcome {
-    bool result;
-    std::string message;
-    int omitted;
-};
-
-Outcome convert(const std::string& input, const std::string& output, double comparisonMag = 0,
-                int magColumn = 2, const std::string& star = "CH Cyg",
-                const std::string& observer = "--") {
-    Outcome run{false, {}, -7};
-    run.result = ftk::ConvertFile(input, output, star, observer, "A", "V", comparisonMag, magColumn,
-                                  magColumn + 1, run.message, run.omitted);
-    return run;
 }
 
 struct FileCase {
@@ -69,7 +52,7 @@ TEST_P(ConvertFileTest, WritesTheExpectedRecords) {
     const FileCase& c = GetParam();
     TempDir dir;
     writeFile(dir.path("in.dat"), c.input);
-    const Outcome run =
+    const RunOutcome run =
         convert(dir.path("in.dat"), dir.path("out.txt"), c.comparisonMag, c.magColumn);
     EXPECT_TRUE(run.result);
     EXPECT_EQ(run.message, "All done successfully...");
@@ -152,7 +135,7 @@ TEST(ConvertFile, StreamsAHugeHeaderLineAndALineOfSpaces) {
     const std::string spaces(10 * 1024 * 1024, ' ');
     writeFile(dir.path("in.dat"),
               "H" + spaces + "\r\nH2\r\n" + kRecord + "\r\n" + spaces + "\r\n" + kRecord + spaces);
-    const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
+    const RunOutcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
     EXPECT_TRUE(run.result);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine + kLine);
 }
@@ -169,7 +152,7 @@ TEST(ConvertFile, ReadsTokensAndLineEndsAcrossBlocks) {
         input += std::string(input.size() % 7, ' ');
     }
     writeFile(dir.path("in.dat"), input);
-    const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
+    const RunOutcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
     EXPECT_TRUE(run.result);
     EXPECT_EQ(readFile(dir.path("out.txt")), expected);
 }
@@ -244,55 +227,6 @@ TEST(ConvertFile, ErrorAfterManyBlocksKeepsEveryEarlierRecord) {
     EXPECT_EQ(readFile(dir.path("out.txt")), expected);
 }
 
-TEST(ConvertFile, FullDiskIsAnError) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    const int descriptors = openDescriptorCount();
-    try {
-        convert(dir.path("in.dat"), "/dev/full");
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), "I/O error " + std::to_string(ENOSPC));
-    }
-    EXPECT_EQ(openDescriptorCount(), descriptors);
-}
-
-TEST(ConvertFile, WritesIntoADevice) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    EXPECT_TRUE(convert(dir.path("in.dat"), "/dev/null").result);
-}
-
-TEST(ConvertFile, WritesIntoAPipe) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0666), 0);
-    std::string received;
-    std::thread reader([&] { received = readFile(dir.path("fifo")); });
-    const bool converted = convert(dir.path("in.dat"), dir.path("fifo")).result;
-    if (!converted) // the reader still waits for a writer: let it go
-        ::close(::open(dir.path("fifo").c_str(), O_WRONLY | O_NONBLOCK));
-    reader.join();
-    EXPECT_TRUE(converted);
-    EXPECT_EQ(received, kLine);
-}
-
-TEST(ConvertFile, ReplacesAnExistingOutputWithUmaskedMode) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    writeFile(dir.path("old.txt"), std::string(1000, 'x'));
-    EXPECT_TRUE(convert(dir.path("in.dat"), dir.path("old.txt")).result);
-    EXPECT_EQ(readFile(dir.path("old.txt")), kLine);
-
-    const mode_t previous = ::umask(027);
-    const bool converted = convert(dir.path("in.dat"), dir.path("new.txt")).result;
-    ::umask(previous);
-    EXPECT_TRUE(converted);
-    struct stat info;
-    ASSERT_EQ(::stat(dir.path("new.txt").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
-}
-
 struct RefusalCase {
     const char* name;
     std::string star;
@@ -311,7 +245,7 @@ TEST_P(RefusalTest, RefusesAndTouchesNothing) {
     TempDir dir;
     const std::string input = kHeader + kRecord + "\r\n";
     writeFile(dir.path("in.dat"), input);
-    ASSERT_EQ(::mkdir(dir.path("folder").c_str(), 0777), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("folder")));
     writeFile(dir.path("existing.txt"), "keep");
     const int descriptors = openDescriptorCount();
 
@@ -351,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConvertFile, AcceptsNamesOfExactlyTenBytes) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    const Outcome run =
+    const RunOutcome run =
         convert(dir.path("in.dat"), dir.path("out.txt"), 0, 2, "V1234 Cygn", "ABCDEFGHIJ");
     EXPECT_TRUE(run.result);
     EXPECT_EQ(readFile(dir.path("out.txt")),
@@ -371,22 +305,6 @@ TEST(ConvertFileToDescriptor, WritesTheSameBytesAndLeavesTheDescriptorOpen) {
     EXPECT_EQ(::write(fd, "end", 3), 3);
     ::close(fd);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine + "end");
-}
-
-TEST(ConvertFileToDescriptor, RefusesToAppendToTheInput) {
-    TempDir dir;
-    const std::string input = kHeader + kRecord + "\r\n";
-    writeFile(dir.path("in.dat"), input);
-    const int fd = ::open(dir.path("in.dat").c_str(), O_WRONLY | O_APPEND);
-    ASSERT_GE(fd, 0);
-    std::string message;
-    int omitted = 7;
-    EXPECT_FALSE(ftk::ConvertFileToDescriptor(dir.path("in.dat"), fd, "CH Cyg", "--", "A", "V", 0,
-                                              2, 3, message, omitted));
-    ::close(fd);
-    EXPECT_EQ(message, "Cannot create the output file!");
-    EXPECT_EQ(omitted, 7);
-    EXPECT_EQ(readFile(dir.path("in.dat")), input);
 }
 
 } // namespace
