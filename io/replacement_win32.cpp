@@ -1,5 +1,6 @@
 #include "io/placement.h"
 
+#include "io/fileattributes.h"
 #include "io/ioerror.h"
 #include "io/widenames.h"
 
@@ -28,6 +29,8 @@ std::string followedLinks(const std::string& path) { return path; }
 void syncFolderOf(const std::string&) {}
 
 bool putInPlace(const std::string& path, const std::string& target, Existing existing) {
+    if (existing != Existing::keep && isReadOnlyFile(target))
+        throwIoError(ERROR_ACCESS_DENIED, IoSide::output);
     const std::wstring from = wideName(path), to = wideName(target);
     // The old file's attributes, its security and its creation time carry
     // over; where there is no old file (any more) it is a plain rename.

@@ -1,5 +1,6 @@
 #include "io/systemfiles.h"
 
+#include "io/fileattributes.h"
 #include "io/widenames.h"
 
 #include <cerrno>
@@ -59,6 +60,10 @@ int openForReading(const std::string& path) {
 // Windows has no mode bits to give; a file's attributes carry over where a
 // replacement takes an old file's place (ReplaceFileW).
 int openForWriting(const std::string& path, mode_t) {
+    if (isReadOnlyFile(path)) {
+        errno = ERROR_ACCESS_DENIED;
+        return -1;
+    }
     return descriptorOf(
         created(path, GENERIC_WRITE, kOthersMayRead, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL),
         _O_WRONLY);

@@ -70,9 +70,12 @@ TEST_P(HeldOutputTest, IsWrittenOnlyWhereItsHolderLetsOthersWrite) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
     writeFile(dir.path("out.txt"), "old");
-    const HeldFile held(dir.path("out.txt"), c.access, c.sharing);
-    ASSERT_TRUE(held.isOpen());
-    const ftktest::RunOutcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
+    ftktest::RunOutcome run;
+    {
+        const HeldFile held(dir.path("out.txt"), c.access, c.sharing);
+        ASSERT_TRUE(held.isOpen());
+        run = convert(dir.path("in.dat"), dir.path("out.txt"));
+    }
     EXPECT_EQ(run.result, c.converted);
     EXPECT_EQ(run.message, c.message);
     EXPECT_EQ(readFile(dir.path("out.txt")), c.converted ? kLine : "old");
@@ -98,9 +101,12 @@ TEST_P(HeldInputTest, IsReadOnlyWhereNobodyWritesIt) {
     const HeldCase& c = GetParam();
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
-    const HeldFile held(dir.path("in.dat"), c.access, c.sharing);
-    ASSERT_TRUE(held.isOpen());
-    const ftktest::RunOutcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
+    ftktest::RunOutcome run;
+    {
+        const HeldFile held(dir.path("in.dat"), c.access, c.sharing);
+        ASSERT_TRUE(held.isOpen());
+        run = convert(dir.path("in.dat"), dir.path("out.txt"));
+    }
     EXPECT_EQ(run.result, c.converted);
     EXPECT_EQ(run.message, c.message);
     EXPECT_EQ(std::filesystem::exists(dir.path("out.txt")), c.converted);
