@@ -4,6 +4,7 @@
 #include "engine/fieldrules.h"
 #include "engine/konverze_FTK2ZEF.h"
 #include "io/ioerror.h"
+#include "io/systemfiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,7 +28,7 @@ bool checkFile(const std::string& input, int magColumn, bool quiet) {
             // The reason the input could not be opened, as a conversion gives it.
             const int err = errno;
             printLine(stderr, std::string(kProgram) + ": " + input + ": " + message + " (" +
-                                  std::strerror(err) + ")");
+                                  ftk::systemErrorText(err) + ")");
             return false;
         }
     } catch (const ftk::ConversionError& error) {

@@ -1,7 +1,8 @@
 #include "cli/paths.h"
 
+#include "io/fileidentity.h"
+
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace ftkcli {
 
@@ -22,9 +23,7 @@ std::string plotPathBeside(const std::string& output) {
 }
 
 bool namesSameFile(const std::string& a, const std::string& b) {
-    struct stat first, second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return ftk::isSameFile(ftk::identityOfPath(a), ftk::identityOfPath(b));
 }
 
 } // namespace ftkcli

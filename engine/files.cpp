@@ -1,6 +1,7 @@
 #include "engine/files.h"
 
 #include "io/filedescriptor.h"
+#include "io/fileidentity.h"
 #include "io/systemfiles.h"
 
 namespace ftk {

@@ -2,7 +2,7 @@
 // created without ever destroying the input.
 #pragma once
 
-#include "io/systemfiles.h" // isSameFile
+#include "io/fileidentity.h" // isSameFile
 
 #include <string>
 

@@ -40,9 +40,6 @@ long writeSome(int fd, const void* data, std::size_t size);
 // Closes fd; false on failure (fd is closed all the same).
 bool closeFile(int fd);
 
-// Both descriptors are open on one file (any spelling of its name).
-bool isSameFile(int a, int b);
-
 // The size of the regular file fd is open on; -1 for anything else (a pipe,
 // a terminal, a device).
 std::int64_t regularFileSize(int fd);
@@ -55,8 +52,10 @@ bool syncFile(int fd);
 
 bool removeFile(const std::string& path);
 
-// What a name stands for, a symbolic link in its last part not followed.
-enum class PathKind { none, regularFile, other };
+// What a name stands for, a symbolic link in its last part not followed:
+// nothing, a regular file, a folder, or anything else (a link, a device, a
+// FIFO).
+enum class PathKind { none, regularFile, folder, other };
 PathKind pathKind(const std::string& path);
 
 // The system's own words for error number err, for a message.

@@ -69,13 +69,6 @@ bool closeFile(int fd) {
     return ::close(fd) == 0 || errno == EINTR;
 }
 
-bool isSameFile(int a, int b) {
-    struct stat first, second;
-    if (::fstat(a, &first) != 0 || ::fstat(b, &second) != 0)
-        return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 std::int64_t regularFileSize(int fd) {
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
@@ -93,7 +86,9 @@ PathKind pathKind(const std::string& path) {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0)
         return PathKind::none;
-    return S_ISREG(info.st_mode) ? PathKind::regularFile : PathKind::other;
+    if (S_ISREG(info.st_mode))
+        return PathKind::regularFile;
+    return S_ISDIR(info.st_mode) ? PathKind::folder : PathKind::other;
 }
 
 std::string systemErrorText(int err) { return std::strerror(err); }

@@ -110,17 +110,6 @@ bool closeFile(int fd) {
     return false;
 }
 
-// One file: the same volume (its serial number) and the same file index on it.
-bool isSameFile(int a, int b) {
-    BY_HANDLE_FILE_INFORMATION first, second;
-    if (!::GetFileInformationByHandle(handleOf(a), &first) ||
-        !::GetFileInformationByHandle(handleOf(b), &second))
-        return false;
-    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh &&
-           first.nFileIndexLow == second.nFileIndexLow;
-}
-
 std::int64_t regularFileSize(int fd) {
     const HANDLE handle = handleOf(fd);
     LARGE_INTEGER size;
@@ -154,7 +143,8 @@ bool removeFile(const std::string& path) {
 }
 
 // Opened for nothing but a look, whatever others hold it with: a file on a
-// disk is a regular file; a folder, a link, a device (NUL, CON) or a pipe is not.
+// disk is a regular file or a folder; a link, a device (NUL, CON) or a pipe
+// is neither.
 PathKind pathKind(const std::string& path) {
     const HANDLE handle =
         created(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
@@ -162,11 +152,15 @@ PathKind pathKind(const std::string& path) {
     if (handle == INVALID_HANDLE_VALUE)
         return PathKind::none;
     BY_HANDLE_FILE_INFORMATION info;
-    const bool regular =
-        ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info) &&
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    PathKind kind = PathKind::other;
+    if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info)) {
+        const DWORD attributes = info.dwFileAttributes;
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+            kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::folder
+                                                                : PathKind::regularFile;
+    }
     ::CloseHandle(handle);
-    return regular ? PathKind::regularFile : PathKind::other;
+    return kind;
 }
 
 std::string systemErrorText(int err) {
