@@ -187,7 +187,12 @@ bool isAmbiguous(const std::string& name) {
 // a long name it could not match); word is the argument it just stepped past.
 std::string refusal(int result, const std::string& word) {
     const bool isLong = word.rfind("--", 0) == 0;
-    if (result == ':') {
+    // mingw's getopt_long tells a value given to a long option that takes
+    // none as a missing one (':'); glibc's as an unknown one ('?').
+    const option* given = optionWithCode(optopt);
+    const bool valueForAFlag = isLong && word.find('=') != std::string::npos && given != nullptr &&
+                               given->has_arg == no_argument;
+    if (result == ':' && !valueForAFlag) {
         const std::string name = isLong ? std::string("--") + optionWithCode(optopt)->name
                                         : std::string{'-', char(optopt)};
         return "Missing value after '" + name + "'.";
@@ -199,8 +204,8 @@ std::string refusal(int result, const std::string& word) {
         return (isAmbiguous(name) ? "Ambiguous option '" : "Unknown option '") + name + "'.";
     }
     // A known code here is a long option given "=VALUE" that takes none.
-    if (const option* o = optionWithCode(optopt))
-        return std::string("Unexpected value after '--") + o->name + "'.";
+    if (given != nullptr)
+        return std::string("Unexpected value after '--") + given->name + "'.";
     return std::string("Unknown option '") + char(optopt) + "'.";
 }
 

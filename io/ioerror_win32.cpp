@@ -5,8 +5,9 @@
 namespace ftk {
 
 // The four named texts are those the program has always shown for the
-// system's error numbers 2 to 5; the others named here are the faults an
-// observer can mend, told in words rather than by number.
+// system's error numbers 2 to 5; a file another program holds is told in
+// words too, as the one fault on Windows that an observer mends by closing
+// that program.
 std::string ioErrorText(int err) {
     switch (err) {
     case ERROR_FILE_NOT_FOUND: return "File not found";
@@ -19,8 +20,6 @@ std::string ioErrorText(int err) {
     case ERROR_WRITE_PROTECT: return "File access denied";
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION: return "File in use by another program";
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return "Disk full";
     default: return "I/O error " + std::to_string(err);
     }
 }

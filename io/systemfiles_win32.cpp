@@ -163,12 +163,25 @@ PathKind pathKind(const std::string& path) {
     return kind;
 }
 
+// The errors a user meets on files, in the words of the errno the C library
+// maps each to (as strerror gives them on every system), so that a message
+// reads the same on Windows as on Linux; a sharing or lock violation, which
+// POSIX has not, in words of its own; any other in the system's words.
 std::string systemErrorText(int err) {
     switch (err) {
-    case ERROR_SHARING_VIOLATION: return "the file is in use by another program";
-    case ERROR_LOCK_VIOLATION: return "part of the file is locked by another program";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE: return "No such file or directory";
+    case ERROR_FILENAME_EXCED_RANGE: return "File name too long";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return "Permission denied";
+    case ERROR_TOO_MANY_OPEN_FILES: return "Too many open files";
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return "there is not enough space on the disk";
+    case ERROR_HANDLE_DISK_FULL: return "No space left on device";
+    case ERROR_SHARING_VIOLATION: return "sharing violation";
+    case ERROR_LOCK_VIOLATION: return "lock violation";
     default: break;
     }
     char* text = nullptr;

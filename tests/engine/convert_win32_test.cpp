@@ -199,7 +199,7 @@ struct TextCase {
 };
 
 // The system's error numbers 2 to 5 read as they always have; a file in use
-// and a full disk are told in words, any other by its number.
+// is told in words, any other by its number.
 TEST(IoErrorText, NamesTheWindowsErrorsAnObserverCanMend) {
     constexpr TextCase kCases[] = {
         {ERROR_FILE_NOT_FOUND, "File not found"},
@@ -209,8 +209,7 @@ TEST(IoErrorText, NamesTheWindowsErrorsAnObserverCanMend) {
         {ERROR_ACCESS_DENIED, "File access denied"},
         {ERROR_SHARING_VIOLATION, "File in use by another program"},
         {ERROR_LOCK_VIOLATION, "File in use by another program"},
-        {ERROR_DISK_FULL, "Disk full"},
-        {ERROR_HANDLE_DISK_FULL, "Disk full"},
+        {ERROR_DISK_FULL, "I/O error 112"},
         {ERROR_CRC, "I/O error 23"},
     };
     for (const TextCase& c : kCases)

@@ -67,4 +67,8 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& dir) {
 // The files the process holds open (on Windows: all its handles).
 int openDescriptorCount();
 
+// The system's error number for a full disk: ENOSPC, or ERROR_DISK_FULL on
+// Windows (where wine writes /dev/full as Linux does).
+extern const int kNoSpaceError;
+
 } // namespace ftktest

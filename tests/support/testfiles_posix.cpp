@@ -1,8 +1,11 @@
 #include "tests/support/testfiles.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace ftktest {
+
+const int kNoSpaceError = ENOSPC;
 
 std::string newTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "ftk2zef-XXXXXX").string();

@@ -5,6 +5,8 @@
 
 namespace ftktest {
 
+const int kNoSpaceError = ERROR_DISK_FULL;
+
 namespace {
 
 // A name taken by another folder is tried again with other digits, this
