@@ -28,6 +28,9 @@ struct RunOptions {
     // Run in the child just before the program starts (limits, say; POSIX
     // only).
     std::function<void()> beforeStart;
+    // Windows: the run in a process group of its own, which Ctrl+Break
+    // events can be sent to alone.
+    bool ownProcessGroup = false;
 };
 
 // One run, started at once in dir.

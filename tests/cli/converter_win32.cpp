@@ -66,7 +66,8 @@ Converter::Converter(const ftktest::TempDir& dir, std::vector<std::string> args,
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     const bool started =
-        ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+        ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                         options.ownProcessGroup ? CREATE_NEW_PROCESS_GROUP : 0, nullptr,
                          ftk::wideName(dir.dir()).c_str(), &startup, &process);
     for (const HANDLE stream : {in, out, err})
         ::CloseHandle(stream);

@@ -97,6 +97,29 @@ INSTANTIATE_TEST_SUITE_P(Ended, CliTerminatedTest,
                              return info.param.name;
                          });
 
+// Ctrl+Break (sent to the run's own process group, as the console sends it
+// on the keys) ends the run; its handler removes the unfinished file first,
+// and OUTPUT is still the old file.
+TEST(CliOutputWindows, CtrlBreakLeavesNoPartialOutput) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), ftktest::dataFile(1000000));
+    writeFile(dir.path("out.txt"), kOld);
+    clitest::RunOptions group;
+    group.ownProcessGroup = true;
+    Converter converter(dir, args("X", "in.dat", "out.txt", true), group);
+    const Clock::time_point end = Clock::now() + kPatience;
+    while (partialSize(dir) == 0 && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(partialSize(dir), 0u) << "no records written in time";
+    if (!::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(converter.pid())))
+        GTEST_SKIP() << "no console to send Ctrl+Break through (error " << ::GetLastError() << ")";
+    const Result r = converter.wait();
+    if (r.exitCode == 0)
+        GTEST_SKIP() << "the run ended before Ctrl+Break reached it";
+    EXPECT_EQ(namesIn(dir.dir()), (Names{"in.dat", "out.txt"}));
+    EXPECT_EQ(readFile(dir.path("out.txt")), kOld);
+}
+
 // Another program's handle on OUTPUT.
 class HeldFile {
 public:
