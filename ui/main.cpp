@@ -188,9 +188,16 @@ QString droppedFile(const QMimeData* data) {
     return QDir::toNativeSeparators(urls.constFirst().toLocalFile());
 }
 
+// Moves the focus to field with its text selected, as Tab does, so that a
+// correction replaces the text instead of being appended to it.
+void focusSelected(QLineEdit* field) {
+    field->setFocus();
+    field->selectAll();
+}
+
 void refuse(QLineEdit* field, const char* message) {
     ftk::showMessage(MessageKind::error, QString::fromUtf8(message));
-    field->setFocus();
+    focusSelected(field);
 }
 
 } // namespace
@@ -402,7 +409,7 @@ bool TForm1::overwriteAllowed() {
         return true;
     if (ftk::showMessage(MessageKind::warning, QString::fromUtf8(kOverwrite)) == Answer::yes)
         return true;
-    Eoutfn->setFocus();
+    focusSelected(Eoutfn);
     return false;
 }
 

@@ -83,6 +83,12 @@ private slots:
             QCOMPARE(int(boxes[0].icon), int(QMessageBox::Critical));
             QCOMPARE(boxes[0].text, message);
             QTEST(focusName(), "focus");
+            // The field's text is selected, so that what is typed replaces it.
+            auto* refused = qobject_cast<QLineEdit*>(Form1->focusWidget());
+            QVERIFY(refused);
+            QCOMPARE(refused->selectedText(), refused->text());
+            QTest::keyClicks(refused, QStringLiteral("4"));
+            QCOMPARE(refused->text(), QStringLiteral("4"));
         } else {
             QCOMPARE(boxes[0].text, QStringLiteral("Cannot open the input file!"));
         }
@@ -193,6 +199,7 @@ private slots:
         QCOMPARE(readFile(path("out.txt")), overwritten ? kRecord : QByteArray("keep me"));
         if (!overwritten) {
             QCOMPARE(focusName(), QStringLiteral("Eoutfn"));
+            QCOMPARE(field("Eoutfn")->selectedText(), QStringLiteral("out.txt"));
             QCOMPARE(readFile(path("init.cfg")), kConfig);
         }
     }
