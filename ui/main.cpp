@@ -29,6 +29,7 @@
 #include "settings/init.h"
 #include "ui/InfoForm.h"
 #include "ui/application.h"
+#include "ui/enterkey.h"
 #include "ui/fonts.h"
 #include "ui/localtext.h"
 #include "ui/messagebox.h"
@@ -91,9 +92,10 @@ QLineEdit* edit(QWidget* parent, const char* name, QRect place, const QString& t
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect place) {
     auto* control = placed<QPushButton>(parent, name, place, caption);
-    // Enter and Esc do nothing in the window: no button is a default one.
+    // No button is a default one: Enter and Esc do nothing in the fields.
     control->setAutoDefault(false);
     control->setDefault(false);
+    ftk::pressOnEnter(*control);
     return control;
 }
 

@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include "tests/ui/windowtest.h"
+#include "ui/InfoForm.h"
 #include "ui/main.h"
 
 namespace {
@@ -340,6 +341,47 @@ private slots:
             walked << focusName();
         }
         QCOMPARE(walked, expected);
+    }
+
+    // Enter, or the keypad's Enter, presses the button that has the focus,
+    // reached with Tab as a user reaches it; Space does too.
+    void enterOnFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("seen"); // the box or chooser that came up
+        const int enter = Qt::Key_Return, keypad = Qt::Key_Enter, space = Qt::Key_Space;
+        QTest::newRow("Choose input") << "Binp" << enter << "Input Data File";
+        QTest::newRow("Choose output") << "Bout" << keypad << "Output File";
+        QTest::newRow("Help") << "Bhelp" << enter << "Info";
+        QTest::newRow("Convert") << "Bsubmit" << enter << "Cannot open the input file!";
+        QTest::newRow("Convert by Space") << "Bsubmit" << space << "Cannot open the input file!";
+        QTest::newRow("Save config. and exit") << "Bexit" << keypad << "";
+    }
+
+    void enterOnFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(QString, seen);
+        startConfigured();
+        field("Einpfn")->setFocus();
+        for (int tabs = 0; focusName() != button && tabs < 20; ++tabs)
+            QTest::keyClick(Form1->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusName(), button);
+        const Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        BoxAnswerer boxes({Press::enter});
+        ChooserAnswerer chooser{QString()};
+        QTest::keyClick(Form1->focusWidget(), Qt::Key(key), modifiers);
+        QString shown;
+        if (!boxes.seen.isEmpty())
+            shown = boxes.seen.first().text;
+        else if (chooser.chooser.seen)
+            shown = chooser.chooser.title;
+        else if (Info->isVisible())
+            shown = Info->windowTitle();
+        QCOMPARE(shown, seen);
+        QCOMPARE(Form1->isVisible(), button != QLatin1String("Bexit"));
+        QCOMPARE(readFile(path("init.cfg")), kConfig);
     }
 
     // Typing stops at two characters; Ec2 follows every change of Ec1.
