@@ -34,6 +34,7 @@
 #include "ui/localtext.h"
 #include "ui/messagebox.h"
 #include "ui/placement.h"
+#include "ui/singleline.h"
 #include "ui/updown.h"
 #include "ui/waitcursor.h"
 
@@ -87,6 +88,7 @@ QLineEdit* edit(QWidget* parent, const char* name, QRect place, const QString& t
     auto* control = placed<QLineEdit>(parent, name, place, text);
     // Drops go to the window, which puts a dropped file's path into a field.
     control->setAcceptDrops(false);
+    ftk::keepOneLine(*control);
     return control;
 }
 

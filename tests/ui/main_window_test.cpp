@@ -463,6 +463,70 @@ private slots:
         QTEST(ec1->text(), "ec1");
     }
 
+    // A single-line field never holds a line break or a NUL: of a text
+    // pasted through the clipboard it keeps what comes before the first
+    // CR, LF or NUL, where the paste goes; and what it holds is what is
+    // saved and converted.
+    void pastedLineBreaks_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor"); // -1: the whole text selected
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("CR LF") << "Estarname"
+                               << "" << 0 << "CH\r\nCyg"
+                               << "CH";
+        QTest::newRow("LF and a tab") << "Ecompdesc"
+                                      << "" << 0 << "A\nB\tC"
+                                      << "A";
+        QTest::newRow("lone CR") << "Edetector"
+                                 << "" << 0 << "V\rR"
+                                 << "V";
+        QTest::newRow("into the middle") << "Edetector"
+                                         << "VR" << 1 << "x\ny"
+                                         << "VxR";
+        QTest::newRow("over a selection") << "Eobsabbrev"
+                                          << "AO" << -1 << "JN\r\nO"
+                                          << "JN";
+        QTest::newRow("NUL") << "Einpfn"
+                             << "a.dat" << 5 << QString::fromLatin1("\0b", 2) << "a.dat";
+        QTest::newRow("break first") << "Eoutfn"
+                                     << "out" << -1 << "\nnew"
+                                     << "";
+        QTest::newRow("column") << "Ec1"
+                                << "" << 0 << "4\r\n5"
+                                << "4";
+    }
+
+    void pastedLineBreaks() {
+        QFETCH(QString, name);
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        startConfigured();
+        QLineEdit* edit = field(qPrintable(name));
+        typeInto(edit, before);
+        if (cursor < 0)
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        else
+            edit->setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), after);
+        // Shift+Insert pastes the same way.
+        typeInto(edit, before);
+        if (cursor < 0)
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        else
+            edit->setCursorPosition(cursor);
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(edit->text(), after);
+        click(control<QPushButton>("Bexit"));
+        QCOMPARE(readFile(path("init.cfg")).count("\r\n"), 9);
+        QVERIFY(!readFile(path("init.cfg")).replace("\r\n", "").contains('\n'));
+    }
+
     // Unticking greys the comparison magnitude out but keeps its text, which is saved.
     void absolutePhotometry() {
         startConfigured();

@@ -61,6 +61,11 @@ private slots:
             << QStringList{"", "",  "4", QString::fromUtf8("\u017dlu\u0165ou\u010dk\u00fd"), "", "",
                            "", "5", ""}
             << false;
+        // A field holds one line: a lone LF or a NUL in a value ends what it shows.
+        QTest::newRow("lone LF and NUL in values")
+            << QByteArray("in.dat\r\nout\n.txt\r\n2\r\nCH") + '\0' +
+                   QByteArray("Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n")
+            << QStringList{"in.dat", "out", "2", "CH", "A", "V", "AO", "3", "0.000"} << false;
     }
 
     // The window is shown before the fields are filled; Ec1 drives Ec2.
