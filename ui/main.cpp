@@ -272,8 +272,26 @@ void TForm1::buildControls() {
     Bsubmit = button(this, "Bsubmit", QStringLiteral("Convert"), {48, 494, 75, 25});
     Bexit = button(this, "Bexit", QStringLiteral("Save config. and exit"), {160, 494, 121, 25});
 
+    nameForScreenReaders();
+
     InputDialog = fileChooser(this, "InputDialog", QStringLiteral("Input Data File"));
     OutputDialog = fileChooser(this, "OutputDialog", QStringLiteral("Output File"));
+}
+
+void TForm1::nameForScreenReaders() {
+    // A screen reader names a field after the label that is its buddy;
+    // without one, after the title of the field's group.
+    const std::pair<QLabel*, QWidget*> captions[] = {
+        {Label1, Einpfn},    {Label2, Eoutfn},    {Label11, Ec1},      {Label12, Ec2},
+        {Label10, Ecompmag}, {Label5, Estarname}, {Label6, Ecompdesc}, {Label7, Edetector},
+    };
+    for (const auto& [caption, field] : captions)
+        caption->setBuddy(field);
+    // Its caption is two labels, one above the other.
+    Eobsabbrev->setAccessibleName(Label8->text() + QLatin1Char(' ') + Label9->text());
+    // The two "Choose" buttons told apart.
+    Binp->setAccessibleDescription(QStringLiteral("Choose input file"));
+    Bout->setAccessibleDescription(QStringLiteral("Choose output file"));
 }
 
 void TForm1::setTabOrder() {

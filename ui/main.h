@@ -47,6 +47,7 @@ private:
     void BhelpClick();
 
     void buildControls();
+    void nameForScreenReaders();
     void setTabOrder();
     void connectHandlers();
     bool saveConfig();

@@ -1,5 +1,6 @@
 // The help window (ui/InfoForm.cpp).
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,6 +39,12 @@ private slots:
                 "Filter\n- used filter\n- e.g. V, R or CLEAR\n\n"
                 "Observer's abbreviation\n- in the ZEFORA database\n- e.g. AO for Anna Observer\n"
                 "- if you haven't any yet, leave it blank"));
+        // A screen reader reads the whole text.
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(memo);
+        QVERIFY(spoken && spoken->textInterface());
+        QCOMPARE(spoken->textInterface()->text(0, spoken->textInterface()->characterCount()),
+                 memo->toPlainText());
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Info"));
         QCOMPARE(memo->font().pixelSize(), 13);
         QVERIFY(memo->font().bold());
         QCOMPARE(memo->palette().color(QPalette::Text), QColor(0x80, 0x00, 0x00));

@@ -2,6 +2,7 @@
 // the column fields, the absolute-photometry switch, the file choosers,
 // drops, and saving or not saving init.cfg.
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QToolButton>
 #include <QUrl>
 #include <QWindow>
 
@@ -382,6 +384,86 @@ private slots:
         QCOMPARE(shown, seen);
         QCOMPARE(Form1->isVisible(), button != QLatin1String("Bexit"));
         QCOMPARE(readFile(path("init.cfg")), kConfig);
+    }
+
+    // What a screen reader reads for each control, through Qt's
+    // accessibility interface: the caption a sighted user reads beside it.
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("Einpfn") << "Einpfn"
+                                << "Fotrakon data file to convert:"
+                                << "";
+        QTest::newRow("Binp") << "Binp"
+                              << "Choose"
+                              << "Choose input file";
+        QTest::newRow("Eoutfn") << "Eoutfn"
+                                << "Output file (will be created or overwritten!):"
+                                << "";
+        QTest::newRow("Bout") << "Bout"
+                              << "Choose"
+                              << "Choose output file";
+        QTest::newRow("Ec1") << "Ec1"
+                             << "Mag is col. #"
+                             << "";
+        QTest::newRow("up arrow") << "UpDown1/up"
+                                  << "Up"
+                                  << "";
+        QTest::newRow("down arrow") << "UpDown1/down"
+                                    << "Down"
+                                    << "";
+        QTest::newRow("Ec2") << "Ec2"
+                             << "Standard deviation is col. #"
+                             << "";
+        QTest::newRow("Cabsphot") << "Cabsphot"
+                                  << QString::fromUtf8(
+                                         "add the comparison's magnitude to every V\u2013C mag")
+                                  << "";
+        QTest::newRow("Ecompmag") << "Ecompmag"
+                                  << "Absolute magnitude of the comparison is "
+                                  << "";
+        QTest::newRow("Estarname") << "Estarname"
+                                   << "Star name:"
+                                   << "";
+        QTest::newRow("Ecompdesc") << "Ecompdesc"
+                                   << "Comparison:"
+                                   << "";
+        QTest::newRow("Edetector") << "Edetector"
+                                   << "Filter:"
+                                   << "";
+        QTest::newRow("Eobsabbrev") << "Eobsabbrev"
+                                    << "Observer's abbreviation:"
+                                    << "";
+        QTest::newRow("Bhelp") << "Bhelp"
+                               << "Help"
+                               << "";
+        QTest::newRow("Bsubmit") << "Bsubmit"
+                                 << "Convert"
+                                 << "";
+        QTest::newRow("Bexit") << "Bexit"
+                               << "Save config. and exit"
+                               << "";
+    }
+
+    void accessibleNames() {
+        QFETCH(QString, name);
+        startConfigured();
+        QWidget* widget = nullptr;
+        if (name.startsWith(QLatin1String("UpDown1/"))) {
+            const Qt::ArrowType arrow =
+                name.endsWith(QLatin1String("up")) ? Qt::UpArrow : Qt::DownArrow;
+            for (auto* button : control<QWidget>("UpDown1")->findChildren<QToolButton*>())
+                if (button->arrowType() == arrow)
+                    widget = button;
+        } else {
+            widget = control<QWidget>(qPrintable(name));
+        }
+        QVERIFY(widget);
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(spoken);
+        QTEST(spoken->text(QAccessible::Name), "spoken");
+        QTEST(spoken->text(QAccessible::Description), "description");
     }
 
     // Typing stops at two characters; Ec2 follows every change of Ec1.
