@@ -1,7 +1,9 @@
 #include "ui/main.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -163,6 +165,12 @@ QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title
     dialog->setNameFilters({QLatin1String(kAllFiles), QStringLiteral("Data Files (*.dat)")});
     listEveryFileUnderAllFiles(dialog);
     showColumnsWhole(dialog);
+    // The file-name box's completion list is a window of its own, which
+    // Enter in the box closes the chooser under: close it with the chooser.
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (const QCompleter* completer : dialog->findChildren<QCompleter*>())
+            completer->popup()->hide();
+    });
     return dialog;
 }
 
@@ -172,10 +180,15 @@ QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title
 // previous pick, with that pick in its file-name box.
 void pickInto(QFileDialog& dialog, QLineEdit& field) {
     const QString previous = dialog.property(kPreviousPick).toString();
-    if (previous.isEmpty())
+    if (previous.isEmpty()) {
         dialog.setDirectory(QDir::currentPath());
-    else
+    } else {
         dialog.selectFile(previous);
+        // Selected, so that a name typed replaces it. The box is named so
+        // in Qt's own chooser.
+        if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nameBox->selectAll();
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString picked = dialog.selectedFiles().constFirst();

@@ -3,6 +3,7 @@
 // drops, and saving or not saving init.cfg.
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -662,6 +663,7 @@ private slots:
             ChooserAnswerer cancel{QString()};
             click(control<QPushButton>("Binp"));
             QCOMPARE(cancel.chooser.shownName, QStringLiteral("input.dat"));
+            QCOMPARE(cancel.chooser.shownSelected, QStringLiteral("input.dat"));
         }
         QCOMPARE(field("Einpfn")->text(), input);
         click(control<QPushButton>("Bexit"));
@@ -670,6 +672,40 @@ private slots:
                      .toUtf8());
         QVERIFY(!QFile::exists(path("data/out/init.cfg")));
         QVERIFY(!Form1->isVisible());
+    }
+
+    // A name typed while the completion list shows and Enter pressed: the
+    // chooser closes with nothing of it left on screen, and the next time
+    // its file-name box holds that pick selected, so that typing replaces it.
+    void chooserLeavesNothing_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("input") << "Binp"
+                               << "Einpfn";
+        QTest::newRow("output") << "Bout"
+                                << "Eoutfn";
+    }
+
+    void chooserLeavesNothing() {
+        QFETCH(QString, button);
+        QFETCH(QString, field);
+        startConfigured();
+        writeFile(path("night1.dat"), kData);
+        writeFile(path("night2.dat"), kData);
+        for (int run = 0; run < 3; ++run) {
+            ChooserAnswerer answerer(QStringLiteral("night"), QStringLiteral("night2.dat"),
+                                     Entry::typed);
+            click(control<QPushButton>(qPrintable(button)));
+            QVERIFY(answerer.chooser.seen);
+            QVERIFY2(answerer.chooser.completionShown, "the completion list showed");
+            QCOMPARE(answerer.chooser.shownSelected, answerer.chooser.shownName);
+            QCOMPARE(control<QLineEdit>(qPrintable(field))->text(), path("night"));
+            QStringList shown;
+            for (const QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window != Form1)
+                    shown << QString::fromLatin1(window->metaObject()->className());
+            QCOMPARE(shown, QStringList());
+        }
     }
 
     // A file dropped on Eoutfn goes there, one dropped anywhere else on the
