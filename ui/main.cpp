@@ -227,7 +227,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     buildControls();
     setTabOrder();
     connectHandlers();
-    ftk::keepOuterSize(*this, kOuterSize, ftk::Placement::desktopCentre);
+    ftk::keepOuterSize(*this, kOuterSize, ftk::Placement::screenCentre);
     Einpfn->setFocus();
 }
 

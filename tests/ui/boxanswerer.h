@@ -18,6 +18,7 @@ struct SeenBox {
     QStringList buttons;
     bool mainWindowVisible; // whether Form1 was on screen when the box came up
     QPoint centre;          // of its frame
+    QRect frame;
 };
 
 // While it lives, each new modal message box is recorded and answered with
