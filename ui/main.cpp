@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "ui/application.h"
 #include "ui/enterkey.h"
 #include "ui/fonts.h"
+#include "ui/keeppainted.h"
 #include "ui/localtext.h"
 #include "ui/messagebox.h"
 #include "ui/placement.h"
@@ -333,6 +335,11 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // Not in the middle of a run, which holds the window's fields.
+    if (converting_) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (event->isAccepted())
         emit closed();
@@ -483,7 +490,11 @@ void TForm1::convert(int magColumn, double comparisonMag) {
     ftk::RunResult result;
     {
         const ftk::WaitCursor wait;
-        result = ftk::Convert(request);
+        // The window stays painted meanwhile: else the overwrite question
+        // just answered would stay on its picture for the whole run.
+        converting_ = true;
+        const auto done = qScopeGuard([this] { converting_ = false; });
+        ftk::runKeepingWindowsPainted([&request, &result] { result = ftk::Convert(request); });
     }
     if (!result.done) {
         ftk::showMessage(MessageKind::error, ftk::fromLocalBytes(result.message));

@@ -3,13 +3,32 @@
 // and the failures the run reports.
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
 
 #include "tests/ui/windowtest.h"
 #include "ui/main.h"
+
+// Counts the paints of a widget.
+class PaintWatcher : public QObject {
+public:
+    explicit PaintWatcher(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
 
 class MainConvertTest : public WindowTest {
     Q_OBJECT
@@ -169,6 +188,45 @@ private slots:
         fill(f);
         QCOMPARE(convert({Press::enter}).size(), 1);
         QTEST(readFile(path("out.txt")), "record");
+    }
+
+    // While a run waits for its input (a pipe that nothing writes yet), the
+    // window is still drawn afresh, with the wait cursor on; the input is
+    // written only once a paint during the run was seen, or after a long wait.
+    void paintedDuringRun() {
+        startConfigured();
+        writeFile(path("out.txt"), "keep me");
+        QVERIFY(mkfifo(qPrintable(path("in.dat")), 0600) == 0);
+        fill(goodFields());
+        std::atomic<bool> painted{false};
+        std::thread writer([&painted, pipe = path("in.dat")] {
+            QFile input(pipe);
+            if (!input.open(QIODevice::WriteOnly))
+                return;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!painted && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            input.write(kData);
+        });
+        PaintWatcher watcher(*Form1);
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            // Only while the run is on, after the question has gone.
+            if (!QApplication::activeModalWidget() && QApplication::overrideCursor() &&
+                QApplication::overrideCursor()->shape() == Qt::WaitCursor) {
+                if (watcher.paints > 0)
+                    painted = true;
+                else
+                    Form1->update();
+            }
+        });
+        during.start(5);
+        const QList<SeenBox> boxes = convert({Press::y, Press::enter});
+        writer.join();
+        QVERIFY2(painted, "the window was painted while the run waited for its input");
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[1].text, kSummary);
+        QCOMPARE(readFile(path("out.txt")), kRecord);
     }
 
     // An existing output file is overwritten only on Yes; No, Esc and the
