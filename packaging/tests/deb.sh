@@ -59,7 +59,7 @@ cmp "$fixtures/expected-output.txt" "$work/chcyg.zef" \
     || fail "ftk2zef-convert of the package wrote other bytes than expected-output.txt"
 
 bash "$here/man_pages.sh" "$root"/usr/share/man/man1/*.1.gz
-desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
+bash "$here/desktop_entry.sh" "$root/usr/share/applications/$app_id.desktop"
 # The tree as installed: the metainfo with its menu entry and icon.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 
