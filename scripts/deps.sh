@@ -30,8 +30,8 @@ BUILD_PACKAGES+=(librsvg2-bin)
 # xdotool and openbox for the end-to-end test, clang with its runtime for the fuzzers.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox clang libclang-rt-14-dev)
 # What checks the installed files: the menu entry, the metainfo, the manual
-# pages and the Debian package.
-TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file)
+# pages and the Debian packages, and makes the clean root they are installed into.
+TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file mmdebstrap)
 # What scripts/package needs besides the build: dpkg-shlibdeps and the
 # hardening flags (dpkg-dev), and file, with which CPack finds the executables.
 PACKAGE_PACKAGES=(dpkg-dev file)
