@@ -48,7 +48,8 @@ HANDLE inheritedFile(const std::string& path, DWORD access, DWORD disposition) {
 Converter::Converter(const ftktest::TempDir& dir, std::vector<std::string> args,
                      const RunOptions& options)
     : outPath_(options.standardOutput.empty() ? streams_.path("stdout") : options.standardOutput) {
-    std::wstring commandLine = quoted(ftk::wideName(FTK2ZEF_CONVERT));
+    std::wstring commandLine =
+        quoted(ftk::wideName(options.program.empty() ? FTK2ZEF_CONVERT : options.program));
     for (const std::string& arg : args)
         commandLine += L" " + quoted(ftk::wideName(arg));
     const HANDLE in = inheritedFile(options.standardInput.empty() ? "NUL" : options.standardInput,

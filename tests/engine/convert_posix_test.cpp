@@ -1,10 +1,11 @@
 // Conversions into what only POSIX has: /dev/full and /dev/null, a FIFO,
-// the umask, and a descriptor open on the input for writing.
+// the umask, a descriptor open on the input for writing, and errno.
 #include "engine/konverze_FTK2ZEF.h"
 
 #include "io/ioerror.h"
 #include "tests/engine/convertrun.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/throws.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,6 +22,7 @@ using ftktest::kLine;
 using ftktest::kRecord;
 using ftktest::openDescriptorCount;
 using ftktest::readFile;
+using ftktest::requestInto;
 using ftktest::TempDir;
 using ftktest::writeFile;
 
@@ -28,12 +30,8 @@ TEST(ConvertFile, FullDiskIsAnError) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
     const int descriptors = openDescriptorCount();
-    try {
-        convert(dir.path("in.dat"), "/dev/full");
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), "I/O error " + std::to_string(ENOSPC));
-    }
+    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
+        [&] { convert(dir.path("in.dat"), "/dev/full"); }, "I/O error " + std::to_string(ENOSPC)));
     EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
@@ -73,20 +71,41 @@ TEST(ConvertFile, ReplacesAnExistingOutputWithUmaskedMode) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
-TEST(ConvertFileToDescriptor, RefusesToAppendToTheInput) {
+TEST(Convert, RefusesToAppendToTheInput) {
     TempDir dir;
     const std::string input = kHeader + kRecord + "\r\n";
     writeFile(dir.path("in.dat"), input);
     const int fd = ::open(dir.path("in.dat").c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(fd, 0);
-    std::string message;
-    int omitted = 7;
-    EXPECT_FALSE(ftk::ConvertFileToDescriptor(dir.path("in.dat"), fd, "CH Cyg", "--", "A", "V", 0,
-                                              2, 3, message, omitted));
+    const ftk::RunResult result = ftk::Convert(requestInto(fd, dir.path("in.dat")));
     ::close(fd);
-    EXPECT_EQ(message, "Cannot create the output file!");
-    EXPECT_EQ(omitted, 7);
+    EXPECT_FALSE(result.done);
+    EXPECT_EQ(result.message, "Cannot create the output file!");
+    EXPECT_EQ(result.systemError, 0);
     EXPECT_EQ(readFile(dir.path("in.dat")), input);
+}
+
+// A refusal to open names the system's reason, and comes in the order of
+// the stated checks: the names before any file is touched.
+TEST(Convert, RefusalsCarryTheSystemsErrorNumber) {
+    TempDir dir;
+    ftk::ConversionRequest request = requestInto(-1, dir.path("missing.dat"));
+    request.output = dir.path("out.txt");
+    ftk::RunResult result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Cannot open the input file!");
+    EXPECT_EQ(result.systemError, ENOENT);
+
+    writeFile(dir.path("in.dat"), kHeader);
+    request.input = dir.path("in.dat");
+    request.output = dir.path("no folder/out.txt");
+    result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Cannot create the output file!");
+    EXPECT_EQ(result.systemError, ENOENT);
+
+    request.starName = "ABCDEFGHIJK";
+    result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Star's name is too long! (max. 10 char.)");
+    EXPECT_EQ(result.systemError, 0);
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "io/ioerror.h"
 #include "tests/engine/convertrun.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/throws.h"
 
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -17,12 +19,14 @@ using ftktest::kLine;
 using ftktest::kRecord;
 using ftktest::openDescriptorCount;
 using ftktest::readFile;
+using ftktest::requestInto;
 using ftktest::RunOutcome;
 using ftktest::TempDir;
 using ftktest::writeFile;
 
-std::string lineWithMag(const std::string& magText) {
-    return "CH Cyg    2452345.4567  " + ftk::PadTo(magText, 10) +
+// kLine with another magnitude field: its 10 columns, spaces and all.
+std::string lineWithMagField(const std::string& magField) {
+    return "CH Cyg    2452345.4567  " + magField +
            "2002-03-11.957      --        0.012 A CCD+V\r\n";
 }
 
@@ -91,13 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                  kHeader + recordWithMag("99.997") + recordWithMag("99.998") +
                      recordWithMag("99.999") + recordWithMag("99.9999999") +
                      recordWithMag("100.000"),
-                 lineWithMag("99.997") + lineWithMag("100.000"), 3},
+                 lineWithMagField("99.997    ") + lineWithMagField("100.000   "), 3},
         FileCase{"missingInAnotherColumn",
                  kHeader + "2452345.4567 1.234 0.012 99.999 4 5 6 7 8 9 10 11 12\r\n", kLine, 0},
         FileCase{"absolutePhotometryTestsTheRawValue",
                  kHeader + recordWithMag("99.999") + recordWithMag("-1.5") +
                      recordWithMag("89.998"),
-                 lineWithMag("8.500") + lineWithMag("99.998"), 1, 2, 10.0},
+                 lineWithMagField("8.500     ") + lineWithMagField("99.998    "), 1, 2, 10.0},
         FileCase{"twelveNumbersContinueOnTheNextLine",
                  kHeader + "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11\r\n12 x,y not read\r\n" +
                      kRecord,
@@ -174,17 +178,11 @@ TEST_P(DataErrorTest, StopsWithTextLineAndTokenAndKeepsEarlierRecords) {
     TempDir dir;
     writeFile(dir.path("in.dat"), c.input);
     const int descriptors = openDescriptorCount();
-    std::string message;
-    int omitted = 0;
-    try {
-        ftk::ConvertFile(dir.path("in.dat"), dir.path("out.txt"), "CH Cyg", "--", "A", "V", 0, 2, 3,
-                         message, omitted);
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& error) {
-        EXPECT_STREQ(error.what(), c.text);
-        EXPECT_EQ(error.line(), c.line);
-        EXPECT_EQ(error.token(), c.token);
-    }
+    std::optional<ftk::ConversionError> error;
+    ASSERT_TRUE(ftktest::throwsWithText([&] { convert(dir.path("in.dat"), dir.path("out.txt")); },
+                                        c.text, &error));
+    EXPECT_EQ(error->line(), c.line);
+    EXPECT_EQ(error->token(), c.token);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine);
 }
@@ -219,7 +217,8 @@ TEST(ConvertFile, ErrorAfterManyBlocksKeepsEveryEarlierRecord) {
         expected += kLine;
     }
     writeFile(dir.path("in.dat"), input + "x\r\n" + kRecord);
-    EXPECT_THROW(convert(dir.path("in.dat"), dir.path("out.txt")), ftk::ConversionError);
+    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
+        [&] { convert(dir.path("in.dat"), dir.path("out.txt")); }, "Invalid numeric input"));
     EXPECT_EQ(readFile(dir.path("out.txt")), expected);
 
     writeFile(dir.path("in.dat"), input);
@@ -292,19 +291,34 @@ TEST(ConvertFile, AcceptsNamesOfExactlyTenBytes) {
               "V1234 Cygn2452345.4567  1.234     2002-03-11.957      ABCDEFGHIJ0.012 A CCD+V\r\n");
 }
 
-TEST(ConvertFileToDescriptor, WritesTheSameBytesAndLeavesTheDescriptorOpen) {
+TEST(Convert, WritesTheSameBytesIntoAHeldDescriptorAndLeavesItOpen) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kHeader + recordWithMag("99.999") + kRecord + "\r\n");
     const int fd = ::open(dir.path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     ASSERT_GE(fd, 0);
-    std::string message;
-    int omitted = -1;
-    EXPECT_TRUE(ftk::ConvertFileToDescriptor(dir.path("in.dat"), fd, "CH Cyg", "--", "A", "V", 0, 2,
-                                             3, message, omitted));
-    EXPECT_EQ(omitted, 1);
+    const ftk::RunResult result = ftk::Convert(requestInto(fd, dir.path("in.dat")));
+    EXPECT_TRUE(result.done);
+    EXPECT_EQ(result.counts.records, 1);
+    EXPECT_EQ(result.counts.omitted, 1);
     EXPECT_EQ(::write(fd, "end", 3), 3);
     ::close(fd);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine + "end");
+}
+
+TEST(Convert, ReadsAHeldInputDescriptorFromWhereItStands) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), "skipped\r\n" + kHeader + kRecord + "\r\n");
+    const int in = ::open(dir.path("in.dat").c_str(), O_RDONLY);
+    ASSERT_GE(in, 0);
+    ASSERT_EQ(::lseek(in, 9, SEEK_SET), 9);
+    ftk::ConversionRequest request = requestInto(-1, {});
+    request.input = ftk::OpenFile{in};
+    request.output = dir.path("out.txt");
+    const ftk::RunResult result = ftk::Convert(request);
+    EXPECT_TRUE(result.done);
+    // Still open: the caller closes it.
+    EXPECT_EQ(::close(in), 0);
+    EXPECT_EQ(readFile(dir.path("out.txt")), kLine);
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include "tests/support/testfiles.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <io.h>
 #include <iterator>
 #include <ostream>
 #include <windows.h>
@@ -26,6 +28,7 @@ using ftktest::kLine;
 using ftktest::kRecord;
 using ftktest::openDescriptorCount;
 using ftktest::readFile;
+using ftktest::requestInto;
 using ftktest::TempDir;
 using ftktest::writeFile;
 
@@ -191,6 +194,48 @@ TEST(ConvertFile, OpensAnAnsiNameThatIsNoUtf8) {
     const ftktest::RunOutcome run = convert(dir.path("in.dat"), dir.path("caf\xe9.txt"));
     EXPECT_TRUE(run.result) << run.message;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(dir.path("caf\xc3\xa9.txt"))));
+}
+
+// A descriptor another program holds open on the input for writing: the
+// input's sharing refuses it, so that nothing is appended to the file read.
+TEST(Convert, RefusesAnInputHeldForWriting) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    const HANDLE writer =
+        ::CreateFileW(ftk::wideName(dir.path("in.dat")).c_str(), FILE_APPEND_DATA, kShareAll,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(writer), _O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const ftk::RunResult result = ftk::Convert(requestInto(fd, dir.path("in.dat")));
+    ::_close(fd);
+    EXPECT_FALSE(result.done);
+    EXPECT_EQ(result.message, "Cannot open the input file!");
+    EXPECT_EQ(result.systemError, ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(readFile(dir.path("in.dat")), kInput);
+}
+
+// A refusal to open names the system's reason (its error number), and
+// comes in the order of the stated checks: the names before any file.
+TEST(Convert, RefusalsCarryTheSystemsErrorNumber) {
+    TempDir dir;
+    ftk::ConversionRequest request = requestInto(-1, dir.path("missing.dat"));
+    request.output = dir.path("out.txt");
+    ftk::RunResult result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Cannot open the input file!");
+    EXPECT_EQ(result.systemError, ERROR_FILE_NOT_FOUND);
+
+    writeFile(dir.path("in.dat"), kHeader);
+    request.input = dir.path("in.dat");
+    request.output = dir.path("no folder/out.txt");
+    result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Cannot create the output file!");
+    EXPECT_EQ(result.systemError, ERROR_PATH_NOT_FOUND);
+
+    request.starName = "ABCDEFGHIJK";
+    result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Star's name is too long! (max. 10 char.)");
+    EXPECT_EQ(result.systemError, 0);
 }
 
 struct TextCase {

@@ -1,18 +1,18 @@
-// What the engine's tests of whole conversions share: a header, a record
-// and its line, and one ConvertFile run.
+// What the engine's tests of whole conversions share: a header, the worked
+// example's data line and record, one ConvertFile run, and a request into
+// a held descriptor.
 #pragma once
 
 #include "engine/konverze_FTK2ZEF.h"
+#include "tests/support/workedexample.h"
 
 #include <string>
 
 namespace ftktest {
 
 inline const std::string kHeader = "Fotrakon 2.1 header, text 1,5\r\nJD  V  err\r\n";
-inline const std::string kRecord = "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12";
-// kRecord as written with the star CH Cyg, observer --, comparison A, filter V.
-inline const std::string kLine =
-    "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
+inline const std::string kRecord = kExampleData;
+inline const std::string kLine = kExampleRecord + std::string("\r\n");
 
 struct RunOutcome {
     bool result;
@@ -27,6 +27,19 @@ inline RunOutcome convert(const std::string& input, const std::string& output,
     run.result = ftk::ConvertFile(input, output, star, observer, "A", "V", comparisonMag, magColumn,
                                   magColumn + 1, run.message, run.omitted);
     return run;
+}
+
+// The command line's way in: descriptors it holds open, standard input and
+// output among them.
+inline ftk::ConversionRequest requestInto(int outputFd, const std::string& input) {
+    ftk::ConversionRequest request;
+    request.input = input;
+    request.output = ftk::OpenFile{outputFd};
+    request.starName = "CH Cyg";
+    request.observerAbbrev = "--";
+    request.comparison = "A";
+    request.filter = "V";
+    return request;
 }
 
 } // namespace ftktest
