@@ -3,7 +3,9 @@
 #include "cli/batch.h"
 #include "cli/check.h"
 #include "cli/lightcurve.h"
+#include "cli/partialguard.h"
 #include "cli/paths.h"
+#include "cli/startup.h"
 #include "cli/wording.h"
 #include "engine/fieldrules.h"
 #include "engine/files.h"
@@ -11,13 +13,13 @@
 #include "engine/realtext.h"
 #include "engine/version.h"
 #include "io/filedescriptor.h"
+#include "io/fileidentity.h"
 #include "io/ioerror.h"
 #include "io/replacement.h"
+#include "io/systemfiles.h"
 #include "settings/init.h"
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -185,7 +187,12 @@ bool isAmbiguous(const std::string& name) {
 // a long name it could not match); word is the argument it just stepped past.
 std::string refusal(int result, const std::string& word) {
     const bool isLong = word.rfind("--", 0) == 0;
-    if (result == ':') {
+    // mingw's getopt_long tells a value given to a long option that takes
+    // none as a missing one (':'); glibc's as an unknown one ('?').
+    const option* given = optionWithCode(optopt);
+    const bool valueForAFlag = isLong && word.find('=') != std::string::npos && given != nullptr &&
+                               given->has_arg == no_argument;
+    if (result == ':' && !valueForAFlag) {
         const std::string name = isLong ? std::string("--") + optionWithCode(optopt)->name
                                         : std::string{'-', char(optopt)};
         return "Missing value after '" + name + "'.";
@@ -197,8 +204,8 @@ std::string refusal(int result, const std::string& word) {
         return (isAmbiguous(name) ? "Ambiguous option '" : "Unknown option '") + name + "'.";
     }
     // A known code here is a long option given "=VALUE" that takes none.
-    if (const option* o = optionWithCode(optopt))
-        return std::string("Unexpected value after '--") + o->name + "'.";
+    if (given != nullptr)
+        return std::string("Unexpected value after '--") + given->name + "'.";
     return std::string("Unknown option '") + char(optopt) + "'.";
 }
 
@@ -349,14 +356,15 @@ Output outputOf(const Settings& s) {
     if (s.output == kStandardStream)
         return {Destination::standardOutput, s.output, false};
     const std::string target = ftk::followedLinks(s.output);
-    struct stat info;
-    if (::lstat(target.c_str(), &info) != 0)
+    const ftk::PathKind kind = ftk::pathKind(target);
+    if (kind == ftk::PathKind::none)
         return {Destination::replacedFile, target, false};
     // A link still there leads to a descriptor (/dev/stdout, /dev/fd/N).
-    return {S_ISREG(info.st_mode) ? Destination::replacedFile : Destination::asItIs, target, true};
+    return {kind == ftk::PathKind::regularFile ? Destination::replacedFile : Destination::asItIs,
+            target, true};
 }
 
-std::string systemText(int err) { return std::string(" (") + std::strerror(err) + ")"; }
+std::string systemText(int err) { return " (" + ftk::systemErrorText(err) + ")"; }
 
 Stop outputExists(const Settings& s) {
     return {kExitFailure, s.output + ": the output file exists (use --force to overwrite)"};
@@ -380,32 +388,6 @@ std::string locatedError(const Settings& s, const ftk::ConversionError& error) {
     return s.input + ":" + std::to_string(error.line()) + ": " + error.what() + ": \"" +
            error.token() + "\"";
 }
-
-// The name of the unfinished output while a run writes it, for the handler
-// of the signals that end the program to remove it.
-std::atomic<const char*> partialOutput{nullptr};
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-void removePartialOutput(int signal) {
-    if (const char* path = partialOutput.load())
-        ::unlink(path);
-    // The program then ends as the signal would have ended it.
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-// While it lives, a signal that ends the program removes path first.
-class PartialOutputGuard {
-public:
-    explicit PartialOutputGuard(const std::string& path) {
-        partialOutput = path.c_str();
-        for (int signal : kEndingSignals)
-            std::signal(signal, removePartialOutput);
-    }
-    ~PartialOutputGuard() { partialOutput = nullptr; }
-    PartialOutputGuard(const PartialOutputGuard&) = delete;
-    PartialOutputGuard& operator=(const PartialOutputGuard&) = delete;
-};
 
 // The offset a regular file's fd is at, or -1 for anything else: a pipe or
 // a terminal has none, and a device's (/dev/null) tells nothing.
@@ -476,7 +458,7 @@ bool convertInto(const Settings& s, const Output& output, int inputFd, std::stri
     ftk::ReplacementFile file(output.target, ftk::kNewFileMode);
     if (!file.created())
         throw cannotCreate(s, systemText(file.error()));
-    const PartialOutputGuard guard(file.path());
+    const ftkcli::PartialOutputGuard guard(file.path());
     if (!run(file.fd()))
         return false;
     // Without --force, a file that appeared under the name meanwhile (another
@@ -489,12 +471,11 @@ bool convertInto(const Settings& s, const Output& output, int inputFd, std::stri
 // Replaced or appended to, the input would be lost: every spelling of it
 // (a link, a hard link, standard input or output) is refused.
 bool isTheInput(const Output& output, int inputFd) {
-    struct stat out, in;
-    const bool known = output.destination == Destination::standardOutput
-                           ? ::fstat(STDOUT_FILENO, &out) == 0
-                           : output.exists && ::stat(output.target.c_str(), &out) == 0;
-    return known && ::fstat(inputFd, &in) == 0 && in.st_dev == out.st_dev &&
-           in.st_ino == out.st_ino;
+    const std::optional<ftk::FileIdentity> out =
+        output.destination == Destination::standardOutput ? ftk::identityOf(STDOUT_FILENO)
+        : output.exists                                   ? ftk::identityOfPath(output.target)
+                                                          : std::nullopt;
+    return ftk::isSameFile(ftk::identityOf(inputFd), out);
 }
 
 void writePlot(const Settings& s, const std::vector<ftk::RecordValues>& records,
@@ -609,6 +590,7 @@ int closeStandardOutput(int exitCode) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    ftkcli::prepareStart(argc, argv);
     int exitCode;
     try {
         const Options options = optionsFrom(argc, argv);

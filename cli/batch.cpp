@@ -3,6 +3,8 @@
 #include "cli/paths.h"
 #include "cli/wording.h"
 #include "engine/workers.h"
+#include "io/replacement.h"
+#include "io/systemfiles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -23,10 +24,7 @@ constexpr const char* kStandardInput = "-";
 constexpr auto kProgressAfter = std::chrono::seconds(1);
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
+bool exists(const std::string& path) { return ftk::pathKind(path) != ftk::PathKind::none; }
 
 // Files converted at once, and the engine's threads for each: one file
 // keeps the threads a single conversion takes; many share the processors,
@@ -53,10 +51,10 @@ std::string failureLine(const std::string& input, const std::string& failure) {
 } // namespace
 
 std::string batchRefusal(const Batch& batch) {
-    struct stat info;
-    if (::stat(batch.outputDir.c_str(), &info) != 0)
+    const ftk::PathKind folder = ftk::pathKind(ftk::followedLinks(batch.outputDir));
+    if (folder == ftk::PathKind::none)
         return "the output folder " + batch.outputDir + " does not exist";
-    if (!S_ISDIR(info.st_mode))
+    if (folder != ftk::PathKind::folder)
         return batch.outputDir + " is not a folder";
     std::set<std::string> outputs;
     for (const std::string& input : batch.inputs) {

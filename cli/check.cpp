@@ -4,9 +4,9 @@
 #include "engine/fieldrules.h"
 #include "engine/konverze_FTK2ZEF.h"
 #include "io/ioerror.h"
+#include "io/systemfiles.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace ftkcli {
 
@@ -28,7 +28,7 @@ bool checkFile(const std::string& input, int magColumn, bool quiet) {
         if (!result.done) {
             // The reason the input could not be opened, as a conversion gives it.
             printLine(stderr, std::string(kProgram) + ": " + input + ": " + result.message + " (" +
-                                  std::strerror(result.systemError) + ")");
+                                  ftk::systemErrorText(result.systemError) + ")");
             return false;
         }
         counts = result.counts;

@@ -6,14 +6,13 @@
 #include "io/ioerror.h"
 #include "io/readwrite.h"
 #include "io/replacement.h"
+#include "io/systemfiles.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unordered_set>
 
 namespace ftkcli {
@@ -271,11 +270,11 @@ std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
 
 void writeTextFile(const std::string& path, const std::string& text) {
     const std::string target = ftk::followedLinks(path);
-    struct stat info;
     // A device or a FIFO is written as it is; a file is replaced whole, as
     // the records are, so that a failed run leaves no torn picture.
-    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        ftk::FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    const ftk::PathKind kind = ftk::pathKind(target);
+    if (kind != ftk::PathKind::none && kind != ftk::PathKind::regularFile) {
+        ftk::FileDescriptor file(ftk::openForWriting(target, ftk::kNewFileMode));
         if (!file.isOpen())
             ftk::throwIoError(errno);
         ftk::writeAll(file.get(), text);

@@ -1,7 +1,8 @@
 #include "cli/paths.h"
 
+#include "io/fileidentity.h"
+
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace ftkcli {
 
@@ -14,7 +15,9 @@ constexpr const char* kPlotExtension = ".svg";
 
 std::string outputPathFor(const std::string& input, const std::string& dir) {
     const std::string stem = std::filesystem::path(input).stem().string();
-    return (std::filesystem::path(dir) / (stem + kOutputExtension)).string();
+    // With "/" on every system: Windows takes it, and the messages that name
+    // an output read alike everywhere.
+    return (std::filesystem::path(dir) / (stem + kOutputExtension)).generic_string();
 }
 
 std::string plotPathBeside(const std::string& output) {
@@ -22,9 +25,7 @@ std::string plotPathBeside(const std::string& output) {
 }
 
 bool namesSameFile(const std::string& a, const std::string& b) {
-    struct stat first, second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return ftk::isSameFile(ftk::identityOfPath(a), ftk::identityOfPath(b));
 }
 
 } // namespace ftkcli

@@ -2,12 +2,15 @@
 // created without ever destroying the input.
 #pragma once
 
+#include "io/fileidentity.h" // isSameFile
+
 #include <string>
 
 namespace ftk {
 
 // A descriptor open for reading, or -1 (missing, unreadable, or a folder)
-// with errno telling why (EISDIR for a folder).
+// with errno telling why (EISDIR for a folder; ERROR_ACCESS_DENIED on
+// Windows). Others may read it but not write it while it is open.
 int openInputFile(const std::string& path);
 
 // A descriptor open for writing, emptied when it is a regular file, or -1
@@ -15,8 +18,5 @@ int openInputFile(const std::string& path);
 // inputFd (any spelling, a symbolic or a hard link). The existing file is
 // never truncated before that test.
 int createOutputFile(const std::string& path, int inputFd);
-
-// outputFd writes into the very file inputFd reads.
-bool isSameFile(int inputFd, int outputFd);
 
 } // namespace ftk

@@ -10,13 +10,17 @@
 
 namespace ftk {
 
-// Whether the replacement may take the place of a file that is already there.
-enum class Existing { replace, keep };
+// Whether the replacement may take the place of a file that is already there:
+// replace it, keep it, or replace it with the new file taking over the old
+// one's attributes (Windows: ReplaceFileW; on POSIX the same as replace, its
+// caller carrying the mode and owner over).
+enum class Existing { replace, keep, takeOver };
 
 class ReplacementFile {
 public:
     // Creates an empty file beside target, open for writing: a dot-name that
-    // begins with target's name, made with O_EXCL and mode (less the umask).
+    // begins with target's name, made only where no file has it, with mode
+    // (less the umask).
     // When it cannot be created, created() is false and error() says why.
     ReplacementFile(const std::string& target, mode_t mode);
     // Until commit() has put it in place, the new file is removed.
@@ -37,8 +41,6 @@ public:
     bool commit(Existing existing);
 
 private:
-    bool putInPlace(Existing existing);
-
     std::string target_;
     std::string path_;
     FileDescriptor file_;

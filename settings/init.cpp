@@ -3,16 +3,12 @@
 #include "io/filedescriptor.h"
 #include "io/ioerror.h"
 #include "io/readwrite.h"
-#include "io/replacement.h"
+#include "io/systemfiles.h"
+#include "settings/configfile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <fcntl.h>
 #include <initializer_list>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace ftk {
@@ -97,46 +93,13 @@ void appendLine(std::string& text, const std::string& value) {
     text += kLF;
 }
 
-// Refusals that mean the file or its folder may not be written.
-bool isPermissionError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
-
-// The old file's owner (where root may give it) and its mode carry over to
-// the new one. open applied the umask to the mode: the bits it took away are
-// put back where the file system allows, and a file system without modes or
-// owners (FAT, exFAT) keeps the file as it came.
-void keepOwnerAndMode(int fd, const struct stat& old) {
-    struct stat now;
-    if (::fstat(fd, &now) != 0)
-        return;
-    if (::geteuid() == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
-        (void)!::fchown(fd, old.st_uid, old.st_gid);
-    if ((now.st_mode & 07777) != (old.st_mode & 07777))
-        (void)!::fchmod(fd, old.st_mode & 07777);
-}
-
-// The fallback where the folder takes no new file: the old file emptied and
-// written again, as it always was.
-void writeInPlace(FileDescriptor& file, const std::string& text) {
-    if (::ftruncate(file.get(), 0) != 0)
-        throwIoError(errno, IoSide::output);
-    writeAll(file.get(), text);
-    if (::fsync(file.get()) != 0)
-        throwIoError(errno, IoSide::output);
-    file.close();
-}
-
 } // namespace
 
 bool LoadConfigFrom(const std::string& path, Config& config) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.isOpen())
-        return false;
-    // A directory opens for reading here but is no settings file, and a
-    // file larger than any settings file is damaged.
-    struct stat info {};
-    if (::fstat(file.get(), &info) == 0 &&
-        (S_ISDIR(info.st_mode) ||
-         (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxConfigBytes)))
+    // A directory is no settings file, and one larger than any settings
+    // file is damaged.
+    const FileDescriptor file(openForReading(path));
+    if (!file.isOpen() || regularFileSize(file.get()) > static_cast<std::int64_t>(kMaxConfigBytes))
         return false;
 
     ConfigReader reader(file.get());
@@ -173,31 +136,7 @@ bool SaveConfig(const std::string& directory, const std::string& inputName,
         appendLine(text, *value);
     appendLine(text, absolutePhotometry ? kYes : kNo);
     appendLine(text, comparisonMagText);
-    // A symbolic link stays one: the file it leads to is replaced.
-    const std::string target = followedLinks(directory + "/" + kFileName);
-
-    // The old file, opened for writing only to learn whether it may be
-    // written (nothing is truncated); O_NONBLOCK so that a FIFO there
-    // cannot hang the save.
-    FileDescriptor old(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!old.isOpen() && isPermissionError(errno))
-        return false;
-    struct stat oldInfo {};
-    const bool keepsOld = old.isOpen() && ::fstat(old.get(), &oldInfo) == 0;
-
-    ReplacementFile replacement(target, keepsOld ? oldInfo.st_mode & 07777 : kNewFileMode);
-    if (!replacement.created()) {
-        if (keepsOld && isPermissionError(replacement.error())) {
-            writeInPlace(old, text);
-            return true;
-        }
-        return false;
-    }
-    if (keepsOld)
-        keepOwnerAndMode(replacement.fd(), oldInfo);
-    writeAll(replacement.fd(), text);
-    replacement.commit(Existing::replace);
-    return true;
+    return replaceConfigFile(directory + "/" + kFileName, text);
 }
 
 } // namespace ftk

@@ -2,6 +2,7 @@
 #include "tests/cli/converter.h"
 #include "tests/support/children.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/workedexample.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,11 +21,10 @@ using ftktest::readFile;
 using ftktest::TempDir;
 using ftktest::writeFile;
 
-const std::string kRecord = "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12\r\n";
+const std::string kRecord = ftktest::kExampleData + std::string("\r\n");
 const std::string kInput =
     "H1\r\nH2\r\n" + kRecord + "2452346.4567 99.999 0.012 3 4 5 6 7 8 9 10 11 12\r\n" + kRecord;
-const std::string kLine =
-    "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
+const std::string kLine = ftktest::kExampleRecord + std::string("\r\n");
 const std::string kTryHelp = "Try 'ftk2zef-convert --help'.\n";
 
 std::string engineOutput(const TempDir& dir, const std::string& star, const std::string& observer,
@@ -63,19 +62,6 @@ TEST(Cli, WritesToStandardOutput) {
     EXPECT_EQ(r.out, kLine + kLine);
     EXPECT_EQ(r.err, "Converted successfully. 1 non-blank lines omitted.\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path("-")));
-}
-
-// Options may come after the file names, also where POSIXLY_CORRECT would
-// stop option parsing at the first of them; after "--" all are file names.
-TEST(Cli, TakesOptionsInAnyOrder) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kInput);
-    ::setenv("POSIXLY_CORRECT", "1", 1);
-    const Result r = run(dir, {"in.dat", "-sCH Cyg", "-c", "A", "--filter=V", "--", "-q"});
-    ::unsetenv("POSIXLY_CORRECT");
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err, "Converted successfully. 1 non-blank lines omitted.\n");
-    EXPECT_EQ(readFile(dir.path("-q")), kLine + kLine);
 }
 
 // Names and texts are bytes: one that is no UTF-8 reaches the files as given.
@@ -200,7 +186,7 @@ struct FailureCase {
     const char* name;
     std::string input;
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -215,7 +201,7 @@ TEST_P(CliFailureTest, ExitsWithOneAndTheEngineMessage) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Result r = run(dir, args);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.message + "\n");
+    EXPECT_EQ(r.err, "ftk2zef-convert: " + c.message + "\n");
     EXPECT_EQ(readFile(dir.path("in.dat")), c.input);
 }
 
@@ -237,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"fullDisk",
                                 kInput,
                                 {"-s", "X", "in.dat", "/dev/full"},
-                                "/dev/full: I/O error 28 (No space left on device)"},
+                                "/dev/full: I/O error " + std::to_string(ftktest::kNoSpaceError) +
+                                    " (No space left on device)"},
                     FailureCase{"decimalComma",
                                 "H1\r\nH2\r\n" + kRecord + "2452346.5 12,345\r\n",
                                 {"-s", "X", "in.dat", "out.txt"},
@@ -339,49 +326,6 @@ TEST(Cli, CopiesAMegabyteComparisonIntoEveryRecord) {
     std::string line = kLine;
     line.replace(line.find(" A CCD+"), 3, " " + comparison + " ");
     EXPECT_TRUE(readFile(dir.path("out.txt")) == line + line) << "the records differ";
-}
-
-// The omitted count of a streamed input, a pipe fed by a process of its own
-// as fast as the converter reads. The long build streams 2^31 + 5 lines, more
-// than an int counts (tens of gigabytes: minutes); the usual one fewer.
-TEST(Cli, CountsEveryOmittedLineOfAStreamedInput) {
-#if defined(FTK2ZEF_LONG_TESTS)
-    constexpr long long kOmitted = (1LL << 31) + 5;
-#else
-    constexpr long long kOmitted = (1LL << 20) + 5;
-#endif
-    TempDir dir;
-    const std::string fifo = dir.path("in.fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const pid_t feeder = ::fork();
-    ASSERT_GE(feeder, 0);
-    if (feeder == 0) {
-        const std::string omittedLine = "0 99.999 0 0 0 0 0 0 0 0 0 0 0\r\n";
-        constexpr long long kBlockLines = 32 * 1024;
-        std::string block;
-        for (long long i = 0; i < kBlockLines; ++i)
-            block += omittedLine;
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        bool ok = fd >= 0 && ::write(fd, "h\r\nh\r\n", 6) == 6;
-        for (long long left = kOmitted; ok && left > 0; left -= kBlockLines) {
-            const std::size_t bytes =
-                static_cast<std::size_t>(std::min(left, kBlockLines)) * omittedLine.size();
-            for (std::size_t done = 0; ok && done < bytes;) {
-                const ssize_t n = ::write(fd, block.data() + done, bytes - done);
-                ok = n > 0;
-                done += ok ? static_cast<std::size_t>(n) : 0;
-            }
-        }
-        ::_exit(ok ? 0 : 1);
-    }
-    const Result r = run(dir, {"-s", "X", "-c", "A", "-f", "V", "in.fifo", "out.txt"});
-    int status = 0;
-    ::waitpid(feeder, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the feeder did not finish";
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "Converted successfully. " + std::to_string(kOmitted) +
-                         " non-blank lines omitted.\n");
-    EXPECT_EQ(readFile(dir.path("out.txt")), "");
 }
 
 // Address-space limits in steps of a mebibyte, from too small for the

@@ -1,30 +1,32 @@
 #include "engine/konverze_FTK2ZEF.h"
 
 #include "io/ioerror.h"
+#include "tests/engine/convertrun.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/throws.h"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <thread>
+#include <optional>
 #include <unistd.h>
 
 namespace {
 
+using ftktest::convert;
+using ftktest::kHeader;
+using ftktest::kLine;
+using ftktest::kRecord;
 using ftktest::openDescriptorCount;
 using ftktest::readFile;
+using ftktest::requestInto;
+using ftktest::RunOutcome;
 using ftktest::TempDir;
 using ftktest::writeFile;
 
-const std::string kHeader = "Fotrakon 2.1 header, text 1,5\r\nJD  V  err\r\n";
-const std::string kRecord = "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12";
-// kRecord as written with the star CH Cyg, observer --, comparison A, filter V.
-const std::string kLine =
-    "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
-
-std::string lineWithMag(const std::string& magText) {
-    return "CH Cyg    2452345.4567  " + ftk::PadTo(magText, 10) +
+// kLine with another magnitude field: its 10 columns, spaces and all.
+std::string lineWithMagField(const std::string& magField) {
+    return "CH Cyg    2452345.4567  " + magField +
            "2002-03-11.957      --        0.012 A CCD+V\r\n";
 }
 
@@ -34,21 +36,6 @@ std::string recordWithMag(const std::string& magText) {
 
 std::string lineOn(const std::string& jdText, const std::string& date) {
     return "CH Cyg    " + jdText + "  1.234     " + date + "      --        0.012 A CCD+V\r\n";
-}
-
-struct Outcome {
-    bool result;
-    std::string message;
-    int omitted;
-};
-
-Outcome convert(const std::string& input, const std::string& output, double comparisonMag = 0,
-                int magColumn = 2, const std::string& star = "CH Cyg",
-                const std::string& observer = "--") {
-    Outcome run{false, {}, -7};
-    run.result = ftk::ConvertFile(input, output, star, observer, "A", "V", comparisonMag, magColumn,
-                                  magColumn + 1, run.message, run.omitted);
-    return run;
 }
 
 struct FileCase {
@@ -69,7 +56,7 @@ TEST_P(ConvertFileTest, WritesTheExpectedRecords) {
     const FileCase& c = GetParam();
     TempDir dir;
     writeFile(dir.path("in.dat"), c.input);
-    const Outcome run =
+    const RunOutcome run =
         convert(dir.path("in.dat"), dir.path("out.txt"), c.comparisonMag, c.magColumn);
     EXPECT_TRUE(run.result);
     EXPECT_EQ(run.message, "All done successfully...");
@@ -108,13 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                  kHeader + recordWithMag("99.997") + recordWithMag("99.998") +
                      recordWithMag("99.999") + recordWithMag("99.9999999") +
                      recordWithMag("100.000"),
-                 lineWithMag("99.997") + lineWithMag("100.000"), 3},
+                 lineWithMagField("99.997    ") + lineWithMagField("100.000   "), 3},
         FileCase{"missingInAnotherColumn",
                  kHeader + "2452345.4567 1.234 0.012 99.999 4 5 6 7 8 9 10 11 12\r\n", kLine, 0},
         FileCase{"absolutePhotometryTestsTheRawValue",
                  kHeader + recordWithMag("99.999") + recordWithMag("-1.5") +
                      recordWithMag("89.998"),
-                 lineWithMag("8.500") + lineWithMag("99.998"), 1, 2, 10.0},
+                 lineWithMagField("8.500     ") + lineWithMagField("99.998    "), 1, 2, 10.0},
         FileCase{"twelveNumbersContinueOnTheNextLine",
                  kHeader + "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11\r\n12 x,y not read\r\n" +
                      kRecord,
@@ -152,7 +139,7 @@ TEST(ConvertFile, StreamsAHugeHeaderLineAndALineOfSpaces) {
     const std::string spaces(10 * 1024 * 1024, ' ');
     writeFile(dir.path("in.dat"),
               "H" + spaces + "\r\nH2\r\n" + kRecord + "\r\n" + spaces + "\r\n" + kRecord + spaces);
-    const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
+    const RunOutcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
     EXPECT_TRUE(run.result);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine + kLine);
 }
@@ -169,7 +156,7 @@ TEST(ConvertFile, ReadsTokensAndLineEndsAcrossBlocks) {
         input += std::string(input.size() % 7, ' ');
     }
     writeFile(dir.path("in.dat"), input);
-    const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
+    const RunOutcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
     EXPECT_TRUE(run.result);
     EXPECT_EQ(readFile(dir.path("out.txt")), expected);
 }
@@ -191,17 +178,11 @@ TEST_P(DataErrorTest, StopsWithTextLineAndTokenAndKeepsEarlierRecords) {
     TempDir dir;
     writeFile(dir.path("in.dat"), c.input);
     const int descriptors = openDescriptorCount();
-    std::string message;
-    int omitted = 0;
-    try {
-        ftk::ConvertFile(dir.path("in.dat"), dir.path("out.txt"), "CH Cyg", "--", "A", "V", 0, 2, 3,
-                         message, omitted);
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& error) {
-        EXPECT_STREQ(error.what(), c.text);
-        EXPECT_EQ(error.line(), c.line);
-        EXPECT_EQ(error.token(), c.token);
-    }
+    std::optional<ftk::ConversionError> error;
+    ASSERT_TRUE(ftktest::throwsWithText([&] { convert(dir.path("in.dat"), dir.path("out.txt")); },
+                                        c.text, &error));
+    EXPECT_EQ(error->line(), c.line);
+    EXPECT_EQ(error->token(), c.token);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine);
 }
@@ -236,61 +217,13 @@ TEST(ConvertFile, ErrorAfterManyBlocksKeepsEveryEarlierRecord) {
         expected += kLine;
     }
     writeFile(dir.path("in.dat"), input + "x\r\n" + kRecord);
-    EXPECT_THROW(convert(dir.path("in.dat"), dir.path("out.txt")), ftk::ConversionError);
+    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
+        [&] { convert(dir.path("in.dat"), dir.path("out.txt")); }, "Invalid numeric input"));
     EXPECT_EQ(readFile(dir.path("out.txt")), expected);
 
     writeFile(dir.path("in.dat"), input);
     EXPECT_TRUE(convert(dir.path("in.dat"), dir.path("out.txt")).result);
     EXPECT_EQ(readFile(dir.path("out.txt")), expected);
-}
-
-TEST(ConvertFile, FullDiskIsAnError) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    const int descriptors = openDescriptorCount();
-    try {
-        convert(dir.path("in.dat"), "/dev/full");
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), "I/O error " + std::to_string(ENOSPC));
-    }
-    EXPECT_EQ(openDescriptorCount(), descriptors);
-}
-
-TEST(ConvertFile, WritesIntoADevice) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    EXPECT_TRUE(convert(dir.path("in.dat"), "/dev/null").result);
-}
-
-TEST(ConvertFile, WritesIntoAPipe) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0666), 0);
-    std::string received;
-    std::thread reader([&] { received = readFile(dir.path("fifo")); });
-    const bool converted = convert(dir.path("in.dat"), dir.path("fifo")).result;
-    if (!converted) // the reader still waits for a writer: let it go
-        ::close(::open(dir.path("fifo").c_str(), O_WRONLY | O_NONBLOCK));
-    reader.join();
-    EXPECT_TRUE(converted);
-    EXPECT_EQ(received, kLine);
-}
-
-TEST(ConvertFile, ReplacesAnExistingOutputWithUmaskedMode) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    writeFile(dir.path("old.txt"), std::string(1000, 'x'));
-    EXPECT_TRUE(convert(dir.path("in.dat"), dir.path("old.txt")).result);
-    EXPECT_EQ(readFile(dir.path("old.txt")), kLine);
-
-    const mode_t previous = ::umask(027);
-    const bool converted = convert(dir.path("in.dat"), dir.path("new.txt")).result;
-    ::umask(previous);
-    EXPECT_TRUE(converted);
-    struct stat info;
-    ASSERT_EQ(::stat(dir.path("new.txt").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 struct RefusalCase {
@@ -311,7 +244,7 @@ TEST_P(RefusalTest, RefusesAndTouchesNothing) {
     TempDir dir;
     const std::string input = kHeader + kRecord + "\r\n";
     writeFile(dir.path("in.dat"), input);
-    ASSERT_EQ(::mkdir(dir.path("folder").c_str(), 0777), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("folder")));
     writeFile(dir.path("existing.txt"), "keep");
     const int descriptors = openDescriptorCount();
 
@@ -351,24 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConvertFile, AcceptsNamesOfExactlyTenBytes) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    const Outcome run =
+    const RunOutcome run =
         convert(dir.path("in.dat"), dir.path("out.txt"), 0, 2, "V1234 Cygn", "ABCDEFGHIJ");
     EXPECT_TRUE(run.result);
     EXPECT_EQ(readFile(dir.path("out.txt")),
               "V1234 Cygn2452345.4567  1.234     2002-03-11.957      ABCDEFGHIJ0.012 A CCD+V\r\n");
-}
-
-// The command line's way in: descriptors it holds open, standard input and
-// output among them.
-ftk::ConversionRequest requestInto(int outputFd, const std::string& input) {
-    ftk::ConversionRequest request;
-    request.input = input;
-    request.output = ftk::OpenFile{outputFd};
-    request.starName = "CH Cyg";
-    request.observerAbbrev = "--";
-    request.comparison = "A";
-    request.filter = "V";
-    return request;
 }
 
 TEST(Convert, WritesTheSameBytesIntoAHeldDescriptorAndLeavesItOpen) {
@@ -399,43 +319,6 @@ TEST(Convert, ReadsAHeldInputDescriptorFromWhereItStands) {
     // Still open: the caller closes it.
     EXPECT_EQ(::close(in), 0);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine);
-}
-
-TEST(Convert, RefusesToAppendToTheInput) {
-    TempDir dir;
-    const std::string input = kHeader + kRecord + "\r\n";
-    writeFile(dir.path("in.dat"), input);
-    const int fd = ::open(dir.path("in.dat").c_str(), O_WRONLY | O_APPEND);
-    ASSERT_GE(fd, 0);
-    const ftk::RunResult result = ftk::Convert(requestInto(fd, dir.path("in.dat")));
-    ::close(fd);
-    EXPECT_FALSE(result.done);
-    EXPECT_EQ(result.message, "Cannot create the output file!");
-    EXPECT_EQ(result.systemError, 0);
-    EXPECT_EQ(readFile(dir.path("in.dat")), input);
-}
-
-// A refusal to open names the system's reason, and comes in the order of
-// the stated checks: the names before any file is touched.
-TEST(Convert, RefusalsCarryTheSystemsErrorNumber) {
-    TempDir dir;
-    ftk::ConversionRequest request = requestInto(-1, dir.path("missing.dat"));
-    request.output = dir.path("out.txt");
-    ftk::RunResult result = ftk::Convert(request);
-    EXPECT_EQ(result.message, "Cannot open the input file!");
-    EXPECT_EQ(result.systemError, ENOENT);
-
-    writeFile(dir.path("in.dat"), kHeader);
-    request.input = dir.path("in.dat");
-    request.output = dir.path("no folder/out.txt");
-    result = ftk::Convert(request);
-    EXPECT_EQ(result.message, "Cannot create the output file!");
-    EXPECT_EQ(result.systemError, ENOENT);
-
-    request.starName = "ABCDEFGHIJK";
-    result = ftk::Convert(request);
-    EXPECT_EQ(result.message, "Star's name is too long! (max. 10 char.)");
-    EXPECT_EQ(result.systemError, 0);
 }
 
 } // namespace

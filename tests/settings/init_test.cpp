@@ -1,73 +1,21 @@
-// init.cfg on real files in a temporary directory.
+// init.cfg on real files in a temporary directory: what every system does
+// alike.
 #include "io/ioerror.h"
 #include "settings/init.h"
+#include "tests/settings/settingsfile.h"
 #include "tests/support/children.h"
 #include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <csignal>
 #include <cstddef>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <future>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <tuple>
-#include <unistd.h>
 #include <vector>
-
-namespace fs = std::filesystem;
-using ftk::Config;
 
 namespace {
 
-auto fieldsOf(const Config& c) {
-    return std::tie(c.inputName, c.outputName, c.magColumnText, c.starName, c.comparison, c.filter,
-                    c.observerAbbrev, c.absolutePhotometry, c.comparisonMagText);
-}
-
-bool save(const std::string& dir, const Config& c) {
-    return ftk::SaveConfig(dir, c.inputName, c.outputName, c.magColumnText, c.starName,
-                           c.comparison, c.filter, c.observerAbbrev, c.absolutePhotometry,
-                           c.comparisonMagText);
-}
-
-// What a forked child answers when the case went as expected.
-const std::string kAsExpected = "as expected";
-
-const Config kSample{
-    "C:\\data\\rr.dat", "rr.zef", "5", "RR Lyr", "HD 1234", "V", "ABC", true, "7.25"};
-const std::string kSampleBytes =
-    "C:\\data\\rr.dat\r\nrr.zef\r\n5\r\nRR Lyr\r\nHD 1234\r\nV\r\nABC\r\nyes\r\n7.25\r\n";
-const std::string kOldBytes = "old\r\nsettings\r\n";
-
-class SettingsFile : public ::testing::Test {
-protected:
-    // Reachable by the unprivileged child of the permission test.
-    void SetUp() override { ftktest::openToEveryone(dir_); }
-    fs::path file() const { return dir_ / "init.cfg"; }
-
-    ftktest::TempDir temp_;
-    fs::path dir_ = temp_.dir();
-};
+using namespace settingstest;
 
 struct LoadCase {
     const char* name;
@@ -159,24 +107,6 @@ TEST_F(SettingsFile, LargerIsDamagedAndLeavesTheValues) {
     }
 }
 
-TEST_F(SettingsFile, EndlessInputIsDamaged) {
-    // A device without end, whose size says nothing: read in a child, so
-    // that a reader without a limit runs out of memory or into the alarm
-    // instead of taking the machine's memory.
-    const std::string outcome = ftktest::inChild(
-        [] {
-            // Without the limit (under a sanitizer) the alarm still ends it.
-            ftktest::limitAddressSpace(std::size_t{512} << 20);
-            Config loaded = kSample;
-            if (ftk::LoadConfigFrom("/dev/zero", loaded))
-                return std::string("loaded");
-            return fieldsOf(loaded) == fieldsOf(kSample) ? kAsExpected
-                                                         : std::string("values changed");
-        },
-        10);
-    EXPECT_EQ(outcome, kAsExpected);
-}
-
 TEST_F(SettingsFile, LoadConfigReadsTheCurrentDirectory) {
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
@@ -200,44 +130,6 @@ TEST_F(SettingsFile, CannotOpenLeavesTheValues) {
         EXPECT_FALSE(ftk::LoadConfigFrom(path.string(), loaded));
         EXPECT_EQ(fieldsOf(loaded), fieldsOf(kSample));
     }
-}
-
-TEST_F(SettingsFile, ReadRefusedAfterOpenIsAnIoError) {
-    // Opens fine, but reading its first page is refused with EIO.
-    Config loaded = kSample;
-    try {
-        ftk::LoadConfigFrom("/proc/self/mem", loaded);
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& e) {
-        EXPECT_STREQ(e.what(), "I/O error 5");
-    }
-    EXPECT_EQ(fieldsOf(loaded), fieldsOf(kSample));
-}
-
-TEST_F(SettingsFile, StopsAfterTheNinthLine) {
-    // A pipe whose writer stays open after nine lines: reading any further
-    // would wait until the writer gives up.
-    const fs::path fifo = dir_ / "init.cfg";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::promise<void> loaded;
-    std::atomic<bool> writerGaveUp{false};
-    std::thread writer([&] {
-        const int fd = open(fifo.c_str(), O_WRONLY);
-        const std::string tenth = kSampleBytes + "tenth line, still being written";
-        EXPECT_EQ(write(fd, tenth.data(), tenth.size()), static_cast<ssize_t>(tenth.size()));
-        if (loaded.get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready)
-            writerGaveUp = true;
-        close(fd);
-    });
-    Config config;
-    const bool ok = ftk::LoadConfigFrom(fifo.string(), config);
-    const bool readPastNinth = writerGaveUp;
-    loaded.set_value();
-    writer.join();
-
-    EXPECT_FALSE(readPastNinth);
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(fieldsOf(config), fieldsOf(kSample));
 }
 
 struct SaveCase {
@@ -275,199 +167,8 @@ TEST_F(SettingsFile, SavesIntoDirectoryEndingInSeparator) {
     EXPECT_EQ(ftktest::readFile(file()), kSampleBytes);
 }
 
-TEST_F(SettingsFile, NewFileHasTheUsualMode) {
-    for (const auto& [mask, mode] :
-         {std::pair{022, 0644}, std::pair{002, 0664}, std::pair{0, 0666}}) {
-        SCOPED_TRACE(mask);
-        // An old file would hand on its own mode.
-        fs::remove(file());
-        const mode_t before = umask(mask);
-        const bool ok = save(dir_.string(), kSample);
-        umask(before);
-        ASSERT_TRUE(ok);
-        struct stat info {};
-        ASSERT_EQ(stat(file().c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode));
-    }
-}
-
 TEST_F(SettingsFile, CannotCreateIsFalse) {
     EXPECT_FALSE(save((dir_ / "no such directory").string(), kSample));
-}
-
-TEST_F(SettingsFile, UnwritableDirectoryIsFalseAndKeepsOldFile) {
-    const fs::path locked = dir_ / "locked";
-    fs::create_directory(locked);
-    ftktest::writeFile(locked / "init.cfg", kOldBytes);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
-    // Root writes whatever the permission bits say; nobody does not.
-    const std::string outcome = ftktest::asUnprivileged(
-        [&] { return save(locked.string(), kSample) ? "saved" : kAsExpected; });
-    if (ftktest::isSkip(outcome))
-        GTEST_SKIP() << outcome;
-    EXPECT_EQ(outcome, kAsExpected);
-    EXPECT_EQ(ftktest::readFile(locked / "init.cfg"), kOldBytes);
-    EXPECT_EQ(ftktest::namesIn(locked), std::vector<std::string>{"init.cfg"});
-}
-
-TEST_F(SettingsFile, WriteRefusedAfterCreationKeepsOldFile) {
-    ftktest::writeFile(file(), kOldBytes);
-    const std::string outcome = ftktest::inChild([&]() -> std::string {
-        // Files may grow to 16 bytes only; with SIGXFSZ ignored the write
-        // that crosses the limit fails with EFBIG.
-        const rlimit limit{16, 16};
-        std::signal(SIGXFSZ, SIG_IGN);
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return "cannot set the file size limit";
-        try {
-            save(dir_.string(), kSample);
-        } catch (const ftk::ConversionError& e) {
-            return e.what() == "I/O error " + std::to_string(EFBIG) ? kAsExpected : e.what();
-        }
-        return "saved";
-    });
-    EXPECT_EQ(outcome, kAsExpected);
-    EXPECT_EQ(ftktest::readFile(file()), kOldBytes);
-    EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
-}
-
-TEST_F(SettingsFile, RenameRefusedKeepsWhatWasThere) {
-    // init.cfg is a directory with something in it: the finished temporary
-    // file cannot replace it.
-    fs::create_directories(file() / "inside");
-    try {
-        save(dir_.string(), kSample);
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& e) {
-        EXPECT_EQ(e.what(), "I/O error " + std::to_string(EISDIR));
-    }
-    EXPECT_TRUE(fs::is_directory(file() / "inside"));
-    EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
-}
-
-mode_t modeOf(const fs::path& path) {
-    struct stat info {};
-    EXPECT_EQ(stat(path.c_str(), &info), 0);
-    return info.st_mode & 07777;
-}
-
-TEST_F(SettingsFile, KeepsTheOldFilesMode) {
-    // 0666 under the umask 022: the bits open's umask took are put back.
-    for (const mode_t mode : {0600, 0640, 0666, 0604}) {
-        SCOPED_TRACE(mode);
-        ftktest::writeFile(file(), kOldBytes);
-        ASSERT_EQ(chmod(file().c_str(), mode), 0);
-        const mode_t before = umask(022);
-        const bool ok = save(dir_.string(), kSample);
-        umask(before);
-        ASSERT_TRUE(ok);
-        EXPECT_EQ(modeOf(file()), mode);
-        EXPECT_EQ(ftktest::readFile(file()), kSampleBytes);
-    }
-}
-
-TEST_F(SettingsFile, KeepsTheOldFilesOwnerForRoot) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root may give a file to another user";
-    ftktest::writeFile(file(), kOldBytes);
-    ASSERT_EQ(chown(file().c_str(), 65534, 65534), 0);
-    ASSERT_TRUE(save(dir_.string(), kSample));
-    struct stat info {};
-    ASSERT_EQ(stat(file().c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, 65534u);
-    EXPECT_EQ(info.st_gid, 65534u);
-    EXPECT_EQ(ftktest::readFile(file()), kSampleBytes);
-}
-
-TEST_F(SettingsFile, FollowsASymbolicLinkAndLeavesIt) {
-    fs::create_directory(dir_ / "real");
-    ftktest::writeFile(dir_ / "real" / "settings.cfg", kOldBytes);
-    for (const char* link : {"real/settings.cfg", "real/new.cfg"}) {
-        SCOPED_TRACE(link);
-        fs::remove(file());
-        fs::create_symlink(link, file());
-        ASSERT_TRUE(save(dir_.string(), kSample));
-        ASSERT_TRUE(fs::is_symlink(file()));
-        EXPECT_EQ(fs::read_symlink(file()), link);
-        EXPECT_EQ(ftktest::readFile(dir_ / link), kSampleBytes);
-    }
-    EXPECT_EQ(ftktest::namesIn(dir_), (std::vector<std::string>{"init.cfg", "real"}));
-    EXPECT_EQ(ftktest::namesIn(dir_ / "real"),
-              (std::vector<std::string>{"new.cfg", "settings.cfg"}));
-}
-
-TEST_F(SettingsFile, ReadOnlyFileIsFalseAndKept) {
-    // A folder the unprivileged child may write into: only the file says no.
-    const fs::path open = dir_ / "open";
-    fs::create_directory(open);
-    fs::permissions(open, fs::perms::all);
-    ftktest::writeFile(open / "init.cfg", kOldBytes);
-    fs::permissions(open / "init.cfg",
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const std::string outcome = ftktest::asUnprivileged(
-        [&] { return save(open.string(), kSample) ? "saved" : kAsExpected; });
-    if (ftktest::isSkip(outcome))
-        GTEST_SKIP() << outcome;
-    EXPECT_EQ(outcome, kAsExpected);
-    EXPECT_EQ(ftktest::readFile(open / "init.cfg"), kOldBytes);
-    EXPECT_EQ(ftktest::namesIn(open), std::vector<std::string>{"init.cfg"});
-}
-
-TEST_F(SettingsFile, WritesInPlaceWhereOnlyTheFileIsWritable) {
-    const fs::path locked = dir_ / "locked";
-    fs::create_directory(locked);
-    ftktest::writeFile(locked / "init.cfg", kOldBytes);
-    fs::permissions(locked / "init.cfg", fs::perms::owner_read | fs::perms::owner_write |
-                                             fs::perms::group_read | fs::perms::group_write |
-                                             fs::perms::others_read | fs::perms::others_write);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
-    struct stat before {};
-    ASSERT_EQ(stat((locked / "init.cfg").c_str(), &before), 0);
-    const std::string outcome = ftktest::asUnprivileged(
-        [&] { return save(locked.string(), kSample) ? kAsExpected : "not saved"; });
-    if (ftktest::isSkip(outcome))
-        GTEST_SKIP() << outcome;
-    EXPECT_EQ(outcome, kAsExpected);
-    EXPECT_EQ(ftktest::readFile(locked / "init.cfg"), kSampleBytes);
-    EXPECT_EQ(ftktest::namesIn(locked), std::vector<std::string>{"init.cfg"});
-    struct stat after {};
-    ASSERT_EQ(stat((locked / "init.cfg").c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not written in place";
-}
-
-// From here on, a umask call ends the process with SIGSYS.
-bool forbidUmask() {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_umask, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
-TEST_F(SettingsFile, NeverChangesTheUmask) {
-    const std::string outcome = ftktest::inChild([&]() -> std::string {
-        umask(027);
-        if (!forbidUmask())
-            return std::string("skip: no seccomp filter here: ") + std::strerror(errno);
-        // A new file, then one replaced.
-        if (!save(dir_.string(), kSample) || !save(dir_.string(), kSample))
-            return "not saved";
-        struct stat info {};
-        stat(file().c_str(), &info);
-        return (info.st_mode & 07777) == 0640 ? kAsExpected
-                                              : "mode " + std::to_string(info.st_mode & 07777);
-    });
-    if (ftktest::isSkip(outcome))
-        GTEST_SKIP() << outcome;
-    EXPECT_EQ(outcome, kAsExpected);
 }
 
 } // namespace

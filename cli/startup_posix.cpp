@@ -1,0 +1,7 @@
+#include "cli/startup.h"
+
+namespace ftkcli {
+
+void prepareStart(int&, char**&) {}
+
+} // namespace ftkcli
