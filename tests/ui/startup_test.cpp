@@ -11,7 +11,6 @@
 #include "ui/InfoForm.h"
 #include "ui/main.h"
 #ifdef _WIN32
-#define NOMINMAX
 #include <windows.h>
 #endif
 
