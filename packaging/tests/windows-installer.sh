@@ -70,7 +70,8 @@ for file in FTK2ZEF.exe ftk2zef-convert.exe LICENSE.txt uninstall.exe; do
 done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 # It starts the window in each user's own profile folder.
-iconv -f UTF-16LE -t UTF-8 "$shortcut" 2>/dev/null | grep -aq '%USERPROFILE%' \
+# (Its texts are UTF-16: the ASCII letters with their zero bytes dropped.)
+tr -d '\0' <"$shortcut" | grep -aq '%USERPROFILE%' \
     || fail "the shortcut does not start in %USERPROFILE%"
 [ "$(key_value DisplayName)" = FTK2ZEF ] || fail "Uninstall key: DisplayName '$(key_value DisplayName)'"
 [ "$(key_value DisplayVersion)" = "$version" ] || fail "Uninstall key: DisplayVersion '$(key_value DisplayVersion)'"
@@ -99,8 +100,11 @@ stop_processes $app_pid
 app_pid=''
 [ -f "$profile/init.cfg" ] || fail "\"Save config. and exit\" wrote no init.cfg into the profile folder"
 
-# The uninstaller as the key states it, silently.
-wine cmd /c "$uninstall"
+# The uninstaller as the key states it ("PROGRAM" ARGUMENTS), silently.
+uninstaller=${uninstall#\"}
+uninstaller=${uninstaller%%\"*}
+read -ra arguments <<<"${uninstall##*\" }"
+wine "$uninstaller" "${arguments[@]}"
 wineserver -w
 for file in FTK2ZEF.exe ftk2zef-convert.exe LICENSE.txt uninstall.exe; do
     [ ! -e "$folder/$file" ] || fail "the uninstaller left $file"

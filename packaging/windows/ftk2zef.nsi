@@ -10,7 +10,8 @@
 ;          -DLICENSE=LICENSE -DOUTFILE=setup.exe ftk2zef.nsi
 ; (packaging/windows/CMakeLists.txt runs it so.)
 
-Unicode true
+; 64-bit: it runs where wine has no 32-bit side, as Windows on x64 runs it.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define NAME "FTK2ZEF"
