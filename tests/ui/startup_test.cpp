@@ -109,6 +109,13 @@ private slots:
         OVERLAPPED whole{};
         QVERIFY(::LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                              MAXDWORD, &whole));
+        QFile probe(path("init.cfg"));
+        QVERIFY(probe.open(QIODevice::ReadOnly));
+        if (probe.read(1).size() == 1) {
+            ::CloseHandle(held);
+            QSKIP("this system (wine) lets a locked file be read");
+        }
+        probe.close();
         const QList<SeenBox> boxes = start({Press::enter});
         ::CloseHandle(held);
 #else
