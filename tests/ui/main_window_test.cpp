@@ -24,6 +24,9 @@
 #include "tests/ui/windowtest.h"
 #include "ui/InfoForm.h"
 #include "ui/main.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -597,6 +600,13 @@ private slots:
         QFETCH(int, cursor);
         QFETCH(QString, pasted);
         QFETCH(QString, after);
+#ifdef _WIN32
+        // Wine's clipboard, held through an X selection, stalls one paste
+        // after another for minutes (columnPaste's single pastes pass
+        // there); on Windows this runs.
+        if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+            QSKIP("wine's clipboard stalls pastes in a row");
+#endif
         startConfigured();
         QLineEdit* edit = field(qPrintable(name));
         typeInto(edit, before);
