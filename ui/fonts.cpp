@@ -21,6 +21,9 @@ QFont sansSerifFont(int pixelHeight, bool bold) {
     if (QFontDatabase::isSmoothlyScalable(QStringLiteral("MS Sans Serif")))
         families.prepend(QStringLiteral("MS Sans Serif"));
     font.setFamilies(families);
+    // Unhinted, the captions take the widths they were laid out with (as on
+    // Linux), not GDI's wider rounded ones; Qt draws them with DirectWrite.
+    font.setHintingPreference(QFont::PreferNoHinting);
 #else
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("PT Sans")});
 #endif

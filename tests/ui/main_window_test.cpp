@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +159,9 @@ private slots:
         // Out of it first: Windows removes no process's current folder.
         QVERIFY(QDir::setCurrent(dir_->path()));
         QVERIFY(QDir(path("start")).removeRecursively());
+        if (QFileInfo::exists(path("start")))
+            QSKIP("the folder stays while a handle holds it (wine: Windows refuses new files "
+                  "in it)");
         BoxAnswerer answerer({Press::enter, Press::enter});
         click(Form1->findChild<QPushButton*>(button));
         QStringList texts;
@@ -666,7 +670,8 @@ private slots:
             QVERIFY2(answerer.chooser.listed, "All Files lists a name without a point");
             QCOMPARE(answerer.chooser.cutColumns, QStringList());
         }
-        QCOMPARE(field("Einpfn")->text(), input);
+        // The picked name as the system spells it (backslashes on Windows).
+        QCOMPARE(field("Einpfn")->text(), QDir::toNativeSeparators(input));
         QCOMPARE(QDir::currentPath(), path("data"));
         const QString output = path("data/out/new.txt");
         {
@@ -677,7 +682,7 @@ private slots:
             QVERIFY2(answerer.chooser.listed, "the output chooser opens in the current directory");
             QCOMPARE(answerer.chooser.cutColumns, QStringList());
         }
-        QCOMPARE(field("Eoutfn")->text(), output);
+        QCOMPARE(field("Eoutfn")->text(), QDir::toNativeSeparators(output));
         QCOMPARE(QDir::currentPath(), path("data/out"));
         {
             ChooserAnswerer cancel{QString()};
@@ -685,10 +690,11 @@ private slots:
             QCOMPARE(cancel.chooser.shownName, QStringLiteral("input.dat"));
             QCOMPARE(cancel.chooser.shownSelected, QStringLiteral("input.dat"));
         }
-        QCOMPARE(field("Einpfn")->text(), input);
+        QCOMPARE(field("Einpfn")->text(), QDir::toNativeSeparators(input));
         click(control<QPushButton>("Bexit"));
         QCOMPARE(readFile(path("init.cfg")),
-                 (input + "\r\n" + output + "\r\n2\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n")
+                 (QDir::toNativeSeparators(input) + "\r\n" + QDir::toNativeSeparators(output) +
+                  "\r\n2\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n")
                      .toUtf8());
         QVERIFY(!QFile::exists(path("data/out/init.cfg")));
         QVERIFY(!Form1->isVisible());
@@ -719,7 +725,8 @@ private slots:
             QVERIFY(answerer.chooser.seen);
             QVERIFY2(answerer.chooser.completionShown, "the completion list showed");
             QCOMPARE(answerer.chooser.shownSelected, answerer.chooser.shownName);
-            QCOMPARE(control<QLineEdit>(qPrintable(field))->text(), path("night"));
+            QCOMPARE(control<QLineEdit>(qPrintable(field))->text(),
+                     QDir::toNativeSeparators(path("night")));
             QStringList shown;
             for (const QWidget* window : QApplication::topLevelWidgets())
                 if (window->isVisible() && window != Form1)
