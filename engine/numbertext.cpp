@@ -265,43 +265,77 @@ char* writeExponentForm(char* out, double v, bool negative) {
     return out + sizeof text;
 }
 
-// The shortcut's ground ends at 2^30; these are its bits (exponent 1023 + 30).
-constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{1023 + 30} << 52;
+// The shortcut's ground: values from 2^-20 up to 2^30, told by their
+// biased binary exponents.
+constexpr int kExponentBias = 1023;
+constexpr int kSignificandBits = 52;
+constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kSignificandBits;
+constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{kExponentBias + 30}
+                                               << kSignificandBits;
+constexpr std::uint64_t kBitsOfTinyBelow = std::uint64_t{kExponentBias - 20} << kSignificandBits;
 
-// The shortcut for the values records hold, below 2^30 with 3 or 4
-// decimals: the text from r = v x 10^N in double, without the expansion,
-// where that provably gives the same digits.
+// 2^64 x 0.8 x 10^-17, rounded up: the expansion's distance from v, per
+// unit of max(v, 1), in the 64-bit fraction of v x 10^N per unit of 10^N.
+constexpr std::uint64_t kExpansionSlackPerUnit = 148;
+constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+
+// v x 10^N held exactly as an integer part and the 64 bits after the
+// point. v = m 2^-shift with shift from 23 (v near 2^30) to 72 (v near
+// 2^-20), and m 10^N below 2^67; past 64 the fraction's lowest bits fall
+// out, which moves it by less than one unit.
+struct FixedPoint {
+    std::uint64_t whole;
+    std::uint64_t fraction;
+};
+
+FixedPoint scaledExactly(std::uint64_t significand, int shift, std::uint64_t unit) {
+    const UInt128 p = multiplyWide(significand, unit);
+    if (shift < 64)
+        return {(p.high << (64 - shift)) | (p.low >> shift), p.low << (64 - shift)};
+    if (shift == 64)
+        return {p.high, p.low};
+    return {p.high >> (shift - 64), (p.high << (128 - shift)) | (p.low >> (shift - 64))};
+}
+
+// The shortcut for the values records hold, from 2^-20 to 2^30 with 3 or 4
+// decimals: the text from t = v x 10^N worked exactly in integers, without
+// the expansion, where that provably gives the same digits.
 //
-// The expansion E of v has D = 17 - k decimals with 10^k <= v (at least 1
-// for v >= 1), and differs from v by at most 0.5 at its last digit from the
-// rounding to an integer plus, from the at most three 64-bit roundings of
-// a value below 1.6 x 10^18 units, 0.3 more: |E - v| <= 0.8 x 10^-D <=
-// 0.8 x 10^-17 x max(v, 1). Cutting E at N decimals and adding one when the
-// next digit is 5 or more is floor(E x 10^N + 1/2), which changes only
-// where E x 10^N passes a half. The double product r is within r x 2^-53
-// of v x 10^N. So when the fraction of r is further from 1/2 than
-// r x 2^-51 + 10^(N-16), far more than both errors together, rounding r
-// half up gives the digits of E. Nearer than that, the expansion decides.
+// The expansion E of v has D = 17 - k decimals with 10^k <= max(v, 1), and
+// differs from v by at most 0.5 at its last digit from the rounding to an
+// integer plus, from the at most three 64-bit roundings of a value below
+// 1.6 x 10^18 units, 0.3 more: |E - v| <= 0.8 x 10^-D <= 0.8 x 10^-17 x
+// max(v, 1). Cutting E at N decimals and adding one when the next digit is
+// 5 or more is floor(E x 10^N + 1/2), which changes only where E x 10^N
+// passes a half. So when the fraction of t is further from 1/2 than
+// 0.8 x 10^(N-17) x max(v, 1), rounding t half up gives the digits of E.
+// Nearer than that (a few in a thousand of the Julian Dates written from
+// five decimals, whose fifth is 5), the expansion decides.
+//
+// Below 2^-20, t is below 1/100 and E x 10^N below 1/2: the text is zero.
+//
 // The end of the text of v with Decimals decimals written at out, or
 // nullptr where the expansion decides. Also nullptr for everything outside
 // the shortcut's ground, told from v's bits in one test: a set sign bit
 // (-0.0 included), NaN, infinities and values from 2^30 up all have bits
 // at least those of 2^30 when read as an unsigned integer.
 template <int Decimals> [[gnu::always_inline]] inline char* writtenByShortcut(char* out, double v) {
+    constexpr std::uint64_t kUnit = powerOfTenInteger<Decimals>();
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     if (bits >= kBitsOfShortcutBelow)
         return nullptr;
-    const double r = v * (Decimals == 3 ? 1e3 : 1e4);
-    // Signed conversions, cheaper than unsigned ones; r is below 2^44.
-    const auto whole = static_cast<std::int64_t>(r);
-    const double fraction = r - static_cast<double>(whole); // exact
-    const double slack = r * 0x1p-51 + (Decimals == 3 ? 1e-13 : 1e-12);
-    if (std::fabs(fraction - 0.5) <= slack)
+    if (bits < kBitsOfTinyBelow)
+        return writeScaledInteger<Decimals>(out, 0);
+    const int shift = kExponentBias + kSignificandBits - static_cast<int>(bits >> kSignificandBits);
+    const FixedPoint t = scaledExactly((bits & (kHiddenBit - 1)) | kHiddenBit, shift, kUnit);
+    // max(t, 10^N) < whole + 1 + 10^N; one more for the fraction's lost bits.
+    const std::uint64_t slack = kExpansionSlackPerUnit * (t.whole + 1 + kUnit) + 1;
+    const std::uint64_t fromHalf = t.fraction >= kHalf ? t.fraction - kHalf : kHalf - t.fraction;
+    if (fromHalf <= slack)
         return nullptr;
     // Up or down without a branch: the direction is a coin toss in data.
-    const std::uint64_t q = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    return writeScaledInteger<Decimals>(out, q);
+    return writeScaledInteger<Decimals>(out, t.whole + (t.fraction > kHalf ? 1 : 0));
 }
 
 char* writtenByShortcut(char* out, double v, int decimals) {

@@ -8,6 +8,11 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <thread>
+
+#if !defined(FTK2ZEF_PORTABLE) && defined(__linux__)
+#include <sched.h>
+#endif
 
 // What the compiler offers; nothing of it in the portable build.
 #if !defined(FTK2ZEF_PORTABLE)
@@ -22,6 +27,9 @@
 #endif
 #if defined(__SSE2__)
 #define FTK2ZEF_HAS_SSE2 1
+#endif
+#if defined(__linux__)
+#define FTK2ZEF_HAS_AFFINITY 1
 #endif
 #endif
 
@@ -192,6 +200,26 @@ inline std::uint64_t divideWide(UInt128 n, std::uint64_t d, std::uint64_t& remai
 #else
     return divideWidePortable(n, d, remainder);
 #endif
+}
+
+// --- processors -----------------------------------------------------------------
+
+// The processors of the machine, at least 1.
+inline unsigned processorsPortable() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? n : 1;
+}
+
+// The processors this process may run on: fewer than the machine's under
+// taskset or a container's CPU set, where threads beyond them only take
+// turns with each other.
+inline unsigned processorsAvailable() {
+#ifdef FTK2ZEF_HAS_AFFINITY
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return processorsPortable();
 }
 
 } // namespace ftk

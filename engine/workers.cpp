@@ -1,5 +1,7 @@
 #include "engine/workers.h"
 
+#include "engine/platform.h"
+
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -73,7 +75,7 @@ void Workers::run() {
 }
 
 std::size_t workerThreads(std::size_t most) {
-    const unsigned processors = std::thread::hardware_concurrency();
+    const unsigned processors = processorsAvailable();
     return std::min<std::size_t>(processors > 1 ? processors - 1 : 0, most);
 }
 

@@ -46,7 +46,7 @@ private:
 };
 
 // The threads worth starting for a conversion beside the caller's: the
-// processors there are, less the caller's, up to `most`.
+// processors the process may run on, less the caller's, up to `most`.
 std::size_t workerThreads(std::size_t most);
 
 } // namespace ftk

@@ -126,6 +126,42 @@ TEST(Shortcuts, NumberTextSameAsExtendedNextToHalves) {
         expectSameText(v, 3), expectSameText(v, 4);
 }
 
+TEST(Shortcuts, NumberTextSameAsExtendedInEveryBinadeOfTheShortcut) {
+    // Each binade from below the shortcut's smallest value to above its
+    // largest, where the exact product is cut at a different bit: random
+    // values, the doubles next to the halves (n + 1/2) / 10^N in it, and
+    // its ends.
+    std::mt19937_64 random(31);
+    for (int exponent = -24; exponent <= 31; ++exponent) {
+        const double from = std::ldexp(1.0, exponent);
+        std::uniform_real_distribution<double> values(from, 2 * from);
+        for (int i = 0; i < kCount / 100; ++i) {
+            const int decimals = 3 + static_cast<int>(random() % 2);
+            const double unit = decimals == 3 ? 1e3 : 1e4;
+            const double half = (std::floor(values(random) * unit) + 0.5) / unit;
+            for (double v :
+                 {values(random), half, std::nextafter(half, 0.0), std::nextafter(half, HUGE_VAL)})
+                expectSameText(v, decimals);
+        }
+        for (double v : {from, std::nextafter(from, 0.0), std::nextafter(2 * from, 0.0)})
+            expectSameText(v, 3), expectSameText(v, 4);
+    }
+}
+
+TEST(Shortcuts, NumberTextSameAsExtendedForJulianDatesOfFiveDecimalsEndingInFive) {
+    // Written with four decimals, each is within a few units of its 11th
+    // decimal from a half: the cases the shortcut must split finely.
+    std::mt19937_64 random(37);
+    for (int i = 0; i < kCount; ++i) {
+        double v = 0;
+        const std::string token =
+            std::to_string(2400000 + random() % 200000) + "." + ftktest::digitText(random, 4) + "5";
+        ASSERT_EQ(ftk::readReal(token, v), ftk::ReadStatus::ok) << token;
+        expectSameText(v, 4);
+        expectSameText(-v, 4);
+    }
+}
+
 TEST(Shortcuts, CheckRealSeesOverflowOnlyWhereItCanBe) {
     const struct {
         std::string token;
