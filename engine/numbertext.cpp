@@ -350,7 +350,9 @@ char* copiedText(char* out, const char* text) {
     return copied(out, text, text + std::strlen(text));
 }
 
-char* writeText(char* out, double v, int decimals, bool shortcuts) {
+// Out of line: the rare forms' registers and calls stay out of the
+// records' way through writeNumberText.
+[[gnu::noinline]] char* writeText(char* out, double v, int decimals, bool shortcuts) {
     if (std::isnan(v))
         return copiedText(out, "Nan");
     if (std::isinf(v))

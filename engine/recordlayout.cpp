@@ -71,6 +71,18 @@ bool reachesNextDay(const char* text, const char* end, int day) {
     return value >= (static_cast<long long>(day) + 1) * kThousandths;
 }
 
+// Below day + 0.999 a day text cannot read day + 1: its rounding adds at
+// most half a thousandth (and its expansion far less than the rest). Day
+// numbers this small are exact with that sum; any other takes the text's
+// own test, as do NaN and the times of day from 0.999 on.
+constexpr double kNoCarryBelow = 0.999;
+constexpr int kLargestPlainDay = 1 << 20;
+
+bool mayReachNextDay(double dayOfMonth, int day) {
+    return day >= kLargestPlainDay || day <= -kLargestPlainDay ||
+           !(dayOfMonth < day + kNoCarryBelow);
+}
+
 // The longest year and month text with its separators: an 11-character
 // year, "-", "0" and an 11-character month (a corrupt Julian Date gives
 // any 32-bit month), "-".
@@ -120,7 +132,7 @@ char* writeDate(char* out, double jd, RecordDay& cached) {
     const char* dayEnd = writeNumberText(dayText, dayOfMonth, kDecimals);
     // A time of day that rounds to midnight is the start of the next day,
     // which may lie in the next month or year (or past the calendar reform).
-    if (reachesNextDay(dayText, dayEnd, day)) {
+    if (mayReachNextDay(dayOfMonth, day) && reachesNextDay(dayText, dayEnd, day)) {
         const CalendarDate next = DayNumberToDate(dayNumber + 1);
         dayEnd = writeNumberText(dayText, next.day, kDecimals);
         char yearMonth[kYearMonthRoom];
