@@ -191,8 +191,9 @@ template <int Decimals>
         std::memcpy(out, &kDigitPairs.text[2 * whole + 2 - count], 2);
         point = out + count;
     } else {
+        // Below 2^30 / 10^N: the 32-bit divisions, inline.
         point = out + digitCount(whole);
-        writeDigits(point, whole);
+        writeDigitsOf(point, static_cast<std::uint32_t>(whole));
     }
     *point = '.';
     const std::uint32_t high = fraction / 100, low = fraction % 100;
@@ -265,39 +266,44 @@ char* writeExponentForm(char* out, double v, bool negative) {
     return out + sizeof text;
 }
 
-// The shortcut's ground: values from 2^-20 up to 2^30, told by their
-// biased binary exponents.
+// The shortcut's ground: values below 2^30, told by their bits.
 constexpr int kExponentBias = 1023;
 constexpr int kSignificandBits = 52;
 constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kSignificandBits;
 constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{kExponentBias + 30}
                                                << kSignificandBits;
-constexpr std::uint64_t kBitsOfTinyBelow = std::uint64_t{kExponentBias - 20} << kSignificandBits;
+
+// Below 2^-(11 + N), v x 10^N is below 5^N / 2^11 (0.31 at most) and so
+// is the expansion's: the text is zero. From there on v = m 2^-e with e at
+// most 63 + N.
+template <int Decimals> constexpr std::uint64_t bitsOfZeroTextBelow() {
+    return std::uint64_t{kExponentBias - 11 - Decimals} << kSignificandBits;
+}
 
 // 2^64 x 0.8 x 10^-17, rounded up: the expansion's distance from v, per
 // unit of max(v, 1), in the 64-bit fraction of v x 10^N per unit of 10^N.
 constexpr std::uint64_t kExpansionSlackPerUnit = 148;
 constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
 
-// v x 10^N held exactly as an integer part and the 64 bits after the
-// point. v = m 2^-shift with shift from 23 (v near 2^30) to 72 (v near
-// 2^-20), and m 10^N below 2^67; past 64 the fraction's lowest bits fall
-// out, which moves it by less than one unit.
+// v x 10^N exactly, as its integer part and the 64 bits after the point.
+// 10^N = 5^N 2^N, and m 5^N fits in 64 bits (m below 2^53, 5^4 below
+// 2^10), so with v = m 2^-e the product is m 5^N 2^-(e - N), a shift of a
+// 64-bit integer by 19 to 63 bits: no bit of it is lost.
 struct FixedPoint {
     std::uint64_t whole;
     std::uint64_t fraction;
 };
 
-FixedPoint scaledExactly(std::uint64_t significand, int shift, std::uint64_t unit) {
-    const UInt128 p = multiplyWide(significand, unit);
-    if (shift < 64)
-        return {(p.high << (64 - shift)) | (p.low >> shift), p.low << (64 - shift)};
-    if (shift == 64)
-        return {p.high, p.low};
-    return {p.high >> (shift - 64), (p.high << (128 - shift)) | (p.low >> (shift - 64))};
+template <int Decimals> FixedPoint scaledExactly(std::uint64_t bits) {
+    constexpr std::uint64_t kFive = powerOfTenInteger<Decimals>() >> Decimals;
+    const std::uint64_t m = (bits & (kHiddenBit - 1)) | kHiddenBit;
+    const int shift =
+        kExponentBias + kSignificandBits - static_cast<int>(bits >> kSignificandBits) - Decimals;
+    const std::uint64_t p = m * kFive;
+    return {p >> shift, p << (64 - shift)};
 }
 
-// The shortcut for the values records hold, from 2^-20 to 2^30 with 3 or 4
+// The shortcut for the values records hold, below 2^30 with 3 or 4
 // decimals: the text from t = v x 10^N worked exactly in integers, without
 // the expansion, where that provably gives the same digits.
 //
@@ -312,8 +318,6 @@ FixedPoint scaledExactly(std::uint64_t significand, int shift, std::uint64_t uni
 // Nearer than that (a few in a thousand of the Julian Dates written from
 // five decimals, whose fifth is 5), the expansion decides.
 //
-// Below 2^-20, t is below 1/100 and E x 10^N below 1/2: the text is zero.
-//
 // The end of the text of v with Decimals decimals written at out, or
 // nullptr where the expansion decides. Also nullptr for everything outside
 // the shortcut's ground, told from v's bits in one test: a set sign bit
@@ -325,12 +329,11 @@ template <int Decimals> [[gnu::always_inline]] inline char* writtenByShortcut(ch
     std::memcpy(&bits, &v, sizeof bits);
     if (bits >= kBitsOfShortcutBelow)
         return nullptr;
-    if (bits < kBitsOfTinyBelow)
+    if (bits < bitsOfZeroTextBelow<Decimals>())
         return writeScaledInteger<Decimals>(out, 0);
-    const int shift = kExponentBias + kSignificandBits - static_cast<int>(bits >> kSignificandBits);
-    const FixedPoint t = scaledExactly((bits & (kHiddenBit - 1)) | kHiddenBit, shift, kUnit);
-    // max(t, 10^N) < whole + 1 + 10^N; one more for the fraction's lost bits.
-    const std::uint64_t slack = kExpansionSlackPerUnit * (t.whole + 1 + kUnit) + 1;
+    const FixedPoint t = scaledExactly<Decimals>(bits);
+    // max(t, 10^N) < whole + 1 + 10^N.
+    const std::uint64_t slack = kExpansionSlackPerUnit * (t.whole + 1 + kUnit);
     const std::uint64_t fromHalf = t.fraction >= kHalf ? t.fraction - kHalf : kHalf - t.fraction;
     if (fromHalf <= slack)
         return nullptr;
