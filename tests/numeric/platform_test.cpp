@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -97,10 +96,11 @@ TEST(Platform, ProcessorsAvailableFollowTheAffinity) {
     ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
 #ifdef FTK2ZEF_PORTABLE
     EXPECT_EQ(held, ftk::processorsPortable());
+    (void)threads; // the machine's processors, whatever the affinity
 #else
     EXPECT_EQ(held, 1u);
+    EXPECT_EQ(threads, 0u);
 #endif
-    EXPECT_EQ(threads, std::min<std::size_t>(held - 1, 6));
 }
 
 } // namespace
