@@ -5,14 +5,11 @@
 #include "io/filedescriptor.h"
 
 #include <cerrno>
-#include <cstddef>
 #include <limits>
 
 namespace ftk {
 
 namespace {
-
-constexpr std::size_t kMaxNameBytes = 10;
 
 // Every record ends its line in the output file.
 constexpr const char* kLineEnd = "\r\n";
