@@ -173,6 +173,8 @@ char* writeScaledInteger(char* out, std::uint64_t q, int decimals) {
     return copied(out, writeDigits(p, whole), last);
 }
 
+constexpr std::uint32_t kSevenDigitsFrom = 1000000;
+
 // The same for the decimals the records use, with the divisions by
 // constants, the decimals written in pairs, and the integer part written
 // in place once its length is known.
@@ -190,6 +192,16 @@ template <int Decimals>
         const std::size_t count = whole < 10 ? 1 : 2;
         std::memcpy(out, &kDigitPairs.text[2 * whole + 2 - count], 2);
         point = out + count;
+    } else if (whole >= kSevenDigitsFrom && whole < 10 * kSevenDigitsFrom) {
+        // Julian Dates of seven digits (from 1975 BC to AD 22666): a digit
+        // and three pairs, no count.
+        const auto w = static_cast<std::uint32_t>(whole);
+        const std::uint32_t six = w % kSevenDigitsFrom, four = six % 10000;
+        out[0] = static_cast<char>('0' + w / kSevenDigitsFrom);
+        std::memcpy(out + 1, &kDigitPairs.text[2 * (six / 10000)], 2);
+        std::memcpy(out + 3, &kDigitPairs.text[2 * (four / 100)], 2);
+        std::memcpy(out + 5, &kDigitPairs.text[2 * (four % 100)], 2);
+        point = out + 7;
     } else {
         // Below 2^30 / 10^N: the 32-bit divisions, inline.
         point = out + digitCount(whole);
