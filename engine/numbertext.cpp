@@ -178,8 +178,7 @@ constexpr std::uint32_t kSevenDigitsFrom = 1000000;
 // The same for the decimals the records use, with the divisions by
 // constants, the decimals written in pairs, and the integer part written
 // in place once its length is known.
-template <int Decimals>
-[[gnu::always_inline]] inline char* writeScaledInteger(char* out, std::uint64_t q) {
+template <int Decimals> FTK2ZEF_ALWAYS_INLINE char* writeScaledInteger(char* out, std::uint64_t q) {
     static_assert(Decimals == 3 || Decimals == 4, "written as a digit and a pair, or two pairs");
     constexpr std::uint64_t kUnit = powerOfTenInteger<Decimals>();
     const std::uint64_t whole = q / kUnit;
@@ -335,7 +334,7 @@ template <int Decimals> FixedPoint scaledExactly(std::uint64_t bits) {
 // the shortcut's ground, told from v's bits in one test: a set sign bit
 // (-0.0 included), NaN, infinities and values from 2^30 up all have bits
 // at least those of 2^30 when read as an unsigned integer.
-template <int Decimals> [[gnu::always_inline]] inline char* writtenByShortcut(char* out, double v) {
+template <int Decimals> FTK2ZEF_ALWAYS_INLINE char* writtenByShortcut(char* out, double v) {
     constexpr std::uint64_t kUnit = powerOfTenInteger<Decimals>();
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -367,7 +366,7 @@ char* copiedText(char* out, const char* text) {
 
 // Out of line: the rare forms' registers and calls stay out of the
 // records' way through writeNumberText.
-[[gnu::noinline]] char* writeText(char* out, double v, int decimals, bool shortcuts) {
+FTK2ZEF_NEVER_INLINE char* writeText(char* out, double v, int decimals, bool shortcuts) {
     if (std::isnan(v))
         return copiedText(out, "Nan");
     if (std::isinf(v))
