@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -315,8 +316,13 @@ long DataReader::columnOf(std::string_view token) const {
 }
 
 int DataReader::readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted) {
-    // Columns only checked, and those not reached, hold 0.
-    std::fill(numbers + from, numbers + kRecordNumbers, 0.0);
+    // Columns only checked, and those not reached, hold 0. A record read
+    // from its start (nearly all) clears all of them in a fixed size, which
+    // the compiler writes inline instead of calling memset.
+    if (from == 0)
+        std::fill(std::begin(numbers), std::end(numbers), 0.0);
+    else
+        std::fill(numbers + from, numbers + kRecordNumbers, 0.0);
     int i = from;
     for (; i < kRecordNumbers; ++i) {
         // Past the last converted column the rest are only checked, as many
