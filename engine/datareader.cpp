@@ -180,9 +180,6 @@ FTK2ZEF_ALWAYS_INLINE bool DataReader::readPlain(std::size_t first, std::size_t 
         return false;
     if (!wanted)
         return true;
-    const std::size_t digitCount = size - (signed_ ? 1 : 0) - (points != 0 ? 1 : 0);
-    if (digitCount > kMaxExactDigits)
-        return false;
     // The digits before and after the point, each run read as one word when
     // it is no longer than 8 (the zero chunk after the piece leaves room to
     // read 8 bytes from any byte of it).
@@ -197,6 +194,8 @@ FTK2ZEF_ALWAYS_INLINE bool DataReader::readPlain(std::size_t first, std::size_t 
         digits = eightDigitsValue(whole, wholeDigits) * kPowersOfTen[decimals] +
                  eightDigitsValue(fraction, decimals);
     } else {
+        if (wholeDigits + decimals > kMaxExactDigits)
+            return false; // past 19 digits, 64 bits may not hold them
         digits = 0;
         for (const unsigned char* p = whole; p != end; ++p) {
             const unsigned digit = static_cast<unsigned>(*p) - '0';
