@@ -239,22 +239,23 @@ FTK2ZEF_ALWAYS_INLINE ByteClasses classifyBytesPortable(const unsigned char* p, 
 FTK2ZEF_ALWAYS_INLINE ByteClasses classifyBytes(const unsigned char* p, unsigned char last,
                                                 unsigned char mark, unsigned char point) {
 #ifdef FTK2ZEF_HAS_SSE2
-    const __m128i above = _mm_set1_epi8(static_cast<char>(last));
+    // SSE2 compares bytes as signed: with their top bits flipped, the
+    // unsigned order of two bytes is the signed order. A digit is a byte
+    // whose distance above '0', flipped so, is at most 9 - 128.
+    const __m128i topBits = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i lastFlipped = _mm_set1_epi8(static_cast<char>(last ^ 0x80));
+    const __m128i zeroToTop = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+    const __m128i afterNineFlipped = _mm_set1_epi8(static_cast<char>(10 - 0x80));
     const __m128i isMark = _mm_set1_epi8(static_cast<char>(mark));
-    const __m128i beforeZero = _mm_set1_epi8('0' - 1);
-    const __m128i afterNine = _mm_set1_epi8('9' + 1);
     const __m128i isPoint = _mm_set1_epi8(static_cast<char>(point));
     std::uint64_t aboveLast = 0, marks = 0, digitsOrPoints = 0, points = 0;
     for (std::size_t i = 0; i < kClassifiedBytes; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        // The compares are signed: bytes from 128 up are negative, and are
-        // above last by their sign bit alone (and never digits).
-        const unsigned a = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(x, above)) |
-                                                 _mm_movemask_epi8(x));
+        const unsigned a = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(x, topBits), lastFlipped)));
         const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, isMark)));
         const __m128i pointBytes = _mm_cmpeq_epi8(x, isPoint);
-        const __m128i digits =
-            _mm_and_si128(_mm_cmpgt_epi8(x, beforeZero), _mm_cmplt_epi8(x, afterNine));
+        const __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(x, zeroToTop), afterNineFlipped);
         const unsigned d =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digits, pointBytes)));
         const unsigned o = static_cast<unsigned>(_mm_movemask_epi8(pointBytes));
