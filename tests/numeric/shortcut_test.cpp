@@ -185,24 +185,32 @@ TEST(Shortcuts, CheckRealSeesOverflowOnlyWhereItCanBe) {
 // Written into a buffer, the text is the extended one for integer parts of
 // every length, and no byte after it is touched: record fields are filled
 // with spaces before their numbers are written over them.
+void expectSameWrittenText(double v, int decimals) {
+    constexpr char kUntouched = '#';
+    char out[ftk::numberTextRoom(4) + 8];
+    std::memset(out, kUntouched, sizeof out);
+    const char* const end = ftk::writeNumberText(out, v, decimals);
+    const std::string expected = ftk::numberTextExtended(v, decimals);
+    ASSERT_EQ(std::string(static_cast<const char*>(out), end), expected)
+        << v << " with " << decimals;
+    for (const char* p = end; p != out + sizeof out; ++p)
+        ASSERT_EQ(*p, kUntouched) << v << " with " << decimals << ": byte " << p - out;
+}
+
 TEST(Shortcuts, WrittenTextSameAsExtendedForEveryLengthOfTheIntegerPart) {
     std::mt19937_64 random(29);
-    constexpr char kUntouched = '#';
     for (int digits = 1; digits <= 10; ++digits) {
         const double from = std::pow(10.0, digits - 1);
         std::uniform_real_distribution<double> values(digits == 1 ? 0.0 : from, from * 10);
         for (int i = 0; i < kCount / 20; ++i) {
             const double v = i == 0 ? from : values(random);
             for (int decimals : {3, 4}) {
-                char out[ftk::numberTextRoom(4) + 8];
-                std::memset(out, kUntouched, sizeof out);
-                const char* const end = ftk::writeNumberText(out, v, decimals);
-                const std::string expected = ftk::numberTextExtended(v, decimals);
-                ASSERT_EQ(std::string(static_cast<const char*>(out), end), expected)
-                    << v << " with " << decimals;
-                for (const char* p = end; p != out + sizeof out; ++p)
-                    ASSERT_EQ(*p, kUntouched) << v << " with " << decimals << ": byte " << p - out;
+                expectSameWrittenText(v, decimals);
+                expectSameWrittenText(-v, decimals); // differential magnitudes
             }
         }
     }
+    for (double v :
+         {-0.0, -std::nan(""), std::nan(""), -HUGE_VAL, HUGE_VAL, -0x1p120, -0x1p30, -1e-300})
+        expectSameWrittenText(v, 3), expectSameWrittenText(v, 4);
 }
