@@ -1,13 +1,15 @@
 #include "cli/check.h"
 
-#include "cli/wording.h"
+#include "cli/report.h"
 #include "engine/fieldrules.h"
+#include "engine/files.h"
 #include "engine/konverze_FTK2ZEF.h"
+#include "io/filedescriptor.h"
 #include "io/ioerror.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace ftkcli {
 
@@ -15,29 +17,31 @@ namespace {
 
 // Checks one file; false when it has a problem or cannot be read.
 bool checkFile(const std::string& input, int magColumn, bool quiet) {
+    const std::string name = quotedName(input);
     const ftk::ProblemObserver list = [&](const ftk::DataProblem& p) {
-        printLine(stdout, input + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
+        printLine(stdout, name + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
                               ": " + p.what + ": \"" + p.token + "\"");
     };
+    const bool standardInput = input == kStandardStream;
+    int openError = 0;
+    const ftk::FileDescriptor file(standardInput ? -1 : ftk::openInputFile(input, openError));
+    if (!standardInput && !file.isOpen()) {
+        // The reason the input could not be opened, as a conversion gives it.
+        printError(name + ": " + ftk::kCannotOpenInput + " (" + std::strerror(openError) + ")");
+        return false;
+    }
     ftk::CheckCounts counts;
-    std::string message;
     try {
-        if (!ftk::CheckFile(input, magColumn, ftk::errorColumnOf(magColumn), list, counts,
-                            message)) {
-            // The reason the input could not be opened, as a conversion gives it.
-            const int err = errno;
-            printLine(stderr, std::string(kProgram) + ": " + input + ": " + message + " (" +
-                                  std::strerror(err) + ")");
-            return false;
-        }
+        counts = ftk::checkPieces(standardInput ? STDIN_FILENO : file.get(), magColumn,
+                                  ftk::errorColumnOf(magColumn), {}, list);
     } catch (const ftk::ConversionError& error) {
         std::fflush(stdout);
-        printLine(stderr, std::string(kProgram) + ": " + input + ": " + error.what());
+        printError(name + ": " + error.what());
         return false;
     }
     if (!quiet)
         printLine(stdout,
-                  input + ": " +
+                  name + ": " +
                       (counts.problems == 0 ? std::string("no problems")
                                             : plural(counts.problems, "problem", "problems")) +
                       "; " + plural(counts.records, "record", "records") + " would be written, " +
@@ -51,7 +55,7 @@ int checkFiles(const std::vector<std::string>& inputs, int magColumn, bool quiet
     bool allGood = true;
     for (const std::string& input : inputs)
         allGood = checkFile(input, magColumn, quiet) && allGood;
-    return allGood ? 0 : 1;
+    return allGood ? kExitSuccess : kExitFailure;
 }
 
 } // namespace ftkcli

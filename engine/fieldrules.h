@@ -2,6 +2,8 @@
 // share.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ftk {
@@ -30,5 +32,9 @@ bool isRecordText(std::string_view text);
 // ConversionError ("Floating point overflow"), the same failure as a data
 // token's.
 bool readComparisonMag(std::string_view text, double& value);
+
+// What both front ends tell once a file is converted: "Converted
+// successfully.", separator, "N non-blank lines omitted.".
+std::string conversionSummary(std::int64_t omitted, std::string_view separator);
 
 } // namespace ftk

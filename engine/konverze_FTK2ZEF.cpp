@@ -24,7 +24,8 @@ FileDescriptor openedInput(const std::string& inputPath, const std::string& star
                            const std::string& observerAbbrev, std::string& message) {
     if (!NamesFit(starName, observerAbbrev, message))
         return FileDescriptor();
-    const int fd = openInputFile(inputPath);
+    int error;
+    const int fd = openInputFile(inputPath, error);
     if (fd < 0)
         message = kCannotOpenInput;
     return FileDescriptor(fd);
@@ -55,7 +56,7 @@ bool convertInto(int inputFd, int outputFd, const std::string& starName,
                  std::string& message, std::int64_t& omitted, const PipelineTuning& tuning,
                  RunObserver* observer) {
     // Appending to the file being read would never reach its end.
-    if (isSameFile(inputFd, outputFd)) {
+    if (isSameFile(identityOf(inputFd), identityOf(outputFd))) {
         message = kCannotCreateOutput;
         return false;
     }
@@ -170,7 +171,8 @@ bool CheckFile(const std::string& inputPath, int magColumn, int errorColumn,
                const ProblemObserver& problem, CheckCounts& counts, std::string& message,
                const PipelineTuning& tuning) {
     message = kAllDone;
-    const FileDescriptor input(openInputFile(inputPath));
+    int error;
+    const FileDescriptor input(openInputFile(inputPath, error));
     if (!input.isOpen()) {
         message = kCannotOpenInput;
         return false;

@@ -445,10 +445,8 @@ void TForm1::convert(int magColumn, double comparisonMag) {
     }
     if (!saveConfig())
         ftk::showMessage(MessageKind::error, QString::fromUtf8(kCannotSaveConfig));
-    const QString summary =
-        QStringLiteral(
-            "Converted successfully.\r%1 non-blank lines omitted.\r\rConvert another file now?")
-            .arg(static_cast<qlonglong>(omitted));
+    const QString summary = QString::fromUtf8(ftk::conversionSummary(omitted, "\r")) +
+                            QStringLiteral("\r\rConvert another file now?");
     if (ftk::showMessage(MessageKind::confirmation, summary) == Answer::no)
         close();
 }

@@ -1,0 +1,12 @@
+// What a command-line program settles about its process before it opens
+// anything.
+#pragma once
+
+namespace ftk {
+
+// Opens each of standard input, output and error that the caller left
+// closed on /dev/null, so that no file the program opens takes its number
+// and receives what was meant for the stream.
+void openClosedStandardStreams();
+
+} // namespace ftk
