@@ -1,8 +1,8 @@
 // What the converter leaves under OUTPUT's name: one run's whole output or
 // the file that was there, whatever runs beside it, kills it, or fills the
 // disk; and how it takes its input and reports a file it cannot use.
-#include "tests/cli/converter.h"
 #include "tests/support/children.h"
+#include "tests/support/converter.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/testfiles.h"
 
@@ -25,11 +25,11 @@
 
 namespace {
 
-using clitest::Converter;
-using clitest::Result;
-using clitest::run;
+using ftktest::Converter;
+using Result = ftktest::RunResult;
 using ftktest::namesIn;
 using ftktest::readFile;
+using ftktest::runConverter;
 using ftktest::TempDir;
 using ftktest::writeFile;
 using Clock = std::chrono::steady_clock;
@@ -50,7 +50,7 @@ std::vector<std::string> args(const std::string& star, const std::string& input,
 
 // The records a run writes, as the converter streams them.
 std::string recordsOf(const TempDir& dir, const std::string& star, const std::string& input) {
-    const Result r = run(dir, args(star, input, "-"));
+    const Result r = runConverter(dir, args(star, input, "-"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.out;
 }
@@ -195,7 +195,7 @@ TEST(CliOutput, FullFileSystemLeavesNoPartialOutput) {
         writeFile(small.path("out.txt"), kOld);
         std::string seen;
         for (const char* name : {"out.txt", "new.txt"}) {
-            const Result r = run(dir, args("X", "in.dat", small.path(name), true));
+            const Result r = runConverter(dir, args("X", "in.dat", small.path(name), true));
             const std::string expected = "ftk2zef-convert: " + small.path(name) +
                                          ": I/O error 28 (No space left on device)\n";
             if (r.exitCode != 1 || r.err != expected)
@@ -215,16 +215,16 @@ TEST(CliOutput, FullFileSystemLeavesNoPartialOutput) {
 TEST(CliOutput, WriteErrorOnStandardOutputIsAFailure) {
     TempDir dir;
     writeFile(dir.path("in.dat"), ftktest::dataFile(3));
-    clitest::RunOptions full;
+    ftktest::RunOptions full;
     full.standardOutput = "/dev/full";
     for (const std::vector<std::string>& given :
          {std::vector<std::string>{"--help"}, {"--version"}, {"-h"}}) {
         SCOPED_TRACE(given.front());
-        const Result r = run(dir, given, full);
+        const Result r = runConverter(dir, given, full);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, "ftk2zef-convert: write error: No space left on device\n");
     }
-    const Result records = run(dir, args("X", "in.dat", "-"), full);
+    const Result records = runConverter(dir, args("X", "in.dat", "-"), full);
     EXPECT_EQ(records.exitCode, 1);
     EXPECT_EQ(records.err, "ftk2zef-convert: -: I/O error 28 (No space left on device)\n");
 }
@@ -235,18 +235,18 @@ TEST(CliOutput, InputDashReadsStandardInput) {
     writeFile(dir.path("-"), "a file named -\r\n");
     const std::string expected = recordsOf(dir, "X", "in.dat");
 
-    clitest::RunOptions fromFile;
+    ftktest::RunOptions fromFile;
     fromFile.standardInput = dir.path("in.dat");
-    const Result file = run(dir, args("X", "-", "file.txt"), fromFile);
+    const Result file = runConverter(dir, args("X", "-", "file.txt"), fromFile);
     EXPECT_EQ(file.exitCode, 0) << file.err;
     EXPECT_EQ(readFile(dir.path("file.txt")), expected);
 
     // A pipe has no size and no offset: read to its end all the same.
     ASSERT_EQ(::mkfifo(dir.path("pipe").c_str(), 0600), 0);
     std::thread writer([&] { writeFile(dir.path("pipe"), readFile(dir.path("in.dat"))); });
-    clitest::RunOptions fromPipe;
+    ftktest::RunOptions fromPipe;
     fromPipe.standardInput = dir.path("pipe");
-    const Result pipe = run(dir, args("X", "-", "pipe.txt"), fromPipe);
+    const Result pipe = runConverter(dir, args("X", "-", "pipe.txt"), fromPipe);
     writer.join();
     EXPECT_EQ(pipe.exitCode, 0) << pipe.err;
     EXPECT_EQ(readFile(dir.path("pipe.txt")), expected);
@@ -254,19 +254,19 @@ TEST(CliOutput, InputDashReadsStandardInput) {
     // Standard input that is OUTPUT itself is refused, as any other spelling
     // of the input.
     writeFile(dir.path("out.txt"), kOld);
-    clitest::RunOptions fromOutput;
+    ftktest::RunOptions fromOutput;
     fromOutput.standardInput = dir.path("out.txt");
-    const Result same = run(dir, args("X", "-", "out.txt", true), fromOutput);
+    const Result same = runConverter(dir, args("X", "-", "out.txt", true), fromOutput);
     EXPECT_EQ(same.exitCode, 1);
     EXPECT_EQ(same.err,
               "ftk2zef-convert: out.txt: Cannot create the output file! (it is the input file)\n");
     EXPECT_EQ(readFile(dir.path("out.txt")), kOld);
 
     // So is OUTPUT - appending to the input.
-    clitest::RunOptions intoInput;
+    ftktest::RunOptions intoInput;
     intoInput.standardOutput = dir.path("in.dat");
     const std::string input = readFile(dir.path("in.dat"));
-    const Result appended = run(dir, args("X", "in.dat", "-"), intoInput);
+    const Result appended = runConverter(dir, args("X", "in.dat", "-"), intoInput);
     EXPECT_EQ(appended.exitCode, 1);
     EXPECT_EQ(appended.err,
               "ftk2zef-convert: -: Cannot create the output file! (it is the input file)\n");
@@ -282,7 +282,7 @@ TEST(CliOutput, NeedsNoForceForWhatIsNoRegularFile) {
     ASSERT_EQ(::symlink("/dev/null", dir.path("null.txt").c_str()), 0);
     for (const char* output : {"/dev/null", "null.txt"}) {
         SCOPED_TRACE(output);
-        const Result r = run(dir, args("X", "in.dat", output));
+        const Result r = runConverter(dir, args("X", "in.dat", output));
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "Converted successfully. 0 non-blank lines omitted.\n");
     }
@@ -290,14 +290,14 @@ TEST(CliOutput, NeedsNoForceForWhatIsNoRegularFile) {
 
     // Standard output is a regular file here: /dev/stdout is still the
     // descriptor the caller handed over, not a file to replace.
-    const Result stdoutRun = run(dir, args("X", "in.dat", "/dev/stdout"));
+    const Result stdoutRun = runConverter(dir, args("X", "in.dat", "/dev/stdout"));
     EXPECT_EQ(stdoutRun.exitCode, 0) << stdoutRun.err;
     EXPECT_EQ(stdoutRun.out, expected);
 
     ASSERT_EQ(::mkfifo(dir.path("out.fifo").c_str(), 0600), 0);
     std::string read;
     std::thread reader([&] { read = readFile(dir.path("out.fifo")); });
-    const Result fifo = run(dir, args("X", "in.dat", "out.fifo"));
+    const Result fifo = runConverter(dir, args("X", "in.dat", "out.fifo"));
     reader.join();
     EXPECT_EQ(fifo.exitCode, 0) << fifo.err;
     EXPECT_EQ(read, expected);
@@ -316,10 +316,10 @@ TEST(CliOutput, ReplacesTheFileALinkLeadsTo) {
     writeFile(dir.path("sub/real.txt"), kOld);
     ASSERT_EQ(::symlink("sub/real.txt", dir.path("link.txt").c_str()), 0);
 
-    const Result refused = run(dir, args("X", "in.dat", "link.txt"));
+    const Result refused = runConverter(dir, args("X", "in.dat", "link.txt"));
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(readFile(dir.path("sub/real.txt")), kOld);
-    const Result forced = run(dir, args("X", "in.dat", "link.txt", true));
+    const Result forced = runConverter(dir, args("X", "in.dat", "link.txt", true));
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
     EXPECT_EQ(readFile(dir.path("sub/real.txt")), expected);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path("link.txt")));
@@ -332,7 +332,7 @@ TEST(CliOutput, TakesTheLongestName) {
     TempDir dir;
     writeFile(dir.path("in.dat"), ftktest::dataFile(20));
     const std::string name(NAME_MAX, 'o');
-    const Result r = run(dir, args("X", "in.dat", name));
+    const Result r = runConverter(dir, args("X", "in.dat", name));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(readFile(dir.path(name)), recordsOf(dir, "X", "in.dat"));
     EXPECT_EQ(namesIn(dir.dir()), (Names{"in.dat", name}));
@@ -353,7 +353,7 @@ TEST_P(CliOutputRefusalTest, NamesTheFileAndTheReason) {
     TempDir dir;
     writeFile(dir.path("in.dat"), ftktest::dataFile(3));
     ASSERT_EQ(::mkdir(dir.path("folder").c_str(), 0755), 0);
-    const Result r = run(dir, args("X", "in.dat", c.output, true));
+    const Result r = runConverter(dir, args("X", "in.dat", c.output, true));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.output +
                          ": Cannot create the output file! (" + c.reason + ")\n");
@@ -383,7 +383,7 @@ TEST_P(CliNoRecordTest, WarnsWhenANonEmptyInputGaveNoRecord) {
     const NoRecordCase& c = GetParam();
     TempDir dir;
     writeFile(dir.path("in.dat"), c.input);
-    const Result r = run(dir, args("X", "in.dat", "out.txt"));
+    const Result r = runConverter(dir, args("X", "in.dat", "out.txt"));
     EXPECT_EQ(r.exitCode, 0);
     const std::string warning =
         "ftk2zef-convert: warning: in.dat gave no record: if it holds observations, check that "
@@ -420,7 +420,7 @@ TEST_P(CliInputRefusalTest, NamesTheFileAndTheReason) {
     TempDir dir;
     writeFile(dir.path("in.dat"), ftktest::dataFile(3));
     ::mkdir(dir.path("folder").c_str(), 0700);
-    const Result r = run(dir, args("X", c.input, "out.txt"));
+    const Result r = runConverter(dir, args("X", c.input, "out.txt"));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.input +
                          ": Cannot open the input file! (" + c.reason + ")\n");
@@ -470,7 +470,7 @@ TEST(CliOutput, UnreadableInputNamesTheReason) {
     ::chmod(dir.dir().c_str(), 0777);
     // Root reads whatever the permission bits say; nobody does not.
     const std::string outcome = ftktest::asUnprivileged([&] {
-        const Result r = run(dir, args("X", "in.dat", "out.txt"));
+        const Result r = runConverter(dir, args("X", "in.dat", "out.txt"));
         return "exit " + std::to_string(r.exitCode) + ": " + r.err;
     });
     if (ftktest::isSkip(outcome))
