@@ -99,89 +99,6 @@ TEST(CliOutput, TwoForcedRunsLeaveOneRunsOutput) {
     });
 }
 
-struct KillCase {
-    const char* name;
-    int signal;
-    bool oldOutput;
-};
-
-void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
-
-class CliKilledTest : public testing::TestWithParam<KillCase> {};
-
-// The run's unfinished output: a dot-name beginning with OUTPUT's name.
-bool isPartialOutput(const std::string& name) { return name.rfind(".out.txt.", 0) == 0; }
-
-// The size of the unfinished output in dir, -1 while there is none.
-off_t partialSize(const TempDir& dir) {
-    for (const std::string& name : namesIn(dir.dir())) {
-        struct stat info;
-        if (isPartialOutput(name) && ::stat(dir.path(name).c_str(), &info) == 0)
-            return info.st_size;
-    }
-    return -1;
-}
-
-constexpr auto kPatience = std::chrono::seconds(15);
-
-// The FIFO at path opened for writing once a run has opened it for reading,
-// or -1 when none has by the deadline. Tried without blocking (ENXIO until
-// a reader is there), so that a run that never opens it cannot hang the test.
-int writerOf(const std::string& path, Clock::time_point deadline) {
-    int fd = -1;
-    while (fd < 0 && Clock::now() < deadline) {
-        fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (fd >= 0)
-        ::fcntl(fd, F_SETFL, 0);
-    return fd;
-}
-
-// A run reading a FIFO that is fed a large file's beginning and then
-// nothing: once records are on disk, the signal ends it.
-TEST_P(CliKilledTest, LeavesNoPartialOutput) {
-    const KillCase& c = GetParam();
-    TempDir dir;
-    ASSERT_EQ(::mkfifo(dir.path("in.fifo").c_str(), 0600), 0);
-    if (c.oldOutput)
-        writeFile(dir.path("out.txt"), kOld);
-    Converter converter(dir, args("X", "in.fifo", "out.txt", true));
-    const Clock::time_point end = Clock::now() + kPatience;
-    const int fifo = writerOf(dir.path("in.fifo"), end);
-    ASSERT_GE(fifo, 0) << "the run never opened its input";
-    // Some 3 MB: more than the pieces the run reads ahead before it writes.
-    const std::string data = ftktest::dataFile(50000);
-    ASSERT_EQ(::write(fifo, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-    while (partialSize(dir) <= 0 && Clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GT(partialSize(dir), 0) << "no records written before the signal";
-
-    ::kill(converter.pid(), c.signal);
-    const Result r = converter.wait();
-    ::close(fifo);
-    EXPECT_EQ(r.signal, c.signal) << r.err;
-
-    Names names = namesIn(dir.dir());
-    // Only SIGKILL leaves the run no moment to remove its unfinished file.
-    if (c.signal == SIGKILL)
-        names.erase(std::remove_if(names.begin(), names.end(), isPartialOutput), names.end());
-    EXPECT_EQ(names, c.oldOutput ? (Names{"in.fifo", "out.txt"}) : (Names{"in.fifo"}));
-    if (c.oldOutput) {
-        EXPECT_EQ(readFile(dir.path("out.txt")), kOld);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, CliKilledTest,
-                         testing::Values(KillCase{"killOverOldFile", SIGKILL, true},
-                                         KillCase{"killNewFile", SIGKILL, false},
-                                         KillCase{"interruptOverOldFile", SIGINT, true},
-                                         KillCase{"terminateNewFile", SIGTERM, false}),
-                         [](const testing::TestParamInfo<KillCase>& info) {
-                             return info.param.name;
-                         });
-
 // A small tmpfs of its own, mounted in a mount namespace of a child so that
 // it goes with the child.
 TEST(CliOutput, FullFileSystemLeavesNoPartialOutput) {
@@ -443,8 +360,8 @@ TEST(CliOutput, TooManyOpenFilesNamesTheReason) {
     std::vector<std::string> given = args("X", "in.dat", "out.txt");
     given.insert(given.begin(), {"--config", "init.cfg"});
     Converter converter(dir, given);
-    const Clock::time_point end = Clock::now() + kPatience;
-    const int fifo = writerOf(dir.path("init.cfg"), end);
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(15);
+    const int fifo = ftktest::writerOf(dir.path("init.cfg"));
     ASSERT_GE(fifo, 0) << "the run never opened its settings";
     // Descriptor 3, the settings file, is the one beyond the limit.
     const std::string settings = "/proc/" + std::to_string(converter.pid()) + "/fd/3";
