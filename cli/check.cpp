@@ -2,9 +2,7 @@
 
 #include "cli/report.h"
 #include "engine/fieldrules.h"
-#include "engine/files.h"
 #include "engine/konverze_FTK2ZEF.h"
-#include "io/filedescriptor.h"
 #include "io/ioerror.h"
 
 #include <cstdio>
@@ -22,18 +20,23 @@ bool checkFile(const std::string& input, int magColumn, bool quiet) {
         printLine(stdout, name + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
                               ": " + p.what + ": \"" + p.token + "\"");
     };
-    const bool standardInput = input == kStandardStream;
-    int openError = 0;
-    const ftk::FileDescriptor file(standardInput ? -1 : ftk::openInputFile(input, openError));
-    if (!standardInput && !file.isOpen()) {
-        // The reason the input could not be opened, as a conversion gives it.
-        printError(name + ": " + ftk::kCannotOpenInput + " (" + std::strerror(openError) + ")");
-        return false;
-    }
-    ftk::CheckCounts counts;
+    ftk::ConversionRequest request;
+    if (input == kStandardStream)
+        request.input = ftk::OpenFile{STDIN_FILENO};
+    else
+        request.input = input;
+    request.magColumn = magColumn;
+    request.errorColumn = ftk::errorColumnOf(magColumn);
+    ftk::RunCounts counts;
     try {
-        counts = ftk::checkPieces(standardInput ? STDIN_FILENO : file.get(), magColumn,
-                                  ftk::errorColumnOf(magColumn), {}, list);
+        const ftk::RunResult result = ftk::Check(request, list);
+        if (!result.done) {
+            // The reason the input could not be opened, as a conversion gives it.
+            printError(name + ": " + result.message + " (" + std::strerror(result.systemError) +
+                       ")");
+            return false;
+        }
+        counts = result.counts;
     } catch (const ftk::ConversionError& error) {
         std::fflush(stdout);
         printError(name + ": " + error.what());

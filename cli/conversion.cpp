@@ -66,6 +66,24 @@ std::string doubtAbout(const Request& r, const Offsets& start, const Offsets& en
            " and that it is a Fotrakon data file (not a picture or a compressed file)";
 }
 
+// The request that converts the open input into outputFd.
+ftk::ConversionRequest engineRequest(const Request& r, int inputFd, int outputFd,
+                                     const ftk::RecordObserver& recordWritten) {
+    ftk::ConversionRequest request;
+    request.input = ftk::OpenFile{inputFd};
+    request.output = ftk::OpenFile{outputFd};
+    request.starName = r.star;
+    request.observerAbbrev = r.observer;
+    request.comparison = r.comparison;
+    request.filter = r.filter;
+    request.comparisonMag = r.comparisonMag;
+    request.magColumn = r.magColumn;
+    request.errorColumn = ftk::errorColumnOf(r.magColumn);
+    request.tuning = r.tuning;
+    request.recordWritten = recordWritten;
+    return request;
+}
+
 void drawPicture(const Request& r, const std::vector<ftk::RecordValues>& records,
                  std::int64_t omitted) {
     // The picture is replaced whatever is there, as it always was.
@@ -107,23 +125,24 @@ Written convertRequest(const Request& r) {
 
     Written written;
     std::vector<ftk::RecordValues> records;
-    ftk::RunObserver observer;
+    ftk::RecordObserver recordWritten;
     if (!r.plot.empty())
-        observer.written = [&](const ftk::RecordValues& values) { records.push_back(values); };
+        recordWritten = [&](const ftk::RecordValues& values) { records.push_back(values); };
     try {
         const int outputFd = output.open();
         const Offsets start{offsetOf(inputFd), offsetOf(outputFd)};
-        if (!ftk::ConvertDescriptors(inputFd, outputFd, r.star, r.observer, r.comparison, r.filter,
-                                     r.comparisonMag, r.magColumn, ftk::errorColumnOf(r.magColumn),
-                                     message, written.omitted, r.tuning, &observer))
-            throw failure(message);
+        const ftk::RunResult result =
+            ftk::Convert(engineRequest(r, inputFd, outputFd, recordWritten));
+        if (!result.done)
+            throw failure(result.message);
         const Offsets end{offsetOf(inputFd), offsetOf(outputFd)};
         output.commit();
+        written.records = result.counts.records;
+        written.omitted = result.counts.omitted;
         written.warning = doubtAbout(r, start, end, written.omitted);
     } catch (const ftk::ConversionError& error) {
         throw locatedError(r, error);
     }
-    written.records = observer.records;
     if (!r.plot.empty())
         drawPicture(r, records, written.omitted);
     return written;

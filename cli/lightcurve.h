@@ -3,8 +3,9 @@
 // error bars from the standard deviations.
 #pragma once
 
-#include "engine/piecepipeline.h" // RecordValues
+#include "engine/runreport.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 

@@ -4,7 +4,7 @@
 
 #include "cli/options.h"
 #include "engine/fieldrules.h"
-#include "engine/piecepipeline.h" // PipelineTuning
+#include "engine/pipelinetuning.h"
 
 #include <string>
 

@@ -13,9 +13,9 @@ namespace ftk {
 int openInputFile(const std::string& path, int& error);
 
 // A descriptor open for writing, emptied when it is a regular file, or -1
-// when it cannot be created (errno tells why) or names the file open as
-// inputFd (any spelling, a symbolic or a hard link). The existing file is
-// never truncated before that test.
-int createOutputFile(const std::string& path, int inputFd);
+// when it cannot be created (error tells why) or names the file open as
+// inputFd (any spelling, a symbolic or a hard link; error 0). The existing
+// file is never truncated before that test.
+int createOutputFile(const std::string& path, int inputFd, int& error);
 
 } // namespace ftk

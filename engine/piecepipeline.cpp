@@ -1,7 +1,8 @@
 #include "engine/piecepipeline.h"
 
 #include "engine/datareader.h"
-#include "engine/konverze_FTK2ZEF.h"
+#include "engine/inputpieces.h"
+#include "engine/recordrules.h"
 #include "engine/workers.h"
 #include "io/ioerror.h"
 #include "io/readwrite.h"
@@ -190,7 +191,7 @@ void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexc
 
 // What a run hands on in the order of the file, as each piece is written.
 struct RunObservers {
-    RunObserver* written; // none: nothing told
+    const RecordObserver* written; // none: nothing told
     const ProblemObserver* problem;
 };
 
@@ -201,8 +202,8 @@ struct RunObservers {
 // on over several lines, a line longer than a piece), it is converted again
 // from there before it is written. A check writes nothing: outputFd is not
 // used.
-CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
-                      const PipelineTuning& tuning, const RunObservers& observers) {
+RunCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
+                    const PipelineTuning& tuning, const RunObservers& observers) {
     const std::size_t room = recordRoom(records.texts);
     // One piece for each thread to convert, one being read and one being
     // written; without threads, one piece is read, converted and written in
@@ -224,7 +225,7 @@ CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
                           room,
                           tuning.outputBytes / slots,
                           observers.problem != nullptr,
-                          observers.written != nullptr && observers.written->written};
+                          observers.written != nullptr && *observers.written};
     std::vector<Piece> pieces;
     pieces.reserve(slots);
     for (std::size_t i = 0; i < slots; ++i)
@@ -232,8 +233,7 @@ CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
     Workers workers(threads, slots, [&](std::size_t n) { convertPiece(pieces[n], run); });
     InputPieces input(inputFd, tuning.pieceBytes);
 
-    // Counts of any input, streamed without end: 64 bits never overflow.
-    CheckCounts counts;
+    RunCounts counts;
     ReaderState state; // where the next piece to write begins
     constexpr int kHeaderLines = 2;
     state.headerLines = kHeaderLines;
@@ -284,7 +284,7 @@ CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
                 writeAll(outputFd, text);
             if (observers.written) {
                 for (const RecordValues& values : piece.values)
-                    observers.written->written(values);
+                    (*observers.written)(values);
             }
             if (!piece.paused)
                 break;
@@ -320,16 +320,13 @@ CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
 
 } // namespace
 
-std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
-                           const PipelineTuning& tuning, RunObserver* observer) {
-    const CheckCounts counts = runPieces(inputFd, outputFd, records, tuning, {observer, nullptr});
-    if (observer)
-        observer->records = counts.records;
-    return counts.omitted;
+RunCounts convertPieces(int inputFd, int outputFd, const RunRecords& records,
+                        const PipelineTuning& tuning, const RecordObserver& written) {
+    return runPieces(inputFd, outputFd, records, tuning, {&written, nullptr});
 }
 
-CheckCounts checkPieces(int inputFd, int magColumn, int errorColumn, const PipelineTuning& tuning,
-                        const ProblemObserver& problem) {
+RunCounts checkPieces(int inputFd, int magColumn, int errorColumn, const PipelineTuning& tuning,
+                      const ProblemObserver& problem) {
     const RunRecords records{makeRecordTexts({}, {}, {}, {}), magColumn, errorColumn, 0};
     return runPieces(inputFd, -1, records, tuning, {nullptr, &problem});
 }

@@ -427,25 +427,29 @@ void TForm1::convert(int magColumn, double comparisonMag) {
     // Ec1Change keeps Ec2 at the magnitude column + 1.
     int errorColumn = ftk::errorColumnOf(magColumn);
     ftk::readInteger(ftk::localBytes(Ec2->text()), errorColumn);
-    std::string message;
+    ftk::ConversionRequest request;
+    request.input = ftk::fileNameBytes(Einpfn->text());
+    request.output = ftk::fileNameBytes(Eoutfn->text());
+    request.starName = ftk::localBytes(Estarname->text());
+    request.observerAbbrev = ftk::localBytes(Eobsabbrev->text());
+    request.comparison = ftk::localBytes(Ecompdesc->text());
+    request.filter = ftk::localBytes(Edetector->text());
+    request.comparisonMag = comparisonMag;
+    request.magColumn = magColumn;
+    request.errorColumn = errorColumn;
     // The count of a file of any length: the stated int would stop at 2^31 - 1.
-    std::int64_t omitted = 0;
-    bool converted = false;
+    ftk::RunResult result;
     {
         const ftk::WaitCursor wait;
-        converted = ftk::ConvertFile(
-            ftk::fileNameBytes(Einpfn->text()), ftk::fileNameBytes(Eoutfn->text()),
-            ftk::localBytes(Estarname->text()), ftk::localBytes(Eobsabbrev->text()),
-            ftk::localBytes(Ecompdesc->text()), ftk::localBytes(Edetector->text()), comparisonMag,
-            magColumn, errorColumn, message, omitted);
+        result = ftk::Convert(request);
     }
-    if (!converted) {
-        ftk::showMessage(MessageKind::error, ftk::fromLocalBytes(message));
+    if (!result.done) {
+        ftk::showMessage(MessageKind::error, ftk::fromLocalBytes(result.message));
         return;
     }
     if (!saveConfig())
         ftk::showMessage(MessageKind::error, QString::fromUtf8(kCannotSaveConfig));
-    const QString summary = QString::fromUtf8(ftk::conversionSummary(omitted, "\r")) +
+    const QString summary = QString::fromUtf8(ftk::conversionSummary(result.counts.omitted, "\r")) +
                             QStringLiteral("\r\rConvert another file now?");
     if (ftk::showMessage(MessageKind::confirmation, summary) == Answer::no)
         close();

@@ -358,35 +358,84 @@ TEST(ConvertFile, AcceptsNamesOfExactlyTenBytes) {
               "V1234 Cygn2452345.4567  1.234     2002-03-11.957      ABCDEFGHIJ0.012 A CCD+V\r\n");
 }
 
-TEST(ConvertFileToDescriptor, WritesTheSameBytesAndLeavesTheDescriptorOpen) {
+// The command line's way in: descriptors it holds open, standard input and
+// output among them.
+ftk::ConversionRequest requestInto(int outputFd, const std::string& input) {
+    ftk::ConversionRequest request;
+    request.input = input;
+    request.output = ftk::OpenFile{outputFd};
+    request.starName = "CH Cyg";
+    request.observerAbbrev = "--";
+    request.comparison = "A";
+    request.filter = "V";
+    return request;
+}
+
+TEST(Convert, WritesTheSameBytesIntoAHeldDescriptorAndLeavesItOpen) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kHeader + recordWithMag("99.999") + kRecord + "\r\n");
     const int fd = ::open(dir.path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     ASSERT_GE(fd, 0);
-    std::string message;
-    int omitted = -1;
-    EXPECT_TRUE(ftk::ConvertFileToDescriptor(dir.path("in.dat"), fd, "CH Cyg", "--", "A", "V", 0, 2,
-                                             3, message, omitted));
-    EXPECT_EQ(omitted, 1);
+    const ftk::RunResult result = ftk::Convert(requestInto(fd, dir.path("in.dat")));
+    EXPECT_TRUE(result.done);
+    EXPECT_EQ(result.counts.records, 1);
+    EXPECT_EQ(result.counts.omitted, 1);
     EXPECT_EQ(::write(fd, "end", 3), 3);
     ::close(fd);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine + "end");
 }
 
-TEST(ConvertFileToDescriptor, RefusesToAppendToTheInput) {
+TEST(Convert, ReadsAHeldInputDescriptorFromWhereItStands) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), "skipped\r\n" + kHeader + kRecord + "\r\n");
+    const int in = ::open(dir.path("in.dat").c_str(), O_RDONLY);
+    ASSERT_GE(in, 0);
+    ASSERT_EQ(::lseek(in, 9, SEEK_SET), 9);
+    ftk::ConversionRequest request = requestInto(-1, {});
+    request.input = ftk::OpenFile{in};
+    request.output = dir.path("out.txt");
+    const ftk::RunResult result = ftk::Convert(request);
+    EXPECT_TRUE(result.done);
+    // Still open: the caller closes it.
+    EXPECT_EQ(::close(in), 0);
+    EXPECT_EQ(readFile(dir.path("out.txt")), kLine);
+}
+
+TEST(Convert, RefusesToAppendToTheInput) {
     TempDir dir;
     const std::string input = kHeader + kRecord + "\r\n";
     writeFile(dir.path("in.dat"), input);
     const int fd = ::open(dir.path("in.dat").c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(fd, 0);
-    std::string message;
-    int omitted = 7;
-    EXPECT_FALSE(ftk::ConvertFileToDescriptor(dir.path("in.dat"), fd, "CH Cyg", "--", "A", "V", 0,
-                                              2, 3, message, omitted));
+    const ftk::RunResult result = ftk::Convert(requestInto(fd, dir.path("in.dat")));
     ::close(fd);
-    EXPECT_EQ(message, "Cannot create the output file!");
-    EXPECT_EQ(omitted, 7);
+    EXPECT_FALSE(result.done);
+    EXPECT_EQ(result.message, "Cannot create the output file!");
+    EXPECT_EQ(result.systemError, 0);
     EXPECT_EQ(readFile(dir.path("in.dat")), input);
+}
+
+// A refusal to open names the system's reason, and comes in the order of
+// the stated checks: the names before any file is touched.
+TEST(Convert, RefusalsCarryTheSystemsErrorNumber) {
+    TempDir dir;
+    ftk::ConversionRequest request = requestInto(-1, dir.path("missing.dat"));
+    request.output = dir.path("out.txt");
+    ftk::RunResult result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Cannot open the input file!");
+    EXPECT_EQ(result.systemError, ENOENT);
+
+    writeFile(dir.path("in.dat"), kHeader);
+    request.input = dir.path("in.dat");
+    request.output = dir.path("no folder/out.txt");
+    result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Cannot create the output file!");
+    EXPECT_EQ(result.systemError, ENOENT);
+
+    request.starName = "ABCDEFGHIJK";
+    result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Star's name is too long! (max. 10 char.)");
+    EXPECT_EQ(result.systemError, 0);
 }
 
 } // namespace

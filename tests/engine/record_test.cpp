@@ -1,4 +1,5 @@
-#include "engine/konverze_FTK2ZEF.h"
+#include "engine/recordlayout.h"
+#include "engine/recordrules.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -20,6 +20,8 @@ struct RunResult {
 };
 
 struct RunOptions {
+    // The program run (default the build's converter, FTK2ZEF_CONVERT).
+    std::string program;
     // Standard input from this file (default /dev/null); standard output
     // appended to this file instead of one that RunResult::out is read from.
     std::string standardInput = "/dev/null";
