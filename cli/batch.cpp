@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include "cli/conversion.h"
+#include "cli/output.h"
 #include "cli/paths.h"
 #include "cli/report.h"
 #include "engine/workers.h"
@@ -25,11 +26,6 @@ namespace {
 // A batch shows its progress on a terminal once it has taken this long.
 constexpr auto kProgressAfter = std::chrono::seconds(1);
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
-
-bool exists(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
 
 // Files converted at once, and the engine's threads for each: one file
 // keeps the threads a single conversion takes; many share the processors,
@@ -114,7 +110,7 @@ int convertBatch(const Batch& batch, const Request& request) {
     std::vector<std::size_t> toConvert;
     for (std::size_t i = 0; i < count; ++i) {
         outputs.push_back(outputPathFor(batch.inputs[i], batch.outputDir));
-        skipped[i] = !request.force && exists(outputs[i]);
+        skipped[i] = !request.force && isOutputThere(outputs[i]);
         if (!skipped[i])
             toConvert.push_back(i);
     }

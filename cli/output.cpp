@@ -27,7 +27,29 @@ std::optional<struct stat> statusOf(const std::string& path, bool followLinks) {
     return info;
 }
 
+// The regular file that only force may replace, given what is at target
+// (there, every symbolic link followed), if there is one.
+std::optional<struct stat> fileForceReplaces(const std::string& target,
+                                             const std::optional<struct stat>& there) {
+    if (!there || S_ISREG(there->st_mode))
+        return there;
+    // A descriptor's name (/dev/fd/3, /dev/stdout) leading to a file that
+    // holds something: writing would empty it. One the caller has just made
+    // for the output (the shell's "> file") is empty.
+    const std::optional<struct stat> behind = statusOf(target, true);
+    if (behind && S_ISREG(behind->st_mode) && behind->st_size > 0)
+        return behind;
+    return std::nullopt;
+}
+
 } // namespace
+
+bool isOutputThere(const std::string& name) {
+    if (name == kStandardStream)
+        return false;
+    const std::string target = ftk::followedLinks(name);
+    return fileForceReplaces(target, statusOf(target, false)).has_value();
+}
 
 OutputFile::OutputFile(const std::string& name, bool force) : name_(name), force_(force) {
     if (name == kStandardStream)
@@ -39,15 +61,7 @@ OutputFile::OutputFile(const std::string& name, bool force) : name_(name), force
     if (!there && errno == ENOENT && target_ != name)
         throw cannotCreate(name, "it is a symbolic link to nothing");
     kind_ = !there || S_ISREG(there->st_mode) ? Kind::replaced : Kind::asItIs;
-    if (kind_ == Kind::replaced) {
-        existing_ = there;
-    } else if (const std::optional<struct stat> behind = statusOf(target_, true);
-               behind && S_ISREG(behind->st_mode) && behind->st_size > 0) {
-        // A descriptor's name (/dev/fd/3, /dev/stdout) leading to a file
-        // that holds something: writing would empty it. One the caller has
-        // just made for the output (the shell's "> file") is empty.
-        existing_ = behind;
-    }
+    existing_ = fileForceReplaces(target_, there);
     if (existing_ && !force)
         throw exists(name);
 }

@@ -16,6 +16,10 @@
 
 namespace ftkcli {
 
+// A file is there under name that only force may replace (a link that
+// leads to nothing is not one: it is refused whatever force says).
+bool isOutputThere(const std::string& name);
+
 class OutputFile {
 public:
     // The output named name, checked before anything is read or written.

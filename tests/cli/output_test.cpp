@@ -243,6 +243,115 @@ TEST(CliOutput, ReplacesTheFileALinkLeadsTo) {
     EXPECT_EQ(namesIn(dir.path("sub")), Names{"real.txt"});
 }
 
+class CliReplacedModeTest : public testing::TestWithParam<mode_t> {};
+
+// A file replaced with --force keeps its mode and, where root replaces it,
+// its owner, as cp keeps them: the records are as private as the file was.
+TEST_P(CliReplacedModeTest, KeepsModeAndOwner) {
+    const mode_t mode = GetParam();
+    TempDir dir;
+    writeFile(dir.path("in.dat"), ftktest::dataFile(20));
+    writeFile(dir.path("out.txt"), kOld);
+    ASSERT_EQ(::chmod(dir.path("out.txt").c_str(), mode), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(dir.path("out.txt").c_str(), 65534, 65534), 0);
+    }
+    struct stat before;
+    ASSERT_EQ(::stat(dir.path("out.txt").c_str(), &before), 0);
+
+    const Result r = runConverter(dir, args("X", "in.dat", "out.txt", true));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.path("out.txt")), recordsOf(dir, "X", "in.dat"));
+    struct stat after;
+    ASSERT_EQ(::stat(dir.path("out.txt").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "not replaced";
+    EXPECT_EQ(after.st_mode & 07777, mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CliReplacedModeTest, testing::Values(0600, 0640, 0755, 0444),
+                         [](const testing::TestParamInfo<mode_t>& info) {
+                             return "mode" + std::to_string(info.param >> 6) +
+                                    std::to_string((info.param >> 3) & 7) +
+                                    std::to_string(info.param & 7);
+                         });
+
+struct DanglingCase {
+    const char* name;
+    bool batch;
+    bool force;
+};
+
+void PrintTo(const DanglingCase& c, std::ostream* os) { *os << c.name; }
+
+class CliDanglingLinkTest : public testing::TestWithParam<DanglingCase> {};
+
+// OUTPUT a symbolic link to nothing: refused with its reason, as cp
+// refuses it, whether named or made by --output-dir, and nothing created.
+TEST_P(CliDanglingLinkTest, IsRefusedWithItsReason) {
+    const DanglingCase& c = GetParam();
+    TempDir dir;
+    writeFile(dir.path("in.dat"), ftktest::dataFile(20));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("out")));
+    const std::string link = c.batch ? "out/in.txt" : "d.txt";
+    ASSERT_EQ(::symlink(c.batch ? "../nothere.txt" : "nothere.txt", dir.path(link).c_str()), 0);
+    std::vector<std::string> given = args("X", "in.dat", link, c.force);
+    if (c.batch) {
+        given.pop_back();
+        given.insert(given.end() - 1, {"--output-dir", "out"});
+    }
+    const Result r = runConverter(dir, given);
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string refusal =
+        link + ": Cannot create the output file! (it is a symbolic link to nothing)\n";
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "ftk2zef-convert: " + (c.batch ? "in.dat: " + refusal : refusal));
+    EXPECT_EQ(namesIn(dir.dir()),
+              c.batch ? (Names{"in.dat", "out"}) : (Names{"d.txt", "in.dat", "out"}));
+    EXPECT_EQ(namesIn(dir.path("out")), c.batch ? Names{"in.txt"} : Names{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, CliDanglingLinkTest,
+    testing::Values(DanglingCase{"single", false, false}, DanglingCase{"singleForced", false, true},
+                    DanglingCase{"batch", true, false}, DanglingCase{"batchForced", true, true}),
+    [](const testing::TestParamInfo<DanglingCase>& info) { return info.param.name; });
+
+// A descriptor's name (/dev/fd/3, /dev/stdout) that leads to a regular file
+// holding something: emptying it is clobbering it, so it takes --force, as
+// cp -n refuses it. The caller's log appended to stays whole.
+TEST(CliOutput, KeepsAFileBehindADescriptorName) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), ftktest::dataFile(20));
+    const std::string expected = recordsOf(dir, "X", "in.dat");
+    const std::string kept = dir.path("kept.txt");
+    writeFile(kept, kOld);
+    ftktest::RunOptions onThree;
+    onThree.beforeStart = [kept] {
+        const int fd = ::open(kept.c_str(), O_RDWR);
+        if (fd < 0 || ::dup2(fd, 3) != 3)
+            ::_exit(127);
+    };
+    const Result refused = runConverter(dir, args("X", "in.dat", "/dev/fd/3"), onThree);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "ftk2zef-convert: /dev/fd/3: the output file exists (use --force to "
+                           "overwrite)\n");
+    EXPECT_EQ(readFile(kept), kOld);
+    const Result forced = runConverter(dir, args("X", "in.dat", "/dev/fd/3", true), onThree);
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(readFile(kept), expected);
+
+    const std::string log = dir.path("log.txt");
+    writeFile(log, kOld);
+    ftktest::RunOptions appended;
+    appended.standardOutput = log;
+    const Result intoLog = runConverter(dir, args("X", "in.dat", "/dev/stdout"), appended);
+    EXPECT_EQ(intoLog.exitCode, 1);
+    EXPECT_EQ(readFile(log), kOld);
+}
+
 // The unfinished file's name adds to OUTPUT's: for the longest name a
 // folder takes, it is cut short instead of refused.
 TEST(CliOutput, TakesTheLongestName) {
