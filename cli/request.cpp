@@ -6,6 +6,11 @@
 #include "io/ioerror.h"
 #include "settings/init.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ftkcli {
 
 namespace {
@@ -74,6 +79,17 @@ void checkCombination(const Options& o) {
     }
 }
 
+// Why the settings file at path cannot be read, or 0 when it can: told
+// apart from a damaged one, which reads but holds no settings.
+int settingsFileError(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return errno;
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 Request requestFrom(const Options& o) {
@@ -91,10 +107,13 @@ Request requestFrom(const Options& o) {
     ftk::Config config;
     if (o.config) {
         try {
+            if (const int error = settingsFileError(*o.config))
+                throw usage("cannot open the settings file " + quotedName(*o.config) + " (" +
+                            std::strerror(error) + ")");
             if (!ftk::LoadConfigFrom(*o.config, config))
-                throw usage("cannot open the settings file " + *o.config + ", or it is damaged");
+                throw usage("the settings file " + quotedName(*o.config) + " is damaged");
         } catch (const ftk::ConversionError& error) {
-            throw failure(*o.config + ": " + error.what());
+            throw failure(quotedName(*o.config) + ": " + error.what());
         }
     }
 

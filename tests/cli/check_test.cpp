@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,6 +84,29 @@ TEST(CliCheck, FirstProblemIsTheConversionsError) {
         ASSERT_NE(column, std::string::npos) << c.name << ": " << checked.out;
         EXPECT_EQ(first.substr(0, line) + first.substr(column), error) << c.name;
     }
+}
+
+// "-" is standard input, as for a conversion: a file or a pipe.
+TEST(CliCheck, ReadsStandardInput) {
+    TempDir dir;
+    writeFile(dir.path("bad.dat"), "H1\r\nH2\r\n" + kRecord + "2452346.5 12,345\r\n");
+    writeFile(dir.path("-"), kInput);
+    ftktest::RunOptions fromFile;
+    fromFile.standardInput = dir.path("bad.dat");
+    const Result r = runConverter(dir, {"--check", "-"}, fromFile);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, "-:4:11: Invalid numeric input: \"12,345\"\n"
+                     "-: 1 problem; 1 record would be written, 0 non-blank lines omitted\n");
+    EXPECT_EQ(r.err, "");
+
+    ftktest::RunOptions fromPipe;
+    ASSERT_EQ(::mkfifo(dir.path("pipe").c_str(), 0600), 0);
+    std::thread writer([&] { writeFile(dir.path("pipe"), kInput); });
+    fromPipe.standardInput = dir.path("pipe");
+    const Result piped = runConverter(dir, {"--check", "-"}, fromPipe);
+    writer.join();
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out, "-: no problems; 2 records would be written, 1 non-blank line omitted\n");
 }
 
 TEST(CliCheck, CountsWhatTheConversionWrites) {

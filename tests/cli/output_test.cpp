@@ -488,11 +488,14 @@ TEST(CliOutput, TooManyOpenFilesNamesTheReason) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
 }
 
-TEST(CliOutput, UnreadableInputNamesTheReason) {
+// An input or a settings file nobody may read.
+TEST(CliOutput, UnreadableFilesNameTheReason) {
     TempDir dir;
     ftktest::openToEveryone(dir.dir());
     writeFile(dir.path("in.dat"), ftktest::dataFile(3));
+    writeFile(dir.path("init.cfg"), "in.dat\r\nout.txt\r\n2\r\nX\r\nA\r\nV\r\n\r\nno\r\n\r\n");
     ::chmod(dir.path("in.dat").c_str(), 0200);
+    ::chmod(dir.path("init.cfg").c_str(), 0200);
     ::chmod(dir.dir().c_str(), 0777);
     // The build folder may be out of nobody's reach (a clone in /root or in
     // a 0700 home folder): nobody runs a copy.
@@ -508,13 +511,18 @@ TEST(CliOutput, UnreadableInputNamesTheReason) {
         const std::string skip = ftktest::skipUnlessRunnable(options.program);
         if (!skip.empty())
             return skip;
-        const Result r = runConverter(dir, args("X", "in.dat", "out.txt"), options);
-        return "exit " + std::to_string(r.exitCode) + ": " + r.err;
+        const Result input = runConverter(dir, args("X", "in.dat", "out.txt"), options);
+        const Result settings =
+            runConverter(dir, {"--config", "init.cfg", "-m", "2", "in.dat", "out.txt"}, options);
+        return "exit " + std::to_string(input.exitCode) + ": " + input.err + "exit " +
+               std::to_string(settings.exitCode) + ": " + settings.err;
     });
     if (ftktest::isSkip(outcome))
         GTEST_SKIP() << outcome;
     EXPECT_EQ(outcome,
-              "exit 1: ftk2zef-convert: in.dat: Cannot open the input file! (Permission denied)\n");
+              "exit 1: ftk2zef-convert: in.dat: Cannot open the input file! (Permission denied)\n"
+              "exit 2: ftk2zef-convert: cannot open the settings file init.cfg (Permission "
+              "denied)\nTry 'ftk2zef-convert --help'.\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
 }
 
