@@ -13,18 +13,18 @@ namespace ftkcli {
 namespace {
 
 // The help text after the usage line, wrapped to fit 80 columns; its
-// conversions are the default observer, the magnitude columns' range and
-// the default column.
+// conversions are the longest star's name and observer's abbreviation, the
+// default observer, the magnitude columns' range and the default column.
 constexpr const char* kHelp =
     "Converts a Fotrakon data file into ZEFORA records, one line per observation.\n"
     "\n"
     "Options:\n"
     "  -h, --help               Print this help and exit.\n"
     "  -V, --version            Print the version and exit.\n"
-    "  -s, --star <NAME>        Star's name, at most 10 bytes (required).\n"
+    "  -s, --star <NAME>        Star's name, at most %zu bytes (required).\n"
     "  -c, --comparison <TEXT>  Comparison star (required).\n"
     "  -f, --filter <TEXT>      Filter (required).\n"
-    "  --observer <CODE>        Observer's abbreviation, at most 10 bytes (default\n"
+    "  --observer <CODE>        Observer's abbreviation, at most %zu bytes (default\n"
     "                           %s).\n"
     "  -m, --mag-column <N>     Magnitude column, %d to %d; its standard deviation is\n"
     "                           column N+1 (default %d).\n"
@@ -148,8 +148,8 @@ void printHelp(const char* program) {
                 "       %s [options] --output-dir DIR INPUT...\n"
                 "       %s [options] --check INPUT...\n",
                 program, program, program);
-    std::printf(kHelp, ftk::kDefaultObserver, ftk::kFirstMagColumn, ftk::kLastMagColumn,
-                ftk::kFirstMagColumn);
+    std::printf(kHelp, ftk::kMaxNameBytes, ftk::kMaxNameBytes, ftk::kDefaultObserver,
+                ftk::kFirstMagColumn, ftk::kLastMagColumn, ftk::kFirstMagColumn);
 }
 
 void printVersion() { std::printf("%s %s\n", kProgram, ftk::programVersion()); }

@@ -2,6 +2,7 @@
 // share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ inline constexpr int kWindowMagColumnStep = 2;
 
 // The standard deviation's column for the magnitude's.
 constexpr int errorColumnOf(int magColumn) { return magColumn + 1; }
+
+// The longest star's name and observer's abbreviation a record takes, in
+// bytes (its fields' widths). The manual page reads the number here.
+inline constexpr std::size_t kMaxNameBytes = 10;
 
 // The observer's abbreviation converted and saved when none is given.
 inline constexpr const char* kDefaultObserver = "--";

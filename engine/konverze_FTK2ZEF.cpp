@@ -11,8 +11,6 @@ namespace ftk {
 
 namespace {
 
-constexpr std::size_t kMaxNameBytes = 10;
-
 // Every record ends its line in the output file.
 constexpr const char* kLineEnd = "\r\n";
 
