@@ -1,5 +1,5 @@
 // Many files converted into one folder.
-#include "tests/cli/cliinputs.h"
+#include "tests/cli/clitest.h"
 #include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
@@ -7,18 +7,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace clitest {
 namespace {
-
-using clitest::engineOutput;
-using clitest::kInput;
-using clitest::kLine;
-using clitest::kRecord;
-using clitest::kTryHelp;
-using ftktest::readFile;
-using ftktest::runConverter;
-using ftktest::TempDir;
-using ftktest::writeFile;
-using Result = ftktest::RunResult;
 
 // Many files into one folder: each output the bytes of a single conversion
 // of its input, the bad one reported where it is bad, and the rest still
@@ -178,3 +168,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BatchRefusalCase>& info) { return info.param.name; });
 
 } // namespace
+} // namespace clitest

@@ -1,5 +1,5 @@
 // --check: every bad token listed, as the conversion would meet it.
-#include "tests/cli/cliinputs.h"
+#include "tests/cli/clitest.h"
 #include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
@@ -9,18 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace clitest {
 namespace {
-
-using clitest::engineOutput;
-using clitest::kInput;
-using clitest::kLine;
-using clitest::kRecord;
-using clitest::kTryHelp;
-using ftktest::readFile;
-using ftktest::runConverter;
-using ftktest::TempDir;
-using ftktest::writeFile;
-using Result = ftktest::RunResult;
 
 // Three bad tokens, one of them past the last converted column and one on
 // the second line of a record, all listed with their lines and columns.
@@ -130,3 +120,4 @@ TEST(CliCheck, CountsWhatTheConversionWrites) {
 }
 
 } // namespace
+} // namespace clitest

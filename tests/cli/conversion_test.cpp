@@ -1,7 +1,7 @@
 // One file converted by the real program: the engine's bytes, standard
 // output, --force, the engine's refusals and errors located by their file,
 // counts of any size, out of memory, and the picture beside the records.
-#include "tests/cli/cliinputs.h"
+#include "tests/cli/clitest.h"
 #include "tests/support/children.h"
 #include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
@@ -15,18 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace clitest {
 namespace {
-
-using clitest::engineOutput;
-using clitest::kInput;
-using clitest::kLine;
-using clitest::kRecord;
-using clitest::kTryHelp;
-using ftktest::readFile;
-using ftktest::runConverter;
-using ftktest::TempDir;
-using ftktest::writeFile;
-using Result = ftktest::RunResult;
 
 TEST(Cli, WritesWhatTheEngineWrites) {
     TempDir dir;
@@ -293,3 +283,4 @@ TEST(CliPlot, WritesThePictureWhereAsked) {
 }
 
 } // namespace
+} // namespace clitest

@@ -1,6 +1,6 @@
 // The options in any order, their refusals with the reason and a pointer
 // to --help, and the help and version.
-#include "tests/cli/cliinputs.h"
+#include "tests/cli/clitest.h"
 #include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
@@ -9,18 +9,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace clitest {
 namespace {
-
-using clitest::engineOutput;
-using clitest::kInput;
-using clitest::kLine;
-using clitest::kRecord;
-using clitest::kTryHelp;
-using ftktest::readFile;
-using ftktest::runConverter;
-using ftktest::TempDir;
-using ftktest::writeFile;
-using Result = ftktest::RunResult;
 
 // Options may come after the file names, also where POSIXLY_CORRECT would
 // stop option parsing at the first of them; after "--" all are file names.
@@ -157,3 +147,4 @@ TEST(Cli, PrintsHelpAndVersion) {
 }
 
 } // namespace
+} // namespace clitest

@@ -1,6 +1,7 @@
 // What the converter leaves under OUTPUT's name: one run's whole output or
 // the file that was there, whatever runs beside it, kills it, or fills the
 // disk; and how it takes its input and reports a file it cannot use.
+#include "tests/cli/clitest.h"
 #include "tests/support/children.h"
 #include "tests/support/converter.h"
 #include "tests/support/datafiles.h"
@@ -23,17 +24,10 @@
 #include <unistd.h>
 #include <vector>
 
+namespace clitest {
 namespace {
 
-using ftktest::Converter;
-using Result = ftktest::RunResult;
-using ftktest::namesIn;
-using ftktest::readFile;
-using ftktest::runConverter;
-using ftktest::TempDir;
-using ftktest::writeFile;
 using Clock = std::chrono::steady_clock;
-using Names = std::vector<std::string>;
 // Fixtures with NUL bytes in them.
 using namespace std::string_literals;
 
@@ -527,3 +521,4 @@ TEST(CliOutput, UnreadableFilesNameTheReason) {
 }
 
 } // namespace
+} // namespace clitest

@@ -3,6 +3,7 @@
 // signal the caller ignored left ignored; a closed pipe on standard error
 // meeting a run only once its output is in place; closed standard streams
 // never taken by a file.
+#include "tests/cli/clitest.h"
 #include "tests/support/converter.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/testfiles.h"
@@ -19,18 +20,11 @@
 #include <unistd.h>
 #include <vector>
 
+namespace clitest {
 namespace {
 
-using ftktest::Converter;
-using ftktest::namesIn;
-using ftktest::readFile;
-using ftktest::runConverter;
-using ftktest::TempDir;
-using ftktest::writeFile;
 using ftktest::writerOf;
 using Clock = std::chrono::steady_clock;
-using Names = std::vector<std::string>;
-using Result = ftktest::RunResult;
 
 const std::string kOld = "old output\r\n";
 // Some 3 MB: more than the pieces a run reads ahead before it writes.
@@ -133,6 +127,38 @@ INSTANTIATE_TEST_SUITE_P(
                     KillCase{"alarm", SIGALRM, false}),
     [](const testing::TestParamInfo<KillCase>& info) { return info.param.name; });
 
+// FIFO i of a batch.
+std::string fifoName(std::size_t i) { return "night" + std::to_string(i) + ".fifo"; }
+
+// The arguments of a batch of `files` FIFOs made in dir, into its folder out.
+std::vector<std::string> fifoBatch(const TempDir& dir, std::size_t files) {
+    EXPECT_TRUE(std::filesystem::create_directory(dir.path("out")));
+    std::vector<std::string> given = {"-s", "X", "-c", "A", "-f", "V", "--output-dir", "out"};
+    for (std::size_t i = 0; i < files; ++i) {
+        EXPECT_EQ(::mkfifo(dir.path(fifoName(i)).c_str(), 0600), 0);
+        given.push_back(fifoName(i));
+    }
+    return given;
+}
+
+// The write ends of the batch's FIFOs, each once the run has opened it.
+std::vector<int> writersOf(const TempDir& dir, std::size_t files) {
+    std::vector<int> fifos;
+    for (std::size_t i = 0; i < files; ++i)
+        fifos.push_back(writerOf(dir.path(fifoName(i))));
+    return fifos;
+}
+
+// Feeds the FIFOs from first on a large file's beginning each; the run
+// then waits for more.
+void feedLargeBeginnings(const std::vector<int>& fifos, std::size_t first) {
+    for (std::size_t i = first; i < fifos.size(); ++i) {
+        ASSERT_GE(fifos[i], 0) << "the run never opened input " << i;
+        ASSERT_EQ(::write(fifos[i], kLarge.data(), kLarge.size()),
+                  static_cast<ssize_t>(kLarge.size()));
+    }
+}
+
 // A batch of FIFOs, each fed a large file's beginning: once every file has
 // records on disk, an ending signal, then no partial file of any of them.
 class CliKilledBatchTest : public testing::TestWithParam<KillCase> {};
@@ -144,23 +170,12 @@ TEST_P(CliKilledBatchTest, LeavesNoPartialOutputOfAnyFile) {
     if (files < 2)
         GTEST_SKIP() << "one processor: a batch converts one file at a time";
     TempDir dir;
-    ASSERT_TRUE(std::filesystem::create_directory(dir.path("out")));
-    std::vector<std::string> given = {"-s", "X", "-c", "A", "-f", "V", "--output-dir", "out"};
-    for (std::size_t i = 0; i < files; ++i) {
-        const std::string name = "night" + std::to_string(i) + ".fifo";
-        ASSERT_EQ(::mkfifo(dir.path(name).c_str(), 0600), 0);
-        given.push_back(name);
-    }
+    const std::vector<std::string> given = fifoBatch(dir, files);
     ftktest::RunOptions options;
     options.beforeStart = noCoreFiles;
     Converter converter(dir, given, options);
-    std::vector<int> fifos;
-    for (std::size_t i = 0; i < files; ++i) {
-        fifos.push_back(writerOf(dir.path("night" + std::to_string(i) + ".fifo")));
-        ASSERT_GE(fifos.back(), 0) << "the run never opened input " << i;
-        ASSERT_EQ(::write(fifos.back(), kLarge.data(), kLarge.size()),
-                  static_cast<ssize_t>(kLarge.size()));
-    }
+    const std::vector<int> fifos = writersOf(dir, files);
+    ASSERT_NO_FATAL_FAILURE(feedLargeBeginnings(fifos, 0));
     EXPECT_TRUE(awaitPartials(dir.path("out"), files)) << "not every file was being written";
 
     ::kill(converter.pid(), c.signal);
@@ -197,24 +212,12 @@ TEST(CliClosedPipe, EndsABatchWithoutPartialFiles) {
     if (files < 2)
         GTEST_SKIP() << "one processor: a batch converts one file at a time";
     TempDir dir;
-    ASSERT_TRUE(std::filesystem::create_directory(dir.path("out")));
-    std::vector<std::string> given = {"-s", "X", "-c", "A", "-f", "V", "--output-dir", "out"};
-    for (std::size_t i = 0; i < files; ++i) {
-        const std::string name = "night" + std::to_string(i) + ".fifo";
-        ASSERT_EQ(::mkfifo(dir.path(name).c_str(), 0600), 0);
-        given.push_back(name);
-    }
+    const std::vector<std::string> given = fifoBatch(dir, files);
     ftktest::RunOptions options;
     options.beforeStart = closedPipeOnStandardError;
     Converter converter(dir, given, options);
-    std::vector<int> fifos;
-    for (std::size_t i = 0; i < files; ++i)
-        fifos.push_back(writerOf(dir.path("night" + std::to_string(i) + ".fifo")));
-    for (std::size_t i = 1; i < files; ++i) {
-        ASSERT_GE(fifos[i], 0) << "the run never opened input " << i;
-        ASSERT_EQ(::write(fifos[i], kLarge.data(), kLarge.size()),
-                  static_cast<ssize_t>(kLarge.size()));
-    }
+    const std::vector<int> fifos = writersOf(dir, files);
+    ASSERT_NO_FATAL_FAILURE(feedLargeBeginnings(fifos, 1));
     EXPECT_TRUE(awaitPartials(dir.path("out"), files - 1)) << "the files were not being written";
     // The first file, whole: its line is the first message.
     ASSERT_GE(fifos[0], 0);
@@ -340,3 +343,4 @@ TEST(CliClosedStreams, RecordsIntoAClosedStandardOutputFail) {
 }
 
 } // namespace
+} // namespace clitest

@@ -1,6 +1,7 @@
 // Names in messages: as they are, unless a control byte in one could
 // move the cursor, clear the terminal or forge a line of its own; then
 // quoted for a shell as the GNU tools quote them.
+#include "tests/cli/clitest.h"
 #include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
@@ -10,12 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace clitest {
 namespace {
-
-using ftktest::runConverter;
-using ftktest::TempDir;
-using ftktest::writeFile;
-using Result = ftktest::RunResult;
 
 struct NameCase {
     const char* name;
@@ -72,3 +69,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 } // namespace
+} // namespace clitest

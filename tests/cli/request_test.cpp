@@ -1,5 +1,5 @@
 // The request's values from the settings file, and what it refuses there.
-#include "tests/cli/cliinputs.h"
+#include "tests/cli/clitest.h"
 #include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
@@ -7,18 +7,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace clitest {
 namespace {
-
-using clitest::engineOutput;
-using clitest::kInput;
-using clitest::kLine;
-using clitest::kRecord;
-using clitest::kTryHelp;
-using ftktest::readFile;
-using ftktest::runConverter;
-using ftktest::TempDir;
-using ftktest::writeFile;
-using Result = ftktest::RunResult;
 
 // Lines: input, output, magnitude column, star, comparison, filter,
 // observer, absolute photometry, comparison magnitude.
@@ -110,3 +100,4 @@ TEST(Cli, CopiesAMegabyteComparisonIntoEveryRecord) {
 }
 
 } // namespace
+} // namespace clitest
