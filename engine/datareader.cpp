@@ -18,7 +18,6 @@ namespace ftk {
 namespace {
 
 constexpr unsigned char kPoint = '.';
-constexpr std::size_t kMaxExactDigits = 19; // any 19 digits fit in 64 bits
 
 // Up to 8 digits at p (k of them, from 0 to 8) as their value, read as one
 // little-endian word: shifted so that the k digits end the word (the bytes

@@ -20,8 +20,9 @@ inline constexpr int kWindowMagColumnStep = 2;
 // The standard deviation's column for the magnitude's.
 constexpr int errorColumnOf(int magColumn) { return magColumn + 1; }
 
-// The longest star's name and observer's abbreviation a record takes, in
-// bytes (its fields' widths). The manual page reads the number here.
+// The longest star's name and observer's abbreviation, in bytes: each
+// fills its record field of 10 columns. The manual page reads the number
+// here.
 inline constexpr std::size_t kMaxNameBytes = 10;
 
 // The observer's abbreviation converted and saved when none is given.

@@ -83,7 +83,7 @@ void MessageBox::keyPressEvent(QKeyEvent* event) {
 void MessageBox::showEvent(QShowEvent* event) {
     // The box takes its size here: centre it at that size.
     QMessageBox::showEvent(event);
-    centreOnDesktop(*this);
+    centreOnScreen(*this);
     if (defaultButton())
         defaultButton()->setFocus();
 }
