@@ -244,15 +244,21 @@ TEST(CliClosedPipe, MeetsASingleRunOnlyOnceItsOutputIsInPlace) {
     EXPECT_EQ(namesIn(dir.dir()), (Names{"lf.dat", "out.txt"}));
 }
 
-// The program pid runs, once it is no longer the test's own fork.
+// Waits until the fork pid has started the converter (or, under an
+// emulator, the script that starts it): its command line names it then.
+// One that has run to its end already names nothing (a zombie's is empty).
 bool awaitExec(pid_t pid) {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    const std::string proc = "/proc/" + std::to_string(pid);
     const Clock::time_point end = Clock::now() + kPatience;
-    std::error_code error;
-    while (std::filesystem::read_symlink(exe, error) == self && Clock::now() < end)
+    while (readFile(proc + "/cmdline").find("ftk2zef-convert") == std::string::npos) {
+        const std::string stat = readFile(proc + "/stat");
+        if (stat.compare(stat.rfind(')') + 2, 1, "Z") == 0)
+            return true;
+        if (Clock::now() >= end)
+            return false;
         std::this_thread::yield();
-    return !error;
+    }
+    return true;
 }
 
 // Signals at every moment of a run's start, before and while its output
@@ -269,9 +275,9 @@ TEST(CliKilled, EarlySignalsLeaveNoPartialOutput) {
         ::kill(converter.pid(), SIGTERM);
         const Result r = converter.wait();
         const Names names = namesIn(dir.dir());
-        ASSERT_TRUE(std::none_of(names.begin(), names.end(), isPartial))
-            << "run " << i << " (" << r.exitCode << ", signal " << r.signal << ") left "
-            << names.back();
+        const auto partial = std::find_if(names.begin(), names.end(), isPartial);
+        ASSERT_TRUE(partial == names.end()) << "run " << i << " (exit " << r.exitCode << ", signal "
+                                            << r.signal << ") left " << *partial;
     }
 }
 
