@@ -6,6 +6,7 @@
 #include "engine/konverze_FTK2ZEF.h"
 #include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/workedexample.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -24,11 +25,10 @@ using ftktest::writeFile;
 using Names = std::vector<std::string>;
 using Result = ftktest::RunResult;
 
-inline const std::string kRecord = "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12\r\n";
+inline const std::string kRecord = ftktest::kExampleData + std::string("\r\n");
 inline const std::string kInput =
     "H1\r\nH2\r\n" + kRecord + "2452346.4567 99.999 0.012 3 4 5 6 7 8 9 10 11 12\r\n" + kRecord;
-inline const std::string kLine =
-    "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
+inline const std::string kLine = ftktest::kExampleRecord + std::string("\r\n");
 inline const std::string kTryHelp = "Try 'ftk2zef-convert --help'.\n";
 
 // The engine's records of in.dat in dir, written to engine.txt.
