@@ -21,7 +21,7 @@ class RunDescriptor {
 public:
     template <typename Open>
     RunDescriptor(const RunFile& file, Open open)
-        : opened_(isHeld(file) ? -1 : open(std::get<std::string>(file))),
+        : opened_(openedFrom(file, open)),
           fd_(isHeld(file) ? std::get<OpenFile>(file).fd : opened_.get()),
           error_(fd_ < 0 && !isHeld(file) ? errno : 0) {}
 
@@ -33,6 +33,15 @@ public:
 
 private:
     static bool isHeld(const RunFile& file) { return std::holds_alternative<OpenFile>(file); }
+
+    template <typename Open> static int openedFrom(const RunFile& file, Open open) {
+        if (isHeld(file))
+            return -1;
+        // A refusal the system did not make (an output that is the input)
+        // leaves no error number.
+        errno = 0;
+        return open(std::get<std::string>(file));
+    }
 
     FileDescriptor opened_;
     int fd_;
