@@ -1,11 +1,18 @@
 // The application's error report (ui/application.cpp): its title and text,
 // and a failure escaping a handler shown in it.
 
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
 #include <new>
 
 #include "tests/ui/windowtest.h"
+#include "ui/InfoForm.h"
 #include "ui/application.h"
+#include "ui/messagebox.h"
 
 class ApplicationTest : public WindowTest {
     Q_OBJECT
@@ -58,6 +65,28 @@ private slots:
         QCOMPARE(answerer.seen[0].title, QStringLiteral("tst_ui_application"));
         QCOMPARE(int(answerer.seen[0].icon), int(QMessageBox::Critical));
         QCOMPARE(answerer.seen[0].text, QStringLiteral("Out of memory."));
+    }
+
+    // Every window carries the program's icon, drawn in every size a
+    // desktop shows; the application names the menu entry it belongs to.
+    void windowIcons() {
+        startConfigured();
+        const QIcon icon = QGuiApplication::windowIcon();
+        QList<int> sizes;
+        for (const QSize size : icon.availableSizes())
+            sizes << size.width();
+        std::sort(sizes.begin(), sizes.end());
+        QCOMPARE(sizes, (QList<int>{16, 24, 32, 48, 64, 128}));
+        QVERIFY(!icon.pixmap(32).toImage().isNull());
+        click(control<QPushButton>("Bhelp"));
+        BoxAnswerer answerer({Press::enter});
+        ftk::showMessage(ftk::MessageKind::error, QStringLiteral("An icon?"));
+        QCOMPARE(answerer.seen.size(), 1);
+        const QIcon shown[] = {Form1->windowIcon(), Info->windowIcon(), answerer.seen[0].windowIcon,
+                               Form1->findChild<QFileDialog*>("InputDialog")->windowIcon()};
+        for (const QIcon& each : shown)
+            QCOMPARE(each.cacheKey(), icon.cacheKey());
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.ftk2zef"));
     }
 };
 

@@ -60,7 +60,7 @@ void BoxAnswerer::answerActiveBox() {
     for (const QAbstractButton* button : box->buttons())
         buttons << button->text();
     seen.append({box->windowTitle(), box->text(), box->icon(), buttons, Form1 && Form1->isVisible(),
-                 box->frameGeometry().center(), box->frameGeometry()});
+                 box->frameGeometry().center(), box->frameGeometry(), box->windowIcon()});
     press(box, presses_.isEmpty() ? Press::close : presses_.takeFirst());
 }
 

@@ -2,6 +2,7 @@
 // records what each one showed.
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -19,6 +20,7 @@ struct SeenBox {
     bool mainWindowVisible; // whether Form1 was on screen when the box came up
     QPoint centre;          // of its frame
     QRect frame;
+    QIcon windowIcon;
 };
 
 // While it lives, each new modal message box is recorded and answered with
