@@ -14,7 +14,6 @@
 # Exit status 77 (a skip) when no X server can be started here.
 set -euo pipefail
 
-readonly SKIP=77
 readonly MAIN_TITLE='^FTK2ZEF ver\. 1\.0$'
 readonly MAIN_NAME='FTK2ZEF ver. 1.0'
 readonly GRAB_TRIES=50 # pictures taken until two in a row are the same
@@ -24,13 +23,7 @@ fixtures=$(realpath "$2")
 mode=${3:-}
 . "$(dirname "$0")/windows.sh"
 
-for tool in xdotool xprop xwininfo import convert compare openbox mkfifo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test installs it)"
-done
-if ! command -v Xvfb >/dev/null; then
-    echo "SKIP: Xvfb is not installed, so there is no X server to run the window in"
-    exit $SKIP
-fi
+need_tools xdotool xprop xwininfo import convert compare openbox mkfifo
 
 . "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
@@ -48,10 +41,7 @@ trap 'exit 143' TERM
 
 screen_size=1024x768
 [ "$mode" != scaled ] || screen_size=1280x1024
-if ! start_xvfb "$work" "$screen_size"; then
-    echo "SKIP: Xvfb did not start, so there is no X server to run the window in"
-    exit $SKIP
-fi
+start_xvfb_or_skip "$work" "$screen_size"
 start_openbox "$work" || fail "openbox did not start"
 
 # Prints "X Y WIDTH HEIGHT TOP" of window $1's frame, TOP being its title bar's height.
