@@ -2,6 +2,7 @@
 
 #include "engine/datareader.h"
 #include "engine/inputpieces.h"
+#include "engine/platform.h"
 #include "engine/recordrules.h"
 #include "engine/workers.h"
 #include "io/ioerror.h"
@@ -72,10 +73,10 @@ bool holdsProblem(const double (&numbers)[kRecordNumbers]) {
 // it), or all of them when it has none.
 std::size_t bytesAfterLastLineEnd(const Piece& piece) {
     const unsigned char* const begin = piece.input.get();
-    const void* cr = memrchr(begin, kCarriageReturn, piece.size);
+    const unsigned char* const cr = lastByteEqual(begin, piece.size, kCarriageReturn);
     if (!cr)
         return piece.size;
-    std::size_t start = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - begin) + 1;
+    std::size_t start = static_cast<std::size_t>(cr - begin) + 1;
     if (start < piece.size && begin[start] == kLineFeed)
         ++start;
     return piece.size - start;

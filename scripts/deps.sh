@@ -30,8 +30,8 @@ BUILD_PACKAGES+=(librsvg2-bin)
 # xdotool and openbox for the end-to-end test, clang with its runtime for the fuzzers.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox clang libclang-rt-14-dev)
 # What checks the installed files: the menu entry, the metainfo, the manual
-# pages and the Debian package.
-TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file)
+# pages and the Debian packages, and makes the clean root they are installed into.
+TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file mmdebstrap)
 # What the window's end-to-end tests need besides: pictures of the screen
 # (ImageMagick), and the desktop's accessibility bus with a client that reads
 # it (a D-Bus session, AT-SPI and its Python bindings).

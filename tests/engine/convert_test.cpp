@@ -2,10 +2,13 @@
 
 #include "io/ioerror.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/throws.h"
+#include "tests/support/workedexample.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -18,13 +21,12 @@ using ftktest::TempDir;
 using ftktest::writeFile;
 
 const std::string kHeader = "Fotrakon 2.1 header, text 1,5\r\nJD  V  err\r\n";
-const std::string kRecord = "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12";
-// kRecord as written with the star CH Cyg, observer --, comparison A, filter V.
-const std::string kLine =
-    "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
+const std::string kRecord = ftktest::kExampleData;
+const std::string kLine = ftktest::kExampleRecord + std::string("\r\n");
 
-std::string lineWithMag(const std::string& magText) {
-    return "CH Cyg    2452345.4567  " + ftk::PadTo(magText, 10) +
+// kLine with another magnitude field: its 10 columns, spaces and all.
+std::string lineWithMagField(const std::string& magField) {
+    return "CH Cyg    2452345.4567  " + magField +
            "2002-03-11.957      --        0.012 A CCD+V\r\n";
 }
 
@@ -108,13 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
                  kHeader + recordWithMag("99.997") + recordWithMag("99.998") +
                      recordWithMag("99.999") + recordWithMag("99.9999999") +
                      recordWithMag("100.000"),
-                 lineWithMag("99.997") + lineWithMag("100.000"), 3},
+                 lineWithMagField("99.997    ") + lineWithMagField("100.000   "), 3},
         FileCase{"missingInAnotherColumn",
                  kHeader + "2452345.4567 1.234 0.012 99.999 4 5 6 7 8 9 10 11 12\r\n", kLine, 0},
         FileCase{"absolutePhotometryTestsTheRawValue",
                  kHeader + recordWithMag("99.999") + recordWithMag("-1.5") +
                      recordWithMag("89.998"),
-                 lineWithMag("8.500") + lineWithMag("99.998"), 1, 2, 10.0},
+                 lineWithMagField("8.500     ") + lineWithMagField("99.998    "), 1, 2, 10.0},
         FileCase{"twelveNumbersContinueOnTheNextLine",
                  kHeader + "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11\r\n12 x,y not read\r\n" +
                      kRecord,
@@ -191,17 +193,11 @@ TEST_P(DataErrorTest, StopsWithTextLineAndTokenAndKeepsEarlierRecords) {
     TempDir dir;
     writeFile(dir.path("in.dat"), c.input);
     const int descriptors = openDescriptorCount();
-    std::string message;
-    int omitted = 0;
-    try {
-        ftk::ConvertFile(dir.path("in.dat"), dir.path("out.txt"), "CH Cyg", "--", "A", "V", 0, 2, 3,
-                         message, omitted);
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& error) {
-        EXPECT_STREQ(error.what(), c.text);
-        EXPECT_EQ(error.line(), c.line);
-        EXPECT_EQ(error.token(), c.token);
-    }
+    std::optional<ftk::ConversionError> error;
+    ASSERT_TRUE(ftktest::throwsWithText([&] { convert(dir.path("in.dat"), dir.path("out.txt")); },
+                                        c.text, &error));
+    EXPECT_EQ(error->line(), c.line);
+    EXPECT_EQ(error->token(), c.token);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine);
 }
@@ -236,7 +232,8 @@ TEST(ConvertFile, ErrorAfterManyBlocksKeepsEveryEarlierRecord) {
         expected += kLine;
     }
     writeFile(dir.path("in.dat"), input + "x\r\n" + kRecord);
-    EXPECT_THROW(convert(dir.path("in.dat"), dir.path("out.txt")), ftk::ConversionError);
+    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
+        [&] { convert(dir.path("in.dat"), dir.path("out.txt")); }, "Invalid numeric input"));
     EXPECT_EQ(readFile(dir.path("out.txt")), expected);
 
     writeFile(dir.path("in.dat"), input);
@@ -248,12 +245,8 @@ TEST(ConvertFile, FullDiskIsAnError) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
     const int descriptors = openDescriptorCount();
-    try {
-        convert(dir.path("in.dat"), "/dev/full");
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), "I/O error " + std::to_string(ENOSPC));
-    }
+    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
+        [&] { convert(dir.path("in.dat"), "/dev/full"); }, "I/O error " + std::to_string(ENOSPC)));
     EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 

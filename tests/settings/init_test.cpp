@@ -3,6 +3,7 @@
 #include "settings/init.h"
 #include "tests/support/children.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/throws.h"
 
 #include <gtest/gtest.h>
 
@@ -205,12 +206,8 @@ TEST_F(SettingsFile, CannotOpenLeavesTheValues) {
 TEST_F(SettingsFile, ReadRefusedAfterOpenIsAnIoError) {
     // Opens fine, but reading its first page is refused with EIO.
     Config loaded = kSample;
-    try {
-        ftk::LoadConfigFrom("/proc/self/mem", loaded);
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& e) {
-        EXPECT_STREQ(e.what(), "I/O error 5");
-    }
+    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
+        [&] { ftk::LoadConfigFrom("/proc/self/mem", loaded); }, "I/O error 5"));
     EXPECT_EQ(fieldsOf(loaded), fieldsOf(kSample));
 }
 
@@ -337,12 +334,8 @@ TEST_F(SettingsFile, RenameRefusedKeepsWhatWasThere) {
     // init.cfg is a directory with something in it: the finished temporary
     // file cannot replace it.
     fs::create_directories(file() / "inside");
-    try {
-        save(dir_.string(), kSample);
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& e) {
-        EXPECT_EQ(e.what(), "I/O error " + std::to_string(EISDIR));
-    }
+    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
+        [&] { save(dir_.string(), kSample); }, "I/O error " + std::to_string(EISDIR)));
     EXPECT_TRUE(fs::is_directory(file() / "inside"));
     EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
 }

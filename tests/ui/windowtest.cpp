@@ -6,15 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "tests/support/workedexample.h"
 #include "ui/startup.h"
 
 const QByteArray kConfig = "in.dat\r\nout.txt\r\n2\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n";
 
-const QByteArray kData = "JD mag err\r\nheader two\r\n"
-                         "2452345.4567 1.234 0.012 0 0 0 0 0 0 0 0 0 0\r\n"
-                         "2452345.5 99.999 0.012 0 0 0 0 0 0 0 0 0 0\r\n";
-const QByteArray kRecord =
-    "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
+const QByteArray kData = QByteArray("JD mag err\r\nheader two\r\n") + ftktest::kExampleData +
+                         "\r\n2452345.5 99.999 0.012 0 0 0 0 0 0 0 0 0 0\r\n";
+const QByteArray kRecord = QByteArray(ftktest::kExampleRecord) + "\r\n";
 
 const QString kSummary = QStringLiteral(
     "Converted successfully.\n1 non-blank lines omitted.\n\nConvert another file now?");
