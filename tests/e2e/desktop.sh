@@ -117,13 +117,18 @@ expect_title_whole() {
             "(box frame: $(frame_of "$box" 2>/dev/null || echo gone))"
 }
 
-# Checks that window $1 (named $2) lies inside the screen.
+# Checks that window $1 (named $2) comes to lie inside the screen: it is
+# placed anew once the window manager has framed it.
 expect_on_screen() {
     local X Y W H top sw sh
-    read -r X Y W H top < <(frame_of "$1")
     read -r sw sh < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
-    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + W)) -le "$sw" ] && [ $((Y + H)) -le "$sh" ] \
-        || fail "the $2 window's frame $X,$Y ${W}x$H reaches beyond the ${sw}x$sh screen"
+    for _ in $(seq $((WAIT_SECONDS * 10))); do
+        read -r X Y W H top < <(frame_of "$1")
+        [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + W)) -le "$sw" ] && [ $((Y + H)) -le "$sh" ] \
+            && return 0
+        sleep 0.1
+    done
+    fail "the $2 window's frame $X,$Y ${W}x$H reaches beyond the ${sw}x$sh screen"
 }
 
 cd "$work"
@@ -134,9 +139,6 @@ if [ "$mode" = scaled ]; then
     expect_on_screen "$box" Error
     answer Error Return
     main=$(window_named "$MAIN_TITLE")
-    # Placed once the frame is known; give it a settled picture first.
-    read -r X Y W H top < <(frame_of "$main")
-    settled_picture "$X $Y $W $H" "$work/main.png"
     expect_on_screen "$main" main
     echo PASS
     exit 0
