@@ -6,7 +6,8 @@
 # - each box is wide enough for openbox to show its title whole: its title
 #   bar shows the same text pixels as the wide main window given that title;
 # - the overwrite question, once answered, is gone from the main window's
-#   picture while the run goes on (it waits for an input that is a pipe).
+#   picture while the run goes on (it waits for an input that is a pipe);
+# - Enter on the focused "Convert" button presses it.
 # With "scaled", instead: at twice the scale (QT_SCALE_FACTOR=2) on a
 # 1280x1024 screen, the main window and a box stay inside the screen.
 #
@@ -157,7 +158,7 @@ xprop -id "$main" -notype WM_CLASS | grep -q '"FTK2ZEF", "FTK2ZEF"$' \
     || fail "the main window's class is not FTK2ZEF: $(xprop -id "$main" -notype WM_CLASS)"
 
 readonly EINPFN=(42 56) EOUTFN=(42 112) ESTARNAME=(146 329) ECOMPDESC=(146 361)
-readonly EDETECTOR=(146 393) BSUBMIT=(85 506) BEXIT=(200 506) BHELP=(170 459)
+readonly EDETECTOR=(146 393) EOBSABBREV=(146 425) BSUBMIT=(85 506) BEXIT=(200 506) BHELP=(170 459)
 
 click "${BHELP[@]}"
 info=$(window_named '^Info$')
@@ -180,22 +181,30 @@ fill "${EOUTFN[@]}" night.txt
 fill "${ESTARNAME[@]}" 'CH Cyg'
 fill "${ECOMPDESC[@]}" A
 fill "${EDETECTOR[@]}" V
+# An observer, so that "Convert" changes no field.
+fill "${EOBSABBREV[@]}" AO
+# "Convert" reached with Tab, the picture of the window so, and Enter on it.
+xdotool key Tab Tab
 read -r X Y W H top < <(frame_of "$main")
 main_area="$X $Y $W $H"
-click "${BSUBMIT[@]}"
+settled_picture "$main_area" "$work/before.png"
+xdotool key Return
 expect_title_whole Warning y
-# The main window is active again after the title check; the run waits.
-settled_picture "$main_area" "$work/during.png"
+# The main window is active again after the title check, and the run waits
+# for its input: the window comes to look as it did before the question.
+for _ in $(seq $((WAIT_SECONDS * 10))); do
+    import -window root -crop "${W}x${H}+${X}+${Y}" +repage "$work/during.png"
+    compare -metric AE "$work/before.png" "$work/during.png" null: 2>"$work/ae" && break
+    sleep 0.1
+done
+compare -metric AE "$work/before.png" "$work/during.png" null: 2>"$work/ae" \
+    || fail "during the run the main window showed $(cat "$work/ae") pixels of another picture" \
+        "(the overwrite question still painted on it?)"
 cat "$fixtures/chcyg.dat" >night.dat &
 writer_pid=$!
 expect_title_whole Confirm Return
 wait "$writer_pid" || true
 writer_pid=''
-settled_picture "$main_area" "$work/after.png"
-if ! compare -metric AE "$work/during.png" "$work/after.png" "$work/difference.png" 2>"$work/ae"; then
-    fail "during the run the main window showed $(cat "$work/ae") pixels of another picture" \
-        "(the overwrite question still painted on it?)"
-fi
 
 # The error report, titled after the program: a folder named init.cfg.
 rm init.cfg
