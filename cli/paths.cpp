@@ -1,7 +1,6 @@
 #include "cli/paths.h"
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace ftkcli {
 
@@ -19,12 +18,6 @@ std::string outputPathFor(const std::string& input, const std::string& dir) {
 
 std::string plotPathBeside(const std::string& output) {
     return std::filesystem::path(output).replace_extension(kPlotExtension).string();
-}
-
-bool namesSameFile(const std::string& a, const std::string& b) {
-    struct stat first, second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace ftkcli
