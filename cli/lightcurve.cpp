@@ -1,5 +1,6 @@
 #include "cli/lightcurve.h"
 
+#include "cli/axis.h"
 #include "cli/ticks.h"
 #include "cli/wording.h"
 #include "io/filedescriptor.h"
@@ -33,8 +34,6 @@ constexpr double kFontSize = 13;
 constexpr double kCharWidth = 0.6 * kFontSize;
 constexpr double kLabelGap = 2 * kCharWidth;
 constexpr double kTickLength = 5;
-// Room around the points: a share of their span on either side.
-constexpr double kMarginShare = 0.05;
 // The span shown when all points share one value (one record, one night).
 constexpr double kLeastJdSpan = 0.01;
 constexpr double kLeastMagSpan = 0.1;
@@ -101,21 +100,6 @@ std::string number(double value) {
     return text;
 }
 
-// A range [low, high] with room around it.
-struct Range {
-    double low;
-    double high;
-};
-
-Range padded(double low, double high, double leastSpan) {
-    if (high - low < leastSpan) {
-        const double middle = (low + high) / 2;
-        return {middle - leastSpan / 2, middle + leastSpan / 2};
-    }
-    const double margin = (high - low) * kMarginShare;
-    return {low - margin, high + margin};
-}
-
 bool isFinite(const ftk::RecordValues& r) {
     return std::isfinite(r.jd) && std::isfinite(r.magnitude);
 }
@@ -125,34 +109,29 @@ double barOf(const ftk::RecordValues& r) {
     return std::isfinite(r.stdDev) && r.stdDev > 0 ? r.stdDev : 0;
 }
 
-Range magnitudeRange(const std::vector<ftk::RecordValues>& records) {
-    double low = HUGE_VAL, high = -HUGE_VAL, barLow = HUGE_VAL, barHigh = -HUGE_VAL;
+Axis magnitudeAxis(const std::vector<ftk::RecordValues>& records) {
+    Extent points, bars;
     for (const ftk::RecordValues& r : records) {
         if (!isFinite(r))
             continue;
-        low = std::min(low, r.magnitude);
-        high = std::max(high, r.magnitude);
-        barLow = std::min(barLow, r.magnitude - barOf(r));
-        barHigh = std::max(barHigh, r.magnitude + barOf(r));
+        points.add(r.magnitude);
+        bars.add(r.magnitude - barOf(r));
+        bars.add(r.magnitude + barOf(r));
     }
-    if (low > high)
-        return padded(0, 1, kLeastMagSpan);
-    if (barHigh - barLow <= kMostBarSpanRatio * std::max(high - low, kLeastMagSpan))
-        return padded(barLow, barHigh, kLeastMagSpan);
-    return padded(low, high, kLeastMagSpan);
+    if (!points.empty() &&
+        halfSpan(bars.low, bars.high) <=
+            kMostBarSpanRatio * std::max(halfSpan(points.low, points.high), kLeastMagSpan / 2))
+        return axisAround(bars, kLeastMagSpan);
+    return axisAround(points, kLeastMagSpan);
 }
 
-Range jdRange(const std::vector<ftk::RecordValues>& records) {
-    double low = HUGE_VAL, high = -HUGE_VAL;
+Axis jdAxis(const std::vector<ftk::RecordValues>& records) {
+    Extent jd;
     for (const ftk::RecordValues& r : records) {
-        if (!isFinite(r))
-            continue;
-        low = std::min(low, r.jd);
-        high = std::max(high, r.jd);
+        if (isFinite(r))
+            jd.add(r.jd);
     }
-    if (low > high)
-        return padded(0, 1, kLeastJdSpan);
-    return padded(low, high, kLeastJdSpan);
+    return axisAround(jd, kLeastJdSpan);
 }
 
 std::string line(double x1, double y1, double x2, double y2) {
@@ -170,18 +149,14 @@ std::string label(double x, double y, const char* anchor, const std::string& tex
 
 std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
                           const LightCurveLabels& labels) {
-    const Range jd = jdRange(records);
-    const Range mag = magnitudeRange(records);
+    const Axis jd = jdAxis(records);
+    const Axis mag = magnitudeAxis(records);
     const double plotWidth = kWidth - kLeft - kRight;
     const double plotHeight = kHeight - kTop - kBottom;
     const double offset = jd.low >= kJdOffset ? kJdOffset : 0;
-    const auto xOf = [&](double value) {
-        return kLeft + (value - jd.low) / (jd.high - jd.low) * plotWidth;
-    };
+    const auto xOf = [&](double value) { return kLeft + fractionAlong(jd, value) * plotWidth; };
     // Brighter, a smaller magnitude, is higher up.
-    const auto yOf = [&](double value) {
-        return kTop + (value - mag.low) / (mag.high - mag.low) * plotHeight;
-    };
+    const auto yOf = [&](double value) { return kTop + fractionAlong(mag, value) * plotHeight; };
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +

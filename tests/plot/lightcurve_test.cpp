@@ -3,6 +3,7 @@
 // the title and counts, for one record or thousands.
 #include "cli/lightcurve.h"
 #include "engine/konverze_FTK2ZEF.h"
+#include "tests/support/children.h"
 #include "tests/support/testfiles.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -271,6 +273,84 @@ TEST(LightCurve, HugeDeviationsDoNotSquashTheCurve) {
                             [](const Point& a, const Point& b) { return a.y < b.y; });
     EXPECT_GT(high->y - low->y, 300);
     EXPECT_LT(value(picture.yTicks.back()) - value(picture.yTicks.front()), 10);
+}
+
+// The plotting area, in the picture's pixels.
+constexpr double kAreaLeft = 80, kAreaRight = 936, kAreaTop = 56, kAreaBottom = 476;
+
+// The picture, made in a child that an alarm and an address-space limit
+// end when it runs without bound; what the child said instead of an SVG
+// when it did not finish.
+std::string svgWithinBounds(const std::vector<ftk::RecordValues>& records) {
+    return ftktest::inChild(
+        [&] {
+            // Without the limit (under a sanitizer) the alarm still ends it.
+            ftktest::limitAddressSpace(std::size_t{1} << 30);
+            return ftkcli::lightCurveSvg(records, kLabels);
+        },
+        20);
+}
+
+// Values no night gives, each finite: still a picture, small, made in
+// bounded time and memory, its numbers all finite and each record's point
+// inside the plotting area where its values put it. Round ticks are
+// there where the labels fit.
+TEST(LightCurve, DrawsAnyFiniteValues) {
+    constexpr double kMost = std::numeric_limits<double>::max();
+    constexpr double kLeast = std::numeric_limits<double>::denorm_min();
+    const struct {
+        const char* name;
+        std::vector<ftk::RecordValues> records;
+    } cases[] = {
+        {"JD 3e13", {{3e13, 10, 0.01}}},
+        {"magnitude 1e14", {{2452345.5, 1e14, 0.01}}},
+        {"JDs 1e18 and 1.0000000000000005e18",
+         {{1e18, 10, 0.01}, {1.0000000000000005e18, 11, 0.01}}},
+        {"JD 1e20", {{1e20, 10, 0.01}}},
+        {"JDs -1.7e308 and 1.7e308", {{-1.7e308, 10, 0.01}, {1.7e308, 11, 0.01}}},
+        {"magnitudes -1.7e308 and 1.7e308", {{2452345.5, -1.7e308, 0}, {2452346.5, 1.7e308, 0}}},
+        {"a deviation of 1e308", {{2452345.5, 10, 1e308}, {2452345.6, 11, 0.01}}},
+        {"the largest values", {{kMost, kMost, kMost}, {-kMost, -kMost, kMost}}},
+        {"the smallest values", {{kLeast, kLeast, kLeast}, {0, -kLeast, kLeast}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = svgWithinBounds(c.records);
+        ASSERT_EQ(svg.rfind("<?xml", 0), 0u) << svg.substr(0, 200);
+        EXPECT_LT(svg.size(), 64u * 1024);
+        for (const char* word : {"nan", "inf", "NAN", "INF"})
+            EXPECT_EQ(svg.find(word), std::string::npos) << word;
+        const Picture picture = parsed(svg);
+        expectPointsFollow(picture, c.records);
+        for (const Point& p : picture.points) {
+            EXPECT_TRUE(p.x >= kAreaLeft && p.x <= kAreaRight) << p.x;
+            EXPECT_TRUE(p.y >= kAreaTop && p.y <= kAreaBottom) << p.y;
+        }
+        if (picture.xTicks.size() > 1)
+            expectRoundTicks(picture.xTicks, "JD");
+        if (picture.yTicks.size() > 1)
+            expectRoundTicks(picture.yTicks, "magnitude");
+        expectNoOverlap(picture);
+    }
+}
+
+// The report's first case through the real converter: one record with a
+// magnitude of 1e14 gives its records and a picture.
+TEST(LightCurve, ConvertsAHugeMagnitudeWithItsPicture) {
+    TempDir dir;
+    writeFile(dir.path("m.dat"),
+              "h\r\nh\r\n2452345.5 100000000000000 0.01 0 0 0 0 0 0 0 0 0 0\r\n");
+    const std::string outcome = ftktest::inChild(
+        [&] {
+            ftktest::limitAddressSpace(std::size_t{1} << 30);
+            const std::string command = std::string("cd '") + dir.dir() + "' && '" +
+                                        FTK2ZEF_CONVERT + "' -q -s S -c C -f V --plot m.dat m.txt";
+            return std::to_string(std::system(command.c_str()));
+        },
+        20);
+    ASSERT_EQ(outcome, "0");
+    EXPECT_EQ(readFile(dir.path("m.txt")).substr(0, 24), "S         2452345.5000  ");
+    EXPECT_EQ(parsed(readFile(dir.path("m.svg"))).points.size(), 1u);
 }
 
 // The picture renders: rsvg-convert (what scripts/deps.sh installs for the
