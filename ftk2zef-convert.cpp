@@ -479,12 +479,11 @@ bool isTheInput(const Output& output, int inputFd) {
            in.st_ino == out.st_ino;
 }
 
-void writePlot(const Settings& s, const std::vector<ftk::RecordValues>& records,
-               std::int64_t omitted) {
+void writePlot(const Settings& s, const ftkcli::LightCurve& curve, std::int64_t omitted) {
     try {
-        ftkcli::writeTextFile(
-            s.plot,
-            ftkcli::lightCurveSvg(records, {s.star, s.filter, s.comparison, s.observer, omitted}));
+        ftkcli::writeTextFile(s.plot, [&](const ftkcli::TextSink& out) {
+            curve.writeSvg({s.star, s.filter, s.comparison, s.observer, omitted}, out);
+        });
     } catch (const ftk::ConversionError& error) {
         throw Stop{kExitFailure, s.plot + ": " + error.what()};
     }
@@ -517,10 +516,10 @@ Written convertFile(const Settings& s) {
         throw cannotCreate(s, " (it is the input file)");
 
     Written written;
-    std::vector<ftk::RecordValues> records;
+    ftkcli::LightCurve curve;
     ftk::RunObserver observer;
     if (!s.plot.empty())
-        observer.written = [&](const ftk::RecordValues& values) { records.push_back(values); };
+        observer.written = [&](const ftk::RecordValues& values) { curve.add(values); };
     bool converted;
     try {
         converted = convertInto(s, output, inputFd, message, written.omitted, observer);
@@ -531,7 +530,7 @@ Written convertFile(const Settings& s) {
         throw Stop{kExitFailure, message};
     written.records = observer.records;
     if (!s.plot.empty())
-        writePlot(s, records, written.omitted);
+        writePlot(s, curve, written.omitted);
     return written;
 }
 

@@ -17,6 +17,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -29,6 +30,9 @@ using ftktest::writeFile;
 // digit in it, for telling whether two labels overlap.
 constexpr double kFontSize = 13;
 constexpr double kDigitWidth = 0.6 * kFontSize;
+
+// The plotting area, in the picture's pixels.
+constexpr double kAreaLeft = 80, kAreaRight = 936, kAreaTop = 56, kAreaBottom = 476;
 
 struct Label {
     double x;
@@ -151,6 +155,17 @@ void expectBrightAtTop(const Picture& picture) {
 
 const ftkcli::LightCurveLabels kLabels{"CH Cyg", "V", "BD+50 2736", "JNO", 2};
 
+// The picture of records, gathered as a run gathers them.
+std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
+                          const ftkcli::LightCurveLabels& labels) {
+    ftkcli::LightCurve curve;
+    for (const ftk::RecordValues& r : records)
+        curve.add(r);
+    std::string svg;
+    curve.writeSvg(labels, [&](std::string_view piece) { svg += piece; });
+    return svg;
+}
+
 // The fixture converted by the real program with its light curve beside
 // the output: every record written is a point where it belongs.
 TEST(LightCurve, DrawsTheRecordsOfARealConversion) {
@@ -210,7 +225,7 @@ TEST(LightCurve, ReadsWellForAnyNumberOfRecordsAndAnySpan) {
                      " days");
         const std::vector<ftk::RecordValues> records =
             randomRecords(c.records, 2459000.25, c.days, 7);
-        const Picture picture = parsed(ftkcli::lightCurveSvg(records, kLabels));
+        const Picture picture = parsed(lightCurveSvg(records, kLabels));
         EXPECT_EQ(picture.points.size(), records.size());
         expectBrightAtTop(picture);
         expectRoundTicks(picture.xTicks, "JD");
@@ -228,7 +243,7 @@ TEST(LightCurve, DrawsVeryManyRecordsOncePerSpot) {
     // A curve, as a star's is: most records fall on spots of others.
     for (ftk::RecordValues& r : records)
         r.magnitude = 10 + std::sin(r.jd) + r.magnitude / 100;
-    const std::string svg = ftkcli::lightCurveSvg(records, kLabels);
+    const std::string svg = lightCurveSvg(records, kLabels);
     const Picture picture = parsed(svg);
     const std::size_t bars = svg.find("class=\"bars\"");
     ASSERT_NE(bars, std::string::npos);
@@ -240,15 +255,109 @@ TEST(LightCurve, DrawsVeryManyRecordsOncePerSpot) {
     expectNoOverlap(picture);
 }
 
+// The marks of a picture by the whole pixel they fall on, to find near
+// ones quickly.
+class Marks {
+public:
+    explicit Marks(const std::vector<Point>& points) {
+        for (const Point& p : points)
+            at_[key(std::lround(p.x), std::lround(p.y))].push_back(p);
+    }
+    // Whether a mark lies within reach pixels of p along each axis.
+    bool near(const Point& p, double reach) const {
+        const long x = std::lround(p.x), y = std::lround(p.y), r = std::lround(std::ceil(reach));
+        for (long i = x - r; i <= x + r; ++i) {
+            for (long j = y - r; j <= y + r; ++j) {
+                const auto found = at_.find(key(i, j));
+                if (found == at_.end())
+                    continue;
+                for (const Point& q : found->second)
+                    if (std::abs(q.x - p.x) <= reach && std::abs(q.y - p.y) <= reach)
+                        return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static long key(long x, long y) { return x * 100000 + y; }
+    std::unordered_map<long, std::vector<Point>> at_;
+};
+
+// Beyond 20,000 records the picture is drawn from a grid of a fixed size
+// that the records fill as they come: whatever their order, a mark lies
+// within a few pixels of every record's place in the exact picture of the
+// same records, and none farther from one; no error bars.
+TEST(LightCurve, DrawsManyRecordsWhereTheyLieInAnyOrder) {
+    // A spot of 3 pixels, and a cell of the grid at most about as wide.
+    constexpr double kReach = 4;
+    std::vector<ftk::RecordValues> records = randomRecords(20000, 2452345, 30, 17);
+    for (ftk::RecordValues& r : records)
+        r.magnitude = 10 + 2 * std::sin(r.jd / 3) + r.magnitude / 50;
+    const Picture exact = parsed(lightCurveSvg(records, kLabels));
+    ASSERT_EQ(exact.points.size(), records.size());
+    const Marks exactMarks(exact.points);
+
+    std::vector<ftk::RecordValues> shuffled = records;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    const struct {
+        const char* order;
+        std::vector<ftk::RecordValues> records;
+    } orders[] = {{"ascending", records},
+                  {"descending", {records.rbegin(), records.rend()}},
+                  {"shuffled", shuffled}};
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.order);
+        // One record more, on the place of another: the same picture, but
+        // too many records to draw each.
+        std::vector<ftk::RecordValues> many = o.records;
+        many.push_back(many[many.size() / 2]);
+        const std::string svg = lightCurveSvg(many, kLabels);
+        const Picture thinned = parsed(svg);
+        EXPECT_EQ(thinned.counts, "20001 records, 2 omitted; too many for error bars");
+        EXPECT_EQ(svg.find("<line", svg.find("class=\"bars\"")), std::string::npos);
+        EXPECT_LT(thinned.points.size(), records.size() / 2);
+        const Marks thinnedMarks(thinned.points);
+        std::size_t unmarked = 0, stray = 0;
+        for (const Point& p : exact.points)
+            unmarked += !thinnedMarks.near(p, kReach);
+        for (const Point& p : thinned.points)
+            stray += !exactMarks.near(p, kReach);
+        EXPECT_EQ(unmarked, 0u);
+        EXPECT_EQ(stray, 0u);
+    }
+}
+
+// However many records, and however scattered, the picture stays small: at
+// most one mark per spot of three pixels. A record far from all others,
+// coming last, is drawn where it lies.
+TEST(LightCurve, KeepsThePictureSmallWhateverTheRecords) {
+    std::vector<ftk::RecordValues> records = randomRecords(1000000, 2452345, 3000, 23);
+    records.push_back({2452345 + 30000, 30, 0.01});
+    const std::string svg = lightCurveSvg(records, kLabels);
+    EXPECT_LT(svg.size(), 2000000u);
+    const Picture picture = parsed(svg);
+    EXPECT_LE(picture.points.size(), 286u * 141);
+    EXPECT_EQ(picture.counts, "1000001 records, 2 omitted; too many for error bars");
+    // The last record is the latest and the faintest: the lowest mark at the
+    // right, alone there.
+    const auto far = std::max_element(picture.points.begin(), picture.points.end(),
+                                      [](const Point& a, const Point& b) { return a.x < b.x; });
+    EXPECT_GT(far->x, kAreaRight - 60);
+    EXPECT_GT(far->y, kAreaBottom - 40);
+    EXPECT_EQ(std::count_if(picture.points.begin(), picture.points.end(),
+                            [](const Point& p) { return p.x > kAreaLeft + 200; }),
+              1);
+}
+
 // Dates before JD 2400000 are shown whole; no records give an empty frame.
 TEST(LightCurve, ShowsEarlyDatesWholeAndNoRecordsAsAnEmptyFrame) {
-    const Picture early =
-        parsed(ftkcli::lightCurveSvg({{10.5, 9.0, 0.1}, {12.5, 9.5, 0.1}}, kLabels));
+    const Picture early = parsed(lightCurveSvg({{10.5, 9.0, 0.1}, {12.5, 9.5, 0.1}}, kLabels));
     EXPECT_EQ(early.xTitle, "JD");
     EXPECT_GE(value(early.xTicks.front()), 10);
     EXPECT_LE(value(early.xTicks.back()), 13);
 
-    const Picture none = parsed(ftkcli::lightCurveSvg({}, kLabels));
+    const Picture none = parsed(lightCurveSvg({}, kLabels));
     EXPECT_TRUE(none.points.empty());
     EXPECT_EQ(none.counts, "0 records, 2 omitted");
 }
@@ -257,7 +366,7 @@ TEST(LightCurve, ShowsEarlyDatesWholeAndNoRecordsAsAnEmptyFrame) {
 // own characters escaped, control bytes replaced: the picture stays XML.
 TEST(LightCurve, TitleKeepsEveryTextReadable) {
     const ftkcli::LightCurveLabels labels{"\xE9 Cyg<&>", "\x80", "\"A\"", "a\x01", 0};
-    const Picture picture = parsed(ftkcli::lightCurveSvg({{2452345.5, 9.0, 0.1}}, labels));
+    const Picture picture = parsed(lightCurveSvg({{2452345.5, 9.0, 0.1}}, labels));
     EXPECT_EQ(picture.title,
               "\u00E9 Cyg<&> \u2014 filter \u20AC, comparison \"A\", observer a\uFFFD");
 }
@@ -267,16 +376,13 @@ TEST(LightCurve, TitleKeepsEveryTextReadable) {
 TEST(LightCurve, HugeDeviationsDoNotSquashTheCurve) {
     std::vector<ftk::RecordValues> records = randomRecords(50, 2452345, 1, 3);
     records[10].stdDev = 99.999;
-    const Picture picture = parsed(ftkcli::lightCurveSvg(records, kLabels));
+    const Picture picture = parsed(lightCurveSvg(records, kLabels));
     const auto [low, high] =
         std::minmax_element(picture.points.begin(), picture.points.end(),
                             [](const Point& a, const Point& b) { return a.y < b.y; });
     EXPECT_GT(high->y - low->y, 300);
     EXPECT_LT(value(picture.yTicks.back()) - value(picture.yTicks.front()), 10);
 }
-
-// The plotting area, in the picture's pixels.
-constexpr double kAreaLeft = 80, kAreaRight = 936, kAreaTop = 56, kAreaBottom = 476;
 
 // The picture, made in a child that an alarm and an address-space limit
 // end when it runs without bound; what the child said instead of an SVG
@@ -286,7 +392,7 @@ std::string svgWithinBounds(const std::vector<ftk::RecordValues>& records) {
         [&] {
             // Without the limit (under a sanitizer) the alarm still ends it.
             ftktest::limitAddressSpace(std::size_t{1} << 30);
-            return ftkcli::lightCurveSvg(records, kLabels);
+            return lightCurveSvg(records, kLabels);
         },
         20);
 }
@@ -359,8 +465,7 @@ TEST(LightCurve, RendersWithRsvg) {
     if (std::system("command -v rsvg-convert >/dev/null") != 0)
         GTEST_SKIP() << "rsvg-convert is not installed (scripts/test installs it)";
     TempDir dir;
-    writeFile(dir.path("curve.svg"),
-              ftkcli::lightCurveSvg(randomRecords(300, 2452345, 2, 5), kLabels));
+    writeFile(dir.path("curve.svg"), lightCurveSvg(randomRecords(300, 2452345, 2, 5), kLabels));
     const std::string command =
         "rsvg-convert -o '" + dir.path("curve.png") + "' '" + dir.path("curve.svg") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
