@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace ftkcli {
 
@@ -68,12 +69,18 @@ std::string batchRefusal(const Batch& batch) {
         if (!outputs.insert(output).second)
             return "two inputs would both be converted into " + output;
     }
-    // An output that exists may be another name of an input.
+    // An output that exists may be another name of an input: each name is
+    // looked up once, whatever the number of files.
+    std::unordered_map<FileIdentity, const std::string*, FileIdentityHash> inputs;
+    for (const std::string& input : batch.inputs) {
+        if (const std::optional<FileIdentity> id = identityOf(input))
+            inputs.emplace(*id, &input);
+    }
     for (const std::string& output : outputs) {
-        for (const std::string& input : batch.inputs) {
-            if (namesSameFile(input, output))
-                return "the output " + output + " would be the input " + input;
-        }
+        const std::optional<FileIdentity> id = identityOf(output);
+        const auto input = id ? inputs.find(*id) : inputs.end();
+        if (input != inputs.end())
+            return "the output " + output + " would be the input " + *input->second;
     }
     return {};
 }

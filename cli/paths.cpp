@@ -21,10 +21,17 @@ std::string plotPathBeside(const std::string& output) {
     return std::filesystem::path(output).replace_extension(kPlotExtension).string();
 }
 
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+}
+
 bool namesSameFile(const std::string& a, const std::string& b) {
-    struct stat first, second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const std::optional<FileIdentity> first = identityOf(a);
+    return first && first == identityOf(b);
 }
 
 } // namespace ftkcli

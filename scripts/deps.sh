@@ -32,6 +32,8 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11
 # What checks the installed files: the menu entry, the metainfo, the manual
 # pages and the Debian package.
 TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file)
+# What counts the system calls of a batch.
+TEST_PACKAGES+=(strace)
 # What scripts/package needs besides the build: dpkg-shlibdeps and the
 # hardening flags (dpkg-dev), and file, with which CPack finds the executables.
 PACKAGE_PACKAGES=(dpkg-dev file)
