@@ -430,18 +430,36 @@ void warnWhenNothingCame(const Settings& s, int inputFd, off_t inputStart, int o
               " and that it is a Fotrakon data file (not a picture or a compressed file)");
 }
 
+// The request that converts the open input into outputFd.
+ftk::ConversionRequest requestOf(const Settings& s, int inputFd, int outputFd,
+                                 const ftk::RecordObserver& recordWritten) {
+    ftk::ConversionRequest request;
+    request.input = ftk::OpenFile{inputFd};
+    request.output = ftk::OpenFile{outputFd};
+    request.starName = s.star;
+    request.observerAbbrev = s.observer;
+    request.comparison = s.comparison;
+    request.filter = s.filter;
+    request.comparisonMag = s.comparisonMag;
+    request.magColumn = s.magColumn;
+    request.errorColumn = ftk::errorColumnOf(s.magColumn);
+    request.tuning = s.tuning;
+    request.recordWritten = recordWritten;
+    return request;
+}
+
 // The records of the open input into the destination; false with message
 // for a refusal. The output is complete, or not there, when it returns.
 bool convertInto(const Settings& s, const Output& output, int inputFd, std::string& message,
-                 std::int64_t& omitted, ftk::RunObserver& observer) {
+                 ftk::RunCounts& counts, const ftk::RecordObserver& recordWritten) {
     const auto run = [&](int outputFd) {
         const off_t inputStart = offsetOf(inputFd), outputStart = offsetOf(outputFd);
-        const bool converted = ftk::ConvertDescriptors(
-            inputFd, outputFd, s.star, s.observer, s.comparison, s.filter, s.comparisonMag,
-            s.magColumn, ftk::errorColumnOf(s.magColumn), message, omitted, s.tuning, &observer);
-        if (converted)
-            warnWhenNothingCame(s, inputFd, inputStart, outputFd, outputStart, omitted);
-        return converted;
+        const ftk::RunResult result = ftk::Convert(requestOf(s, inputFd, outputFd, recordWritten));
+        message = result.message;
+        counts = result.counts;
+        if (result.done)
+            warnWhenNothingCame(s, inputFd, inputStart, outputFd, outputStart, counts.omitted);
+        return result.done;
     };
     switch (output.destination) {
     case Destination::standardOutput: return run(STDOUT_FILENO);
@@ -515,20 +533,20 @@ Written convertFile(const Settings& s) {
     if (isTheInput(output, inputFd))
         throw cannotCreate(s, " (it is the input file)");
 
-    Written written;
     ftkcli::LightCurve curve;
-    ftk::RunObserver observer;
+    ftk::RecordObserver recordWritten;
     if (!s.plot.empty())
-        observer.written = [&](const ftk::RecordValues& values) { curve.add(values); };
+        recordWritten = [&](const ftk::RecordValues& values) { curve.add(values); };
+    ftk::RunCounts counts;
     bool converted;
     try {
-        converted = convertInto(s, output, inputFd, message, written.omitted, observer);
+        converted = convertInto(s, output, inputFd, message, counts, recordWritten);
     } catch (const ftk::ConversionError& error) {
         throw Stop{kExitFailure, locatedError(s, error)};
     }
     if (!converted)
         throw Stop{kExitFailure, message};
-    written.records = observer.records;
+    const Written written{counts.records, counts.omitted};
     if (!s.plot.empty())
         writePlot(s, curve, written.omitted);
     return written;

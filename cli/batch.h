@@ -2,8 +2,9 @@
 // way a single conversion is.
 #pragma once
 
-#include "engine/piecepipeline.h" // PipelineTuning
+#include "engine/pipelinetuning.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>

@@ -5,7 +5,6 @@
 #include "engine/konverze_FTK2ZEF.h"
 #include "io/ioerror.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -19,17 +18,20 @@ bool checkFile(const std::string& input, int magColumn, bool quiet) {
         printLine(stdout, input + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
                               ": " + p.what + ": \"" + p.token + "\"");
     };
-    ftk::CheckCounts counts;
-    std::string message;
+    ftk::ConversionRequest request;
+    request.input = input;
+    request.magColumn = magColumn;
+    request.errorColumn = ftk::errorColumnOf(magColumn);
+    ftk::RunCounts counts;
     try {
-        if (!ftk::CheckFile(input, magColumn, ftk::errorColumnOf(magColumn), list, counts,
-                            message)) {
+        const ftk::RunResult result = ftk::Check(request, list);
+        if (!result.done) {
             // The reason the input could not be opened, as a conversion gives it.
-            const int err = errno;
-            printLine(stderr, std::string(kProgram) + ": " + input + ": " + message + " (" +
-                                  std::strerror(err) + ")");
+            printLine(stderr, std::string(kProgram) + ": " + input + ": " + result.message + " (" +
+                                  std::strerror(result.systemError) + ")");
             return false;
         }
+        counts = result.counts;
     } catch (const ftk::ConversionError& error) {
         std::fflush(stdout);
         printLine(stderr, std::string(kProgram) + ": " + input + ": " + error.what());

@@ -5,7 +5,7 @@
 
 #include "cli/axis.h"
 #include "cli/pointgrid.h"
-#include "engine/piecepipeline.h" // RecordValues
+#include "engine/runreport.h"
 
 #include <cstdint>
 #include <functional>

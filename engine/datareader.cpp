@@ -9,16 +9,11 @@
 #include <limits>
 #include <string>
 
-#ifdef FTK2ZEF_HAS_SSE2
-#include <emmintrin.h>
-#endif
-
 namespace ftk {
 
 namespace {
 
 constexpr unsigned char kPoint = '.';
-constexpr std::size_t kMaxExactDigits = 19; // any 19 digits fit in 64 bits
 
 // Up to 8 digits at p (k of them, from 0 to 8) as their value, read as one
 // little-endian word: shifted so that the k digits end the word (the bytes
@@ -38,85 +33,20 @@ constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     1
                                           100000, 1000000, 10000000, 100000000};
 constexpr std::size_t kWordDigits = 8;
 
-// The scanner classifies the piece 64 bytes at a time into bit masks (bit
-// i for byte i of the chunk): token bytes (above 32), and the one separator
-// that means more than a gap, CR. Tokens and line ends are
-// then found with bit operations instead of a test per byte.
-#ifndef FTK2ZEF_HAS_SSE2
-using Word = std::uint64_t;
-constexpr std::size_t kWordBytes = sizeof(Word);
-constexpr Word kOnes = 0x0101010101010101ULL;
-constexpr Word kHighBits = 0x8080808080808080ULL;
-constexpr Word kLowBits = 0x7f7f7f7f7f7f7f7fULL;
-
-// High bit of each byte above 32: (b | 0x80) - 33 keeps its high bit
-// exactly when the low seven bits are 33 or more, and cannot borrow from
-// the next byte; bytes from 128 up carry their own high bit.
-Word tokenBytes(Word w) { return (((w | kHighBits) - 33 * kOnes) | w) & kHighBits; }
-
-// High bit of each byte from '0' to '9': below 128, at least '0' and not
-// at least ':', each tested as in tokenBytes.
-Word digitBytes(Word w) {
-    const Word atLeastZero = (w | kHighBits) - '0' * kOnes;
-    const Word atLeastColon = (w | kHighBits) - ':' * kOnes;
-    return atLeastZero & ~atLeastColon & ~w & kHighBits;
-}
-
-// High bit of each byte equal to c, exactly (no borrow between bytes).
-Word bytesEqual(Word w, unsigned char c) {
-    const Word diff = w ^ (c * kOnes);
-    return ~(((diff & kLowBits) + kLowBits) | diff) & kHighBits;
-}
-
-// The eight high bits gathered into one byte, byte i to bit i.
-std::uint64_t gathered(Word highBits) { return ((highBits >> 7) * 0x0102040810204080ULL) >> 56; }
-#endif
-
 } // namespace
 
+// The scanner classifies the piece 64 bytes at a time into bit masks (bit
+// i for byte i of the chunk): token bytes (above 32), and the one separator
+// that means more than a gap, CR. Tokens and line ends are then found with
+// bit operations instead of a test per byte.
 void DataReader::classify(const unsigned char* chunk) {
-    std::uint64_t tokens = 0;
-    std::uint64_t stops = 0;
-    std::uint64_t plain = 0;
-    std::uint64_t points = 0;
-#ifdef FTK2ZEF_HAS_SSE2
-    const __m128i space = _mm_set1_epi8(static_cast<char>(kLastSeparator));
-    const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-    const __m128i beforeZero = _mm_set1_epi8('0' - 1);
-    const __m128i afterNine = _mm_set1_epi8('9' + 1);
-    const __m128i point = _mm_set1_epi8(static_cast<char>(kPoint));
-    for (std::size_t i = 0; i < kChunkBytes; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + i));
-        // The compares are signed: bytes from 128 up are negative, and are
-        // token bytes by their sign bit alone (and never digits).
-        const unsigned t = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(x, space)) |
-                                                 _mm_movemask_epi8(x));
-        const unsigned s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr)));
-        const __m128i isPoint = _mm_cmpeq_epi8(x, point);
-        const __m128i isDigit =
-            _mm_and_si128(_mm_cmpgt_epi8(x, beforeZero), _mm_cmplt_epi8(x, afterNine));
-        const unsigned d = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(isDigit, isPoint)));
-        const unsigned o = static_cast<unsigned>(_mm_movemask_epi8(isPoint));
-        tokens |= static_cast<std::uint64_t>(t) << i;
-        stops |= static_cast<std::uint64_t>(s) << i;
-        plain |= static_cast<std::uint64_t>(d) << i;
-        points |= static_cast<std::uint64_t>(o) << i;
-    }
-#else
-    for (std::size_t i = 0; i < kChunkBytes; i += kWordBytes) {
-        const Word w = loadLittleEndian(chunk + i);
-        const Word isPoint = bytesEqual(w, kPoint);
-        tokens |= gathered(tokenBytes(w)) << i;
-        stops |= gathered(bytesEqual(w, kCarriageReturn)) << i;
-        plain |= gathered(digitBytes(w) | isPoint) << i;
-        points |= gathered(isPoint) << i;
-    }
-#endif
+    static_assert(kChunkBytes == kClassifiedBytes, "a chunk is classified whole");
+    const ByteClasses classes = classifyBytes(chunk, kLastSeparator, kCarriageReturn, kPoint);
     chunk_ = chunk;
-    tokenMask_ = tokens;
-    stopMask_ = stops;
-    plainMask_ = plain;
-    pointMask_ = points;
+    tokenMask_ = classes.above;
+    stopMask_ = classes.marks;
+    plainMask_ = classes.digitsOrPoints;
+    pointMask_ = classes.points;
 }
 
 bool operator==(const ReaderState& a, const ReaderState& b) {
@@ -154,7 +84,7 @@ bool DataReader::skipLine() {
 
 // The next token, or an empty one at the end of the piece. Inlined into
 // the record loop: a call per token would cost a tenth of the run.
-[[gnu::always_inline]] inline std::string_view DataReader::nextToken() {
+FTK2ZEF_ALWAYS_INLINE std::string_view DataReader::nextToken() {
     // Separators: every byte up to 32; only a CR starts a new line (a lone
     // LF is a separator like a tab).
     const unsigned char* p = next_;
@@ -198,7 +128,7 @@ bool DataReader::skipLine() {
 // The next token when the masks show it whole: only gaps before it (no
 // line end), and its end inside the chunk. Two bit scans, where
 // nextToken would take loops and tests for all the rarer cases.
-[[gnu::always_inline]] inline bool DataReader::tokenInChunk(std::size_t& first, std::size_t& last) {
+FTK2ZEF_ALWAYS_INLINE bool DataReader::tokenInChunk(std::size_t& first, std::size_t& last) {
     std::uintptr_t place =
         reinterpret_cast<std::uintptr_t>(next_) - reinterpret_cast<std::uintptr_t>(chunk_);
     if (place >= kChunkBytes) {
@@ -235,8 +165,8 @@ bool DataReader::skipLine() {
 // bytes, so never out of range. A wanted one with at most 19 digits is
 // converted by the shortcut. False sends the token the full way: an
 // exponent, a stray byte, or a value the shortcut leaves open.
-[[gnu::always_inline]] inline bool DataReader::readPlain(std::size_t first, std::size_t last,
-                                                         bool wanted, double& value) const {
+FTK2ZEF_ALWAYS_INLINE bool DataReader::readPlain(std::size_t first, std::size_t last, bool wanted,
+                                                 double& value) const {
     const std::size_t size = last - first;
     const unsigned char* const begin = chunk_ + first;
     std::uint64_t body = (~std::uint64_t{0} >> (kChunkBytes - size)) << first;
@@ -276,8 +206,8 @@ bool DataReader::skipLine() {
 }
 
 // readPlain for a token from nextToken, which may lie outside the chunk.
-[[gnu::always_inline]] inline bool DataReader::readPlain(std::string_view token, bool wanted,
-                                                         double& value) const {
+FTK2ZEF_ALWAYS_INLINE bool DataReader::readPlain(std::string_view token, bool wanted,
+                                                 double& value) const {
     const std::uintptr_t first =
         reinterpret_cast<std::uintptr_t>(token.data()) - reinterpret_cast<std::uintptr_t>(chunk_);
     if (first >= kChunkBytes || first + token.size() > kChunkBytes)
@@ -375,8 +305,9 @@ void DataReader::readFully(std::string_view token, bool wanted, double& value) c
 long DataReader::columnOf(std::string_view token) const {
     const auto* const at = reinterpret_cast<const unsigned char*>(token.data());
     const unsigned char* lineStart = begin_;
-    if (const void* cr = memrchr(begin_, kCarriageReturn, static_cast<std::size_t>(at - begin_))) {
-        lineStart = static_cast<const unsigned char*>(cr) + 1;
+    if (const unsigned char* cr =
+            lastByteEqual(begin_, static_cast<std::size_t>(at - begin_), kCarriageReturn)) {
+        lineStart = cr + 1;
         if (*lineStart == kLineFeed)
             ++lineStart;
     }

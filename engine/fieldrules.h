@@ -2,6 +2,7 @@
 // share.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace ftk {
@@ -16,6 +17,10 @@ inline constexpr int kWindowMagColumnStep = 2;
 
 // The standard deviation's column for the magnitude's.
 constexpr int errorColumnOf(int magColumn) { return magColumn + 1; }
+
+// The longest star's name and observer's abbreviation, in bytes: each
+// fills its record field of 10 columns.
+inline constexpr std::size_t kMaxNameBytes = 10;
 
 // The observer's abbreviation converted and saved when none is given.
 inline constexpr const char* kDefaultObserver = "--";

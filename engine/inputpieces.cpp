@@ -1,5 +1,6 @@
 #include "engine/inputpieces.h"
 
+#include "engine/platform.h"
 #include "io/ioerror.h"
 #include "io/readwrite.h"
 
@@ -56,9 +57,8 @@ std::size_t InputPieces::cut(const unsigned char* data, std::size_t size) const 
     constexpr std::size_t kAfter = 2; // room for the LF of the CR, and one byte more
     if (size <= kAfter)
         return 0;
-    if (const void* cr = memrchr(data, kCarriageReturn, size - kAfter)) {
-        std::size_t end =
-            static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - data) + 1;
+    if (const unsigned char* cr = lastByteEqual(data, size - kAfter, kCarriageReturn)) {
+        std::size_t end = static_cast<std::size_t>(cr - data) + 1;
         if (data[end] == kLineFeed)
             ++end;
         return end;

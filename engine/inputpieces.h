@@ -10,9 +10,6 @@
 
 namespace ftk {
 
-// Large enough that a piece costs far more to convert than to hand over,
-// small enough that several stay in the processor's cache.
-inline constexpr std::size_t kDefaultPieceBytes = 128 * 1024;
 // The smallest piece that can always be cut: one that is a single run of
 // token bytes is cut at a multiple of 64, with a byte left after the cut.
 inline constexpr std::size_t kSmallestPieceBytes = 2 * kMaxTokenBytes;
@@ -28,9 +25,7 @@ public:
     // pieceBytes is at least kSmallestPieceBytes (a smaller one is taken as that).
     InputPieces(int fd, std::size_t pieceBytes);
 
-    std::size_t pieceBytes() const { return pieceBytes_; }
-
-    // Fills buffer (pieceBufferBytes(pieceBytes())) with the next piece and
+    // Fills buffer (pieceBufferBytes(pieceBytes)) with the next piece and
     // the zero chunk after it, and returns the piece's size. last is set on
     // the piece the input ends with (the end of the file, or a byte 26); it
     // may be empty. A piece cut anywhere else ends after a CR (and its LF)

@@ -1,182 +1,137 @@
 #include "engine/konverze_FTK2ZEF.h"
 
 #include "engine/files.h"
+#include "engine/piecepipeline.h"
 #include "io/filedescriptor.h"
 
-#include <cstddef>
+#include <cerrno>
 #include <limits>
 
 namespace ftk {
 
 namespace {
 
-constexpr std::size_t kMaxNameBytes = 10;
-
-constexpr double kMissingMagFrom = 99.998;
-constexpr double kMissingMagBelow = 100.0;
-
 // Every record ends its line in the output file.
 constexpr const char* kLineEnd = "\r\n";
 
-// The input, opened once both names fit; closed, with the refusal in
-// message, when a name is too long or the input cannot be opened.
-FileDescriptor openedInput(const std::string& inputPath, const std::string& starName,
-                           const std::string& observerAbbrev, std::string& message) {
-    if (!NamesFit(starName, observerAbbrev, message))
-        return FileDescriptor();
-    const int fd = openInputFile(inputPath);
-    if (fd < 0)
-        message = kCannotOpenInput;
-    return FileDescriptor(fd);
+// A file of a run as the descriptor it is read or written through: the
+// one its caller holds, or the one opened here from its path (closed on
+// every way out); -1 with the system's error when that opening failed.
+class RunDescriptor {
+public:
+    template <typename Open>
+    RunDescriptor(const RunFile& file, Open open)
+        : opened_(isHeld(file) ? -1 : open(std::get<std::string>(file))),
+          fd_(isHeld(file) ? std::get<OpenFile>(file).fd : opened_.get()),
+          error_(fd_ < 0 && !isHeld(file) ? errno : 0) {}
+
+    int get() const { return fd_; }
+    int error() const { return error_; }
+    // Closes the file opened here; throws ConversionError when the system
+    // reports a failure (a delayed write error).
+    void close() { opened_.close(); }
+
+private:
+    static bool isHeld(const RunFile& file) { return std::holds_alternative<OpenFile>(file); }
+
+    FileDescriptor opened_;
+    int fd_;
+    int error_;
+};
+
+RunResult refusal(const char* message, int systemError = 0) {
+    RunResult result;
+    result.message = message;
+    result.systemError = systemError;
+    return result;
 }
 
-RunRecords runRecords(const std::string& starName, const std::string& observerAbbrev,
-                      const std::string& comparison, const std::string& filter,
-                      double comparisonMag, int magColumn, int errorColumn) {
-    return {makeRecordTexts(starName, observerAbbrev, comparison, filter, kLineEnd), magColumn,
-            errorColumn, comparisonMag};
+RunResult done(const RunCounts& counts) {
+    RunResult result;
+    result.done = true;
+    result.message = kAllDone;
+    result.counts = counts;
+    return result;
 }
 
-// convert(count) with a 64-bit count, handed on as the int of the stated
-// interface: one beyond its range as its largest value rather than a
-// wrapped, negative one. A refusal leaves omitted as it was.
-template <typename Convert> bool withIntCount(int& omitted, Convert convert) {
-    std::int64_t count = omitted;
-    const bool converted = convert(count);
-    omitted = count > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                                                      : static_cast<int>(count);
-    return converted;
+RunRecords runRecords(const ConversionRequest& request) {
+    return {makeRecordTexts(request.starName, request.observerAbbrev, request.comparison,
+                            request.filter, kLineEnd),
+            request.magColumn, request.errorColumn, request.comparisonMag};
 }
 
-// The run between the open input and an output that is not it.
-bool convertInto(int inputFd, int outputFd, const std::string& starName,
-                 const std::string& observerAbbrev, const std::string& comparison,
-                 const std::string& filter, double comparisonMag, int magColumn, int errorColumn,
-                 std::string& message, std::int64_t& omitted, const PipelineTuning& tuning,
-                 RunObserver* observer) {
-    // Appending to the file being read would never reach its end.
-    if (isSameFile(inputFd, outputFd)) {
-        message = kCannotCreateOutput;
-        return false;
-    }
-    // omitted is reset only once both files are open: a refusal leaves the
-    // caller's count as it was.
-    omitted = 0;
-    omitted = convertPieces(inputFd, outputFd,
-                            runRecords(starName, observerAbbrev, comparison, filter, comparisonMag,
-                                       magColumn, errorColumn),
-                            tuning, observer);
-    return true;
+// The count as the int of the stated interface: one beyond its range as
+// its largest value rather than a wrapped, negative one.
+int clampedToInt(std::int64_t count) {
+    return count > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                   : static_cast<int>(count);
+}
+
+// The refusal of a name too long, or none when both fit.
+const char* namesRefusal(const std::string& starName, const std::string& observerAbbrev) {
+    if (starName.size() > kMaxNameBytes)
+        return kStarNameTooLong;
+    if (observerAbbrev.size() > kMaxNameBytes)
+        return kObserverTooLong;
+    return nullptr;
 }
 
 } // namespace
 
 bool NamesFit(const std::string& starName, const std::string& observerAbbrev,
               std::string& message) {
-    message = kAllDone;
-    if (starName.size() > kMaxNameBytes) {
-        message = kStarNameTooLong;
-        return false;
-    }
-    if (observerAbbrev.size() > kMaxNameBytes) {
-        message = kObserverTooLong;
-        return false;
-    }
-    return true;
+    const char* const refused = namesRefusal(starName, observerAbbrev);
+    message = refused ? refused : kAllDone;
+    return !refused;
 }
 
-bool IsMissingMag(double magnitude) {
-    return magnitude >= kMissingMagFrom && magnitude < kMissingMagBelow;
+RunResult Convert(const ConversionRequest& request) {
+    if (const char* refused = namesRefusal(request.starName, request.observerAbbrev))
+        return refusal(refused);
+    const RunDescriptor input(request.input, openInputFile);
+    if (input.get() < 0)
+        return refusal(kCannotOpenInput, input.error());
+    RunDescriptor output(request.output, [&](const std::string& path) {
+        return createOutputFile(path, input.get());
+    });
+    if (output.get() < 0)
+        return refusal(kCannotCreateOutput, output.error());
+    // Appending to the file being read would never reach its end.
+    if (isSameFile(input.get(), output.get()))
+        return refusal(kCannotCreateOutput);
+    const RunCounts counts = convertPieces(input.get(), output.get(), runRecords(request),
+                                           request.tuning, request.recordWritten);
+    output.close();
+    return done(counts);
 }
 
-bool IsBlankTail(double jd, double column2, double column3, bool inputAtEnd) {
-    return jd == 0 && column2 == 0 && column3 == 0 && inputAtEnd;
+RunResult Check(const ConversionRequest& request, const ProblemObserver& problem) {
+    const RunDescriptor input(request.input, openInputFile);
+    if (input.get() < 0)
+        return refusal(kCannotOpenInput, input.error());
+    return done(
+        checkPieces(input.get(), request.magColumn, request.errorColumn, request.tuning, problem));
 }
 
 bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
                  const std::string& starName, const std::string& observerAbbrev,
                  const std::string& comparison, const std::string& filter, double comparisonMag,
                  int magColumn, int errorColumn, std::string& message, int& omitted) {
-    return ConvertFile(inputPath, outputPath, starName, observerAbbrev, comparison, filter,
-                       comparisonMag, magColumn, errorColumn, message, omitted, PipelineTuning());
-}
-
-bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
-                 const std::string& starName, const std::string& observerAbbrev,
-                 const std::string& comparison, const std::string& filter, double comparisonMag,
-                 int magColumn, int errorColumn, std::string& message, int& omitted,
-                 const PipelineTuning& tuning) {
-    return withIntCount(omitted, [&](std::int64_t& count) {
-        return ConvertFile(inputPath, outputPath, starName, observerAbbrev, comparison, filter,
-                           comparisonMag, magColumn, errorColumn, message, count, tuning);
-    });
-}
-
-bool ConvertFile(const std::string& inputPath, const std::string& outputPath,
-                 const std::string& starName, const std::string& observerAbbrev,
-                 const std::string& comparison, const std::string& filter, double comparisonMag,
-                 int magColumn, int errorColumn, std::string& message, std::int64_t& omitted,
-                 const PipelineTuning& tuning, RunObserver* observer) {
-    const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
-    if (!input.isOpen())
-        return false;
-    FileDescriptor output(createOutputFile(outputPath, input.get()));
-    if (!output.isOpen()) {
-        message = kCannotCreateOutput;
-        return false;
-    }
-    convertInto(input.get(), output.get(), starName, observerAbbrev, comparison, filter,
-                comparisonMag, magColumn, errorColumn, message, omitted, tuning, observer);
-    output.close();
-    return true;
-}
-
-bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
-                             const std::string& starName, const std::string& observerAbbrev,
-                             const std::string& comparison, const std::string& filter,
-                             double comparisonMag, int magColumn, int errorColumn,
-                             std::string& message, int& omitted, const PipelineTuning& tuning) {
-    return withIntCount(omitted, [&](std::int64_t& count) {
-        return ConvertFileToDescriptor(inputPath, outputFd, starName, observerAbbrev, comparison,
-                                       filter, comparisonMag, magColumn, errorColumn, message,
-                                       count, tuning);
-    });
-}
-
-bool ConvertFileToDescriptor(const std::string& inputPath, int outputFd,
-                             const std::string& starName, const std::string& observerAbbrev,
-                             const std::string& comparison, const std::string& filter,
-                             double comparisonMag, int magColumn, int errorColumn,
-                             std::string& message, std::int64_t& omitted,
-                             const PipelineTuning& tuning, RunObserver* observer) {
-    const FileDescriptor input = openedInput(inputPath, starName, observerAbbrev, message);
-    if (!input.isOpen())
-        return false;
-    return convertInto(input.get(), outputFd, starName, observerAbbrev, comparison, filter,
-                       comparisonMag, magColumn, errorColumn, message, omitted, tuning, observer);
-}
-
-bool ConvertDescriptors(int inputFd, int outputFd, const std::string& starName,
-                        const std::string& observerAbbrev, const std::string& comparison,
-                        const std::string& filter, double comparisonMag, int magColumn,
-                        int errorColumn, std::string& message, std::int64_t& omitted,
-                        const PipelineTuning& tuning, RunObserver* observer) {
-    return NamesFit(starName, observerAbbrev, message) &&
-           convertInto(inputFd, outputFd, starName, observerAbbrev, comparison, filter,
-                       comparisonMag, magColumn, errorColumn, message, omitted, tuning, observer);
-}
-
-bool CheckFile(const std::string& inputPath, int magColumn, int errorColumn,
-               const ProblemObserver& problem, CheckCounts& counts, std::string& message,
-               const PipelineTuning& tuning) {
-    message = kAllDone;
-    const FileDescriptor input(openInputFile(inputPath));
-    if (!input.isOpen()) {
-        message = kCannotOpenInput;
-        return false;
-    }
-    counts = checkPieces(input.get(), magColumn, errorColumn, tuning, problem);
-    return true;
+    ConversionRequest request;
+    request.input = inputPath;
+    request.output = outputPath;
+    request.starName = starName;
+    request.observerAbbrev = observerAbbrev;
+    request.comparison = comparison;
+    request.filter = filter;
+    request.comparisonMag = comparisonMag;
+    request.magColumn = magColumn;
+    request.errorColumn = errorColumn;
+    const RunResult result = Convert(request);
+    message = result.message;
+    if (result.done)
+        omitted = clampedToInt(result.counts.omitted);
+    return result.done;
 }
 
 } // namespace ftk

@@ -176,8 +176,7 @@ char* writeScaledInteger(char* out, std::uint64_t q, int decimals) {
 // The same for the decimals the records use, with the divisions by
 // constants, the decimals written in pairs, and the integer part written
 // in place once its length is known.
-template <int Decimals>
-[[gnu::always_inline]] inline char* writeScaledInteger(char* out, std::uint64_t q) {
+template <int Decimals> FTK2ZEF_ALWAYS_INLINE char* writeScaledInteger(char* out, std::uint64_t q) {
     static_assert(Decimals == 3 || Decimals == 4, "written as a digit and a pair, or two pairs");
     constexpr std::uint64_t kUnit = powerOfTenInteger<Decimals>();
     const std::uint64_t whole = q / kUnit;
@@ -287,7 +286,7 @@ constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{1023 + 30} << 52;
 // the shortcut's ground, told from v's bits in one test: a set sign bit
 // (-0.0 included), NaN, infinities and values from 2^30 up all have bits
 // at least those of 2^30 when read as an unsigned integer.
-template <int Decimals> [[gnu::always_inline]] inline char* writtenByShortcut(char* out, double v) {
+template <int Decimals> FTK2ZEF_ALWAYS_INLINE char* writtenByShortcut(char* out, double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     if (bits >= kBitsOfShortcutBelow)

@@ -1,7 +1,9 @@
 #include "engine/piecepipeline.h"
 
 #include "engine/datareader.h"
-#include "engine/konverze_FTK2ZEF.h"
+#include "engine/inputpieces.h"
+#include "engine/platform.h"
+#include "engine/recordrules.h"
 #include "engine/workers.h"
 #include "io/ioerror.h"
 #include "io/readwrite.h"
@@ -71,10 +73,10 @@ bool holdsProblem(const double (&numbers)[kRecordNumbers]) {
 // it), or all of them when it has none.
 std::size_t bytesAfterLastLineEnd(const Piece& piece) {
     const unsigned char* const begin = piece.input.get();
-    const void* cr = memrchr(begin, kCarriageReturn, piece.size);
+    const unsigned char* const cr = lastByteEqual(begin, piece.size, kCarriageReturn);
     if (!cr)
         return piece.size;
-    std::size_t start = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - begin) + 1;
+    std::size_t start = static_cast<std::size_t>(cr - begin) + 1;
     if (start < piece.size && begin[start] == kLineFeed)
         ++start;
     return piece.size - start;
@@ -188,150 +190,196 @@ void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexc
     }
 }
 
-// What a run hands on in the order of the file, as each piece is written.
-struct RunObservers {
-    RunObserver* written; // none: nothing told
-    const ProblemObserver* problem;
-};
+// The threads a run takes beside the caller's: one piece for each thread
+// to convert, one being read and one being written. Each piece must hold a
+// record, and the budget all of them.
+std::size_t threadsFor(const RunRecords& records, const PipelineTuning& tuning) {
+    const std::size_t piecesAfforded = tuning.outputBytes / recordRoom(records.texts);
+    return std::min(workerThreads(tuning.mostWorkers), piecesAfforded > 2 ? piecesAfforded - 2 : 0);
+}
+
+// Where the first piece begins: before the input's header.
+ReaderState inputStart() {
+    constexpr int kHeaderLines = 2;
+    ReaderState state;
+    state.headerLines = kHeaderLines;
+    return state;
+}
+
+// The pieces a run holds at once; without threads, one piece is read,
+// converted and written in turn.
+std::size_t slotsFor(std::size_t threads) { return threads == 0 ? 1 : threads + 2; }
+
+RunSettings settingsOf(const RunRecords& records, const PipelineTuning& tuning, std::size_t slots,
+                       bool checking, bool keepsValues) {
+    const int magColumn = records.magColumn;
+    const int errorColumn = records.errorColumn;
+    // The Julian Date and columns 2 and 3 decide a blank tail; every other
+    // column but the two written is only checked.
+    return {1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) | 1u << (errorColumn - 1),
+            magColumn - 1,
+            errorColumn - 1,
+            records.comparisonMag,
+            &records.texts,
+            recordRoom(records.texts),
+            tuning.outputBytes / slots,
+            checking,
+            keepsValues};
+}
 
 // Everything between opening and closing the files. The input is cut into
 // pieces, converted side by side, and written in order. A piece is first
 // converted as if a record began at its start, as one does after the line
 // end it is cut at; if the piece before it ends elsewhere (a record going
 // on over several lines, a line longer than a piece), it is converted again
-// from there before it is written. A check writes nothing: outputFd is not
-// used.
-CheckCounts runPieces(int inputFd, int outputFd, const RunRecords& records,
-                      const PipelineTuning& tuning, const RunObservers& observers) {
-    const std::size_t room = recordRoom(records.texts);
-    // One piece for each thread to convert, one being read and one being
-    // written; without threads, one piece is read, converted and written in
-    // turn. Each piece must hold a record, and the budget all of them.
-    const std::size_t piecesAfforded = tuning.outputBytes / room;
-    const std::size_t threads =
-        std::min(workerThreads(tuning.mostWorkers), piecesAfforded > 2 ? piecesAfforded - 2 : 0);
-    const std::size_t slots = threads == 0 ? 1 : threads + 2;
-    const int magColumn = records.magColumn;
-    const int errorColumn = records.errorColumn;
-    // The Julian Date and columns 2 and 3 decide a blank tail; every other
-    // column but the two written is only checked.
-    const RunSettings run{1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) |
-                              1u << (errorColumn - 1),
-                          magColumn - 1,
-                          errorColumn - 1,
-                          records.comparisonMag,
-                          &records.texts,
-                          room,
-                          tuning.outputBytes / slots,
-                          observers.problem != nullptr,
-                          observers.written != nullptr && observers.written->written};
-    std::vector<Piece> pieces;
-    pieces.reserve(slots);
-    for (std::size_t i = 0; i < slots; ++i)
-        pieces.emplace_back(tuning.pieceBytes);
-    Workers workers(threads, slots, [&](std::size_t n) { convertPiece(pieces[n], run); });
-    InputPieces input(inputFd, tuning.pieceBytes);
+// from there before it is written. A check writes nothing (its pieces hold
+// no records): outputFd is not used.
+class PieceRun {
+public:
+    // recordWritten and problem, when given, are told what the run hands on
+    // in the order of the file; with problem, the run is a check.
+    PieceRun(int inputFd, int outputFd, const RunRecords& records, const PipelineTuning& tuning,
+             const RecordObserver* recordWritten, const ProblemObserver* problem)
+        : outputFd_(outputFd), recordWritten_(recordWritten), problem_(problem),
+          threads_(threadsFor(records, tuning)), slots_(slotsFor(threads_)),
+          settings_(settingsOf(records, tuning, slots_, problem != nullptr,
+                               recordWritten != nullptr && *recordWritten)),
+          pieces_(piecesOf(slots_, tuning.pieceBytes)),
+          workers_(threads_, slots_,
+                   [this](std::size_t n) { convertPiece(pieces_[n], settings_); }),
+          input_(inputFd, tuning.pieceBytes) {}
 
-    // Counts of any input, streamed without end: 64 bits never overflow.
-    CheckCounts counts;
-    ReaderState state; // where the next piece to write begins
-    constexpr int kHeaderLines = 2;
-    state.headerLines = kHeaderLines;
-    std::int64_t lineEnds = 0;
-    // The bytes of the current line in the pieces already written: a
-    // problem on a piece's first line is that far further along its line.
-    std::size_t lineBytesBefore = 0;
-    std::size_t begun = 0;
-    std::size_t written = 0;
-    const auto tellProblems = [&](const Piece& piece) {
-        for (const ReaderProblem& p : piece.problems) {
-            const long column =
-                p.line == 1 ? static_cast<long>(lineBytesBefore) + p.column : p.column;
-            (*observers.problem)(
-                {p.status == ReadStatus::overflow ? kFloatingPointOverflow : kInvalidNumericInput,
-                 lineEnds + p.line, column, p.token});
+    // Reads, converts and writes every piece; returns what the run counted.
+    RunCounts run() {
+        for (bool last = false; !last;) {
+            if (begun_ - written_ == slots_)
+                writeNext();
+            last = readNext();
         }
-        counts.problems += static_cast<std::int64_t>(piece.problems.size());
-        lineBytesBefore =
-            piece.lineEnds > 0 ? piece.lastLineBytes : lineBytesBefore + piece.lastLineBytes;
-    };
-    const auto writeNext = [&] {
-        const std::size_t n = written % slots;
-        Piece& piece = pieces[n];
-        workers.wait(n);
-        if (piece.start != state) {
-            piece.start = state;
-            convertPiece(piece, run);
+        while (written_ < begun_)
+            writeNext();
+        return counts_;
+    }
+
+private:
+    static std::vector<Piece> piecesOf(std::size_t slots, std::size_t pieceBytes) {
+        std::vector<Piece> pieces;
+        pieces.reserve(slots);
+        for (std::size_t i = 0; i < slots; ++i)
+            pieces.emplace_back(pieceBytes);
+        return pieces;
+    }
+
+    // Reads the next piece into its slot and starts converting it; returns
+    // whether the input ends with it.
+    bool readNext() {
+        Piece& piece = pieces_[begun_ % slots_];
+        try {
+            piece.size = input_.next(piece.input.get(), piece.last);
+        } catch (const ConversionError&) {
+            // A refused read: the pieces read before it still go out.
+            while (written_ < begun_)
+                writeNext();
+            throw;
+        }
+        const bool last = piece.last;
+        piece.start = begun_ == 0 ? next_ : ReaderState();
+        workers_.start(begun_ % slots_);
+        ++begun_;
+        return last;
+    }
+
+    // Hands on the oldest piece not written, once it is converted from
+    // where the piece before it ended.
+    void writeNext() {
+        const std::size_t n = written_ % slots_;
+        Piece& piece = pieces_[n];
+        workers_.wait(n);
+        if (piece.start != next_) {
+            piece.start = next_;
+            convertPiece(piece, settings_);
         }
         for (;;) {
-            counts.omitted += piece.omitted;
-            counts.records += piece.records;
-            const std::string_view text(piece.output.data(), piece.outputSize);
+            counts_.omitted += piece.omitted;
+            counts_.records += piece.records;
             if (piece.failure) {
                 // The records before the failing one belong in the output; a
                 // failure to write them is dropped for the first one.
                 try {
-                    if (!run.checking)
-                        writeAll(outputFd, text);
+                    writeAll(outputFd_, textOf(piece));
                 } catch (const ConversionError&) {
                 }
-                throwFailure(piece, lineEnds);
+                throwFailure(piece, lineEndsWritten_);
             }
-            // A check never pauses: it holds no records.
-            if (run.checking)
-                tellProblems(piece);
-            else
-                writeAll(outputFd, text);
-            if (observers.written) {
-                for (const RecordValues& values : piece.values)
-                    observers.written->written(values);
-            }
+            handOn(piece);
             if (!piece.paused)
                 break;
             // Its records filled their budget: the rest of the piece goes on
             // here, after them.
-            convertPiece(piece, run, true);
+            convertPiece(piece, settings_, true);
         }
-        lineEnds += piece.lineEnds;
-        state = piece.end;
-        ++written;
-    };
-    for (bool last = false; !last;) {
-        if (begun - written == slots)
-            writeNext();
-        Piece& piece = pieces[begun % slots];
-        try {
-            piece.size = input.next(piece.input.get(), piece.last);
-        } catch (const ConversionError&) {
-            // A refused read: the pieces read before it still go out.
-            while (written < begun)
-                writeNext();
-            throw;
-        }
-        last = piece.last;
-        piece.start = begun == 0 ? state : ReaderState();
-        workers.start(begun % slots);
-        ++begun;
+        lineEndsWritten_ += piece.lineEnds;
+        next_ = piece.end;
+        ++written_;
     }
-    while (written < begun)
-        writeNext();
-    return counts;
-}
+
+    static std::string_view textOf(const Piece& piece) {
+        return {piece.output.data(), piece.outputSize};
+    }
+
+    // The piece's records into the output and their numbers to the
+    // observer, or a check's problems to its observer.
+    void handOn(const Piece& piece) {
+        writeAll(outputFd_, textOf(piece));
+        for (const RecordValues& values : piece.values)
+            (*recordWritten_)(values);
+        if (problem_)
+            tellProblems(piece);
+    }
+
+    void tellProblems(const Piece& piece) {
+        for (const ReaderProblem& p : piece.problems) {
+            const long column =
+                p.line == 1 ? static_cast<long>(lineBytesBefore_) + p.column : p.column;
+            (*problem_)(
+                {p.status == ReadStatus::overflow ? kFloatingPointOverflow : kInvalidNumericInput,
+                 lineEndsWritten_ + p.line, column, p.token});
+        }
+        counts_.problems += static_cast<std::int64_t>(piece.problems.size());
+        lineBytesBefore_ =
+            piece.lineEnds > 0 ? piece.lastLineBytes : lineBytesBefore_ + piece.lastLineBytes;
+    }
+
+    const int outputFd_;
+    const RecordObserver* const recordWritten_; // told each record's numbers when set
+    const ProblemObserver* const problem_;
+    const std::size_t threads_; // beside the caller's
+    const std::size_t slots_;   // the pieces held at once
+    const RunSettings settings_;
+    std::vector<Piece> pieces_; // piece n in slot n % slots_
+    Workers workers_;           // converting pieces_
+    InputPieces input_;
+    RunCounts counts_;
+    ReaderState next_ = inputStart();  // where the next piece to write begins
+    std::int64_t lineEndsWritten_ = 0; // in the pieces written
+    // The bytes of the current line in the pieces already written: a
+    // problem on a piece's first line is that far further along its line.
+    std::size_t lineBytesBefore_ = 0;
+    std::size_t begun_ = 0;   // the pieces read
+    std::size_t written_ = 0; // the pieces handed on
+};
 
 } // namespace
 
-std::int64_t convertPieces(int inputFd, int outputFd, const RunRecords& records,
-                           const PipelineTuning& tuning, RunObserver* observer) {
-    const CheckCounts counts = runPieces(inputFd, outputFd, records, tuning, {observer, nullptr});
-    if (observer)
-        observer->records = counts.records;
-    return counts.omitted;
+RunCounts convertPieces(int inputFd, int outputFd, const RunRecords& records,
+                        const PipelineTuning& tuning, const RecordObserver& written) {
+    return PieceRun(inputFd, outputFd, records, tuning, &written, nullptr).run();
 }
 
-CheckCounts checkPieces(int inputFd, int magColumn, int errorColumn, const PipelineTuning& tuning,
-                        const ProblemObserver& problem) {
+RunCounts checkPieces(int inputFd, int magColumn, int errorColumn, const PipelineTuning& tuning,
+                      const ProblemObserver& problem) {
     const RunRecords records{makeRecordTexts({}, {}, {}, {}), magColumn, errorColumn, 0};
-    return runPieces(inputFd, -1, records, tuning, {nullptr, &problem});
+    return PieceRun(inputFd, -1, records, tuning, nullptr, &problem).run();
 }
 
 } // namespace ftk

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -23,6 +24,23 @@
 #if defined(__SSE2__)
 #define FTK2ZEF_HAS_SSE2 1
 #endif
+#if defined(__GLIBC__) // memrchr, a GNU extension (not on Windows)
+#define FTK2ZEF_HAS_MEMRCHR 1
+#endif
+#endif
+
+#ifdef FTK2ZEF_HAS_SSE2
+#include <emmintrin.h>
+#endif
+
+// Inlined even where the optimiser would not: the few functions on the
+// path of every token and number, where a call would show in the run.
+#if defined(__GNUC__)
+#define FTK2ZEF_ALWAYS_INLINE [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+#define FTK2ZEF_ALWAYS_INLINE __forceinline
+#else
+#define FTK2ZEF_ALWAYS_INLINE inline
 #endif
 
 // Every double operation must round to double, with no excess precision:
@@ -109,6 +127,128 @@ inline std::uint64_t loadLittleEndian(const unsigned char* p) {
     return w;
 #else
     return loadLittleEndianPortable(p);
+#endif
+}
+
+// --- the last byte equal to c ----------------------------------------------------
+
+inline const unsigned char* lastByteEqualPortable(const unsigned char* begin, std::size_t size,
+                                                  unsigned char c) {
+    for (const unsigned char* p = begin + size; p != begin;) {
+        if (*--p == c)
+            return p;
+    }
+    return nullptr;
+}
+
+// The last of the size bytes from begin that equals c, or nullptr.
+inline const unsigned char* lastByteEqual(const unsigned char* begin, std::size_t size,
+                                          unsigned char c) {
+#ifdef FTK2ZEF_HAS_MEMRCHR
+    return static_cast<const unsigned char*>(memrchr(begin, c, size));
+#else
+    return lastByteEqualPortable(begin, size, c);
+#endif
+}
+
+// --- the classes of 64 bytes -----------------------------------------------------
+
+inline constexpr std::size_t kClassifiedBytes = 64;
+
+// Which of 64 bytes are of each class the data scanner tells apart, bit i
+// for byte i.
+struct ByteClasses {
+    std::uint64_t above;          // above the last separator, from 128 up too
+    std::uint64_t marks;          // equal to the mark
+    std::uint64_t digitsOrPoints; // '0' to '9', or equal to the point
+    std::uint64_t points;         // equal to the point
+};
+
+namespace detail {
+
+// Eight bytes at a time, their classes first in the high bit of each byte.
+using Word = std::uint64_t;
+inline constexpr std::size_t kWordBytes = sizeof(Word);
+inline constexpr Word kOnes = 0x0101010101010101ULL;
+inline constexpr Word kHighBits = 0x8080808080808080ULL;
+inline constexpr Word kLowBits = 0x7f7f7f7f7f7f7f7fULL;
+
+// High bit of each byte above last (below 128): (b | 0x80) - (last + 1)
+// keeps its high bit exactly when the low seven bits are above last, and
+// cannot borrow from the next byte; bytes from 128 up carry their own high
+// bit.
+inline Word bytesAbove(Word w, unsigned char last) {
+    return (((w | kHighBits) - (last + 1u) * kOnes) | w) & kHighBits;
+}
+
+// High bit of each byte from '0' to '9': below 128, at least '0' and not
+// at least ':', each tested as in bytesAbove.
+inline Word digitBytes(Word w) {
+    const Word atLeastZero = (w | kHighBits) - '0' * kOnes;
+    const Word atLeastColon = (w | kHighBits) - ':' * kOnes;
+    return atLeastZero & ~atLeastColon & ~w & kHighBits;
+}
+
+// High bit of each byte equal to c, exactly (no borrow between bytes).
+inline Word bytesEqual(Word w, unsigned char c) {
+    const Word diff = w ^ (c * kOnes);
+    return ~(((diff & kLowBits) + kLowBits) | diff) & kHighBits;
+}
+
+// The eight high bits gathered into one byte, byte i to bit i.
+inline std::uint64_t gathered(Word highBits) {
+    return ((highBits >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
+} // namespace detail
+
+// The classes of the 64 bytes from p: above last (below 128), equal to
+// mark, digits or equal to point, and equal to point.
+FTK2ZEF_ALWAYS_INLINE ByteClasses classifyBytesPortable(const unsigned char* p, unsigned char last,
+                                                        unsigned char mark, unsigned char point) {
+    using namespace detail;
+    std::uint64_t aboveLast = 0, marks = 0, digitsOrPoints = 0, points = 0;
+    for (std::size_t i = 0; i < kClassifiedBytes; i += kWordBytes) {
+        const Word w = loadLittleEndian(p + i);
+        const Word pointBytes = bytesEqual(w, point);
+        aboveLast |= gathered(bytesAbove(w, last)) << i;
+        marks |= gathered(bytesEqual(w, mark)) << i;
+        digitsOrPoints |= gathered(digitBytes(w) | pointBytes) << i;
+        points |= gathered(pointBytes) << i;
+    }
+    return {aboveLast, marks, digitsOrPoints, points};
+}
+
+FTK2ZEF_ALWAYS_INLINE ByteClasses classifyBytes(const unsigned char* p, unsigned char last,
+                                                unsigned char mark, unsigned char point) {
+#ifdef FTK2ZEF_HAS_SSE2
+    const __m128i above = _mm_set1_epi8(static_cast<char>(last));
+    const __m128i isMark = _mm_set1_epi8(static_cast<char>(mark));
+    const __m128i beforeZero = _mm_set1_epi8('0' - 1);
+    const __m128i afterNine = _mm_set1_epi8('9' + 1);
+    const __m128i isPoint = _mm_set1_epi8(static_cast<char>(point));
+    std::uint64_t aboveLast = 0, marks = 0, digitsOrPoints = 0, points = 0;
+    for (std::size_t i = 0; i < kClassifiedBytes; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // The compares are signed: bytes from 128 up are negative, and are
+        // above last by their sign bit alone (and never digits).
+        const unsigned a = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(x, above)) |
+                                                 _mm_movemask_epi8(x));
+        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, isMark)));
+        const __m128i pointBytes = _mm_cmpeq_epi8(x, isPoint);
+        const __m128i digits =
+            _mm_and_si128(_mm_cmpgt_epi8(x, beforeZero), _mm_cmplt_epi8(x, afterNine));
+        const unsigned d =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digits, pointBytes)));
+        const unsigned o = static_cast<unsigned>(_mm_movemask_epi8(pointBytes));
+        aboveLast |= static_cast<std::uint64_t>(a) << i;
+        marks |= static_cast<std::uint64_t>(m) << i;
+        digitsOrPoints |= static_cast<std::uint64_t>(d) << i;
+        points |= static_cast<std::uint64_t>(o) << i;
+    }
+    return {aboveLast, marks, digitsOrPoints, points};
+#else
+    return classifyBytesPortable(p, last, mark, point);
 #endif
 }
 

@@ -20,9 +20,6 @@ constexpr std::int64_t kExponentClamp = 1000000000;
 // as it is on the x87 for every integer below 2^64.
 constexpr std::uint64_t kExactGatherLimit = (~std::uint64_t{0} - 9) / 10;
 
-// Any 19 digits fit in 64 bits.
-constexpr std::int64_t kMaxExactDigits = 19;
-
 // 10^309 is beyond the double range, so any nonzero digits times it are too.
 constexpr std::int64_t kFirstOverflowPower = 309;
 

@@ -12,6 +12,10 @@ namespace ftk {
 
 enum class ReadStatus { ok, notANumber, overflow };
 
+// The most digits whose integer is always gathered exactly: any 19 digits
+// fit in 64 bits. Only a number with no more may take a shortcut.
+inline constexpr int kMaxExactDigits = 19;
+
 // Reads real text: an optional sign, digits with an optional point (either
 // run may be empty, so "." reads 0), an optional exponent; nothing may
 // follow. Leading spaces are skipped only when skipLeadingSpaces is set

@@ -5,9 +5,9 @@
 // going on past them, at the same lines and columns; its first is the
 // conversion's error.
 #include "engine/fieldrules.h"
-#include "engine/konverze_FTK2ZEF.h"
 #include "fuzz/scratch.h"
 #include "io/ioerror.h"
+#include "tests/support/enginerequest.h"
 #include "tests/support/plainreader.h"
 
 #include <cstdint>
@@ -67,18 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // is added, so the corpus reaches every column without a header of options.
     const int magColumn = ftk::kFirstMagColumn + static_cast<int>(size % kMagColumns);
     const double comparisonMag = size / kMagColumns % 2 ? 7.25 : 0.0;
-    const ftktest::Outcome expected = ftktest::plainConversion(
-        {reinterpret_cast<const char*>(data), size}, {kStar, kObserver, kComparison, kFilter},
-        {magColumn, ftk::errorColumnOf(magColumn), comparisonMag});
-    std::string message;
-    int omitted = -1;
+    const ftktest::RecordNames names{kStar, kObserver, kComparison, kFilter};
+    const ftktest::Run run{magColumn, ftk::errorColumnOf(magColumn), comparisonMag};
+    const ftktest::Outcome expected =
+        ftktest::plainConversion({reinterpret_cast<const char*>(data), size}, names, run);
+    std::int64_t omitted = -1;
     try {
-        const bool ok =
-            ftk::ConvertFile(input, output, kStar, kObserver, kComparison, kFilter, comparisonMag,
-                             magColumn, ftk::errorColumnOf(magColumn), message, omitted, kTuning);
-        fuzz::require(ok, "a readable input was refused");
-        fuzz::require(message == ftk::kAllDone, "success without its message");
+        const ftk::RunResult result =
+            ftk::Convert(ftktest::engineRequest(input, output, names, run, kTuning));
+        fuzz::require(result.done, "a readable input was refused");
+        fuzz::require(result.message == ftk::kAllDone, "success without its message");
         fuzz::require(!expected.failed, "success where the plain reader fails");
+        omitted = result.counts.omitted;
         fuzz::require(omitted == expected.omitted, "another count of records left out");
     } catch (const ftk::ConversionError& e) {
         fuzz::require(isDataError(e.what()), "unexpected error text");
@@ -91,17 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(written == expected.output, "other records than the plain reader's");
 
     const ftktest::Outcome expectedCheck =
-        ftktest::plainCheck({reinterpret_cast<const char*>(data), size},
-                            {magColumn, ftk::errorColumnOf(magColumn), comparisonMag});
+        ftktest::plainCheck({reinterpret_cast<const char*>(data), size}, run);
     std::vector<ftktest::Problem> problems;
-    ftk::CheckCounts counts;
-    fuzz::require(ftk::CheckFile(
-                      input, magColumn, ftk::errorColumnOf(magColumn),
-                      [&](const ftk::DataProblem& p) {
-                          problems.push_back({p.what, p.line, p.column, p.token});
-                      },
-                      counts, message, kTuning),
-                  "a readable input was refused by the check");
+    const ftk::RunResult checked = ftk::Check(
+        ftktest::engineRequest(input, {}, {}, run, kTuning), [&](const ftk::DataProblem& p) {
+            problems.push_back({p.what, p.line, p.column, p.token});
+        });
+    fuzz::require(checked.done, "a readable input was refused by the check");
+    const ftk::RunCounts& counts = checked.counts;
     fuzz::require(problems == expectedCheck.problems, "other problems than the plain reader's");
     fuzz::require(counts.problems == static_cast<long>(problems.size()), "problems miscounted");
     fuzz::require(counts.records == expectedCheck.records &&

@@ -30,13 +30,55 @@ BUILD_PACKAGES+=(librsvg2-bin)
 # xdotool and openbox for the end-to-end test, clang with its runtime for the fuzzers.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox clang libclang-rt-14-dev)
 # What checks the installed files: the menu entry, the metainfo, the manual
-# pages and the Debian package.
-TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file)
+# pages and the Debian packages, and makes the clean root they are installed into.
+TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file mmdebstrap)
+# What the window's end-to-end tests need besides: pictures of the screen
+# (ImageMagick), and the desktop's accessibility bus with a client that reads
+# it (a D-Bus session, AT-SPI and its Python bindings).
+TEST_PACKAGES+=(imagemagick dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
 # What counts the system calls of a batch.
 TEST_PACKAGES+=(strace)
 # What scripts/package needs besides the build: dpkg-shlibdeps and the
 # hardening flags (dpkg-dev), and file, with which CPack finds the executables.
 PACKAGE_PACKAGES=(dpkg-dev file)
+# What checks the formatting of the C++ files git tracks.
+FORMAT_PACKAGES=(clang-format git)
+
+# What scripts/cross needs for processor $1 (aarch64, s390x or i686), or
+# nothing for another: Debian's cross compiler and C library (named by
+# Debian's architecture name), qemu-user, the GoogleTest sources (built
+# there for the target, since Debian has no cross package of it) and
+# libbenchmark-dev (the native build of the input generator).
+cross_packages() {
+    local libc
+    case $1 in
+    aarch64) libc=libc6-dev-arm64-cross ;;
+    s390x) libc=libc6-dev-s390x-cross ;;
+    i686) libc=libc6-dev-i386-cross ;;
+    *) return 0 ;;
+    esac
+    echo cmake make g++ "g++-$1-linux-gnu" "$libc" qemu-user googletest libbenchmark-dev
+}
+
+# The build folder of CMakePresets.json's configure preset $1, or BUILD_DIR
+# when that is set: every script's one override of its folder.
+build_folder() {
+    if [ -n "${BUILD_DIR:-}" ]; then
+        echo "$BUILD_DIR"
+    else
+        cmake -DPRESET="$1" -P cmake/presetfolder.cmake
+    fi
+}
+
+# configure PRESET [CMAKE ARGUMENTS...]: configures the preset in its build
+# folder (above) and prints that folder.
+configure() {
+    local preset=$1 folder
+    shift
+    folder=$(build_folder "$preset")
+    cmake --preset "$preset" -B "$folder" "$@" >/dev/null
+    echo "$folder"
+}
 
 # Parallel build and test jobs: JOBS when set (on a shared machine), else
 # one per processor.

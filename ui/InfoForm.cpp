@@ -34,6 +34,8 @@ const char* const kHelpText = "Star name\n"
 QPlainTextEdit* helpText(QWidget* parent) {
     auto* memo = new QPlainTextEdit(QString::fromUtf8(kHelpText), parent);
     memo->setObjectName(QStringLiteral("Memo1"));
+    // A screen reader names the text after the window it fills.
+    memo->setAccessibleName(QStringLiteral("Info"));
     memo->setReadOnly(true);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "io/ioerror.h"
+#include "ui/identity.h"
 #include "ui/localtext.h"
 #include "ui/messagebox.h"
 
@@ -54,6 +55,7 @@ static void keepNoSettings() {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     keepNoSettings();
+    setProgramIdentity();
     // The look the window was laid out for: a group box's frame runs through
     // the middle of its title, so the controls at their stated places sit
     // inside it (Fusion draws the frame below the title, across them).

@@ -1,7 +1,9 @@
 #include "ui/main.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
@@ -29,10 +32,13 @@
 #include "settings/init.h"
 #include "ui/InfoForm.h"
 #include "ui/application.h"
+#include "ui/enterkey.h"
 #include "ui/fonts.h"
+#include "ui/keeppainted.h"
 #include "ui/localtext.h"
 #include "ui/messagebox.h"
 #include "ui/placement.h"
+#include "ui/singleline.h"
 #include "ui/updown.h"
 #include "ui/waitcursor.h"
 
@@ -86,14 +92,16 @@ QLineEdit* edit(QWidget* parent, const char* name, QRect place, const QString& t
     auto* control = placed<QLineEdit>(parent, name, place, text);
     // Drops go to the window, which puts a dropped file's path into a field.
     control->setAcceptDrops(false);
+    ftk::keepOneLine(*control);
     return control;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect place) {
     auto* control = placed<QPushButton>(parent, name, place, caption);
-    // Enter and Esc do nothing in the window: no button is a default one.
+    // No button is a default one: Enter and Esc do nothing in the fields.
     control->setAutoDefault(false);
     control->setDefault(false);
+    ftk::pressOnEnter(*control);
     return control;
 }
 
@@ -159,6 +167,12 @@ QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title
     dialog->setNameFilters({QLatin1String(kAllFiles), QStringLiteral("Data Files (*.dat)")});
     listEveryFileUnderAllFiles(dialog);
     showColumnsWhole(dialog);
+    // The file-name box's completion list is a window of its own, which
+    // Enter in the box closes the chooser under: close it with the chooser.
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (const QCompleter* completer : dialog->findChildren<QCompleter*>())
+            completer->popup()->hide();
+    });
     return dialog;
 }
 
@@ -168,10 +182,15 @@ QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title
 // previous pick, with that pick in its file-name box.
 void pickInto(QFileDialog& dialog, QLineEdit& field) {
     const QString previous = dialog.property(kPreviousPick).toString();
-    if (previous.isEmpty())
+    if (previous.isEmpty()) {
         dialog.setDirectory(QDir::currentPath());
-    else
+    } else {
         dialog.selectFile(previous);
+        // Selected, so that a name typed replaces it. The box is named so
+        // in Qt's own chooser.
+        if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nameBox->selectAll();
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString picked = dialog.selectedFiles().constFirst();
@@ -188,9 +207,16 @@ QString droppedFile(const QMimeData* data) {
     return QDir::toNativeSeparators(urls.constFirst().toLocalFile());
 }
 
+// Moves the focus to field with its text selected, as Tab does, so that a
+// correction replaces the text instead of being appended to it.
+void focusSelected(QLineEdit* field) {
+    field->setFocus();
+    field->selectAll();
+}
+
 void refuse(QLineEdit* field, const char* message) {
     ftk::showMessage(MessageKind::error, QString::fromUtf8(message));
-    field->setFocus();
+    focusSelected(field);
 }
 
 } // namespace
@@ -203,7 +229,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     buildControls();
     setTabOrder();
     connectHandlers();
-    ftk::keepOuterSize(*this, kOuterSize, ftk::Placement::desktopCentre);
+    ftk::keepOuterSize(*this, kOuterSize, ftk::Placement::screenCentre);
     Einpfn->setFocus();
 }
 
@@ -261,8 +287,26 @@ void TForm1::buildControls() {
     Bsubmit = button(this, "Bsubmit", QStringLiteral("Convert"), {48, 494, 75, 25});
     Bexit = button(this, "Bexit", QStringLiteral("Save config. and exit"), {160, 494, 121, 25});
 
+    nameForScreenReaders();
+
     InputDialog = fileChooser(this, "InputDialog", QStringLiteral("Input Data File"));
     OutputDialog = fileChooser(this, "OutputDialog", QStringLiteral("Output File"));
+}
+
+void TForm1::nameForScreenReaders() {
+    // A screen reader names a field after the label that is its buddy;
+    // without one, after the title of the field's group.
+    const std::pair<QLabel*, QWidget*> captions[] = {
+        {Label1, Einpfn},    {Label2, Eoutfn},    {Label11, Ec1},      {Label12, Ec2},
+        {Label10, Ecompmag}, {Label5, Estarname}, {Label6, Ecompdesc}, {Label7, Edetector},
+    };
+    for (const auto& [caption, field] : captions)
+        caption->setBuddy(field);
+    // Its caption is two labels, one above the other.
+    Eobsabbrev->setAccessibleName(Label8->text() + QLatin1Char(' ') + Label9->text());
+    // The two "Choose" buttons told apart.
+    Binp->setAccessibleDescription(QStringLiteral("Choose input file"));
+    Bout->setAccessibleDescription(QStringLiteral("Choose output file"));
 }
 
 void TForm1::setTabOrder() {
@@ -291,6 +335,11 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // Not in the middle of a run, which holds the window's fields.
+    if (converting_) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (event->isAccepted())
         emit closed();
@@ -402,7 +451,7 @@ bool TForm1::overwriteAllowed() {
         return true;
     if (ftk::showMessage(MessageKind::warning, QString::fromUtf8(kOverwrite)) == Answer::yes)
         return true;
-    Eoutfn->setFocus();
+    focusSelected(Eoutfn);
     return false;
 }
 
@@ -427,20 +476,28 @@ void TForm1::convert(int magColumn, double comparisonMag) {
     // Ec1Change keeps Ec2 at the magnitude column + 1.
     int errorColumn = ftk::errorColumnOf(magColumn);
     ftk::readInteger(ftk::localBytes(Ec2->text()), errorColumn);
-    std::string message;
+    ftk::ConversionRequest request;
+    request.input = ftk::fileNameBytes(Einpfn->text());
+    request.output = ftk::fileNameBytes(Eoutfn->text());
+    request.starName = ftk::localBytes(Estarname->text());
+    request.observerAbbrev = ftk::localBytes(Eobsabbrev->text());
+    request.comparison = ftk::localBytes(Ecompdesc->text());
+    request.filter = ftk::localBytes(Edetector->text());
+    request.comparisonMag = comparisonMag;
+    request.magColumn = magColumn;
+    request.errorColumn = errorColumn;
     // The count of a file of any length: the stated int would stop at 2^31 - 1.
-    std::int64_t omitted = 0;
-    bool converted = false;
+    ftk::RunResult result;
     {
         const ftk::WaitCursor wait;
-        converted = ftk::ConvertFile(
-            ftk::fileNameBytes(Einpfn->text()), ftk::fileNameBytes(Eoutfn->text()),
-            ftk::localBytes(Estarname->text()), ftk::localBytes(Eobsabbrev->text()),
-            ftk::localBytes(Ecompdesc->text()), ftk::localBytes(Edetector->text()), comparisonMag,
-            magColumn, errorColumn, message, omitted);
+        // The window stays painted meanwhile: else the overwrite question
+        // just answered would stay on its picture for the whole run.
+        converting_ = true;
+        const auto done = qScopeGuard([this] { converting_ = false; });
+        ftk::runKeepingWindowsPainted([&request, &result] { result = ftk::Convert(request); });
     }
-    if (!converted) {
-        ftk::showMessage(MessageKind::error, ftk::fromLocalBytes(message));
+    if (!result.done) {
+        ftk::showMessage(MessageKind::error, ftk::fromLocalBytes(result.message));
         return;
     }
     if (!saveConfig())
@@ -448,7 +505,7 @@ void TForm1::convert(int magColumn, double comparisonMag) {
     const QString summary =
         QStringLiteral(
             "Converted successfully.\r%1 non-blank lines omitted.\r\rConvert another file now?")
-            .arg(static_cast<qlonglong>(omitted));
+            .arg(static_cast<qlonglong>(result.counts.omitted));
     if (ftk::showMessage(MessageKind::confirmation, summary) == Answer::no)
         close();
 }

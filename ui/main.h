@@ -47,6 +47,7 @@ private:
     void BhelpClick();
 
     void buildControls();
+    void nameForScreenReaders();
     void setTabOrder();
     void connectHandlers();
     bool saveConfig();
@@ -57,6 +58,8 @@ private:
 
     // The directory that was current when the window was created: init.cfg lives there.
     QString StartDir;
+    // A conversion is running: the window does not close meanwhile.
+    bool converting_ = false;
 
     QLabel* Label4;
     QLabel* Label1;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -80,10 +81,36 @@ void MessageBox::keyPressEvent(QKeyEvent* event) {
     QMessageBox::keyPressEvent(event);
 }
 
+// The width a window manager's title bar needs to show title whole: the
+// title in bold, beside an icon and three buttons, each about as wide as
+// the bar is high, and some space around each.
+static int titleBarWidth(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int barHeight = metrics.height() + 8;
+    return metrics.horizontalAdvance(title) + 5 * barHeight;
+}
+
+bool MessageBox::event(QEvent* event) {
+    const bool handled = QMessageBox::event(event);
+    // QMessageBox sets its size when shown and on every layout request, for
+    // its text and buttons alone: widen it for its title each time.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::LayoutRequest) && isVisible()) {
+        const int titleWidth = titleBarWidth(windowTitle());
+        if (width() < titleWidth) {
+            setFixedWidth(titleWidth);
+            centreOnScreen(*this);
+        }
+    }
+    return handled;
+}
+
 void MessageBox::showEvent(QShowEvent* event) {
     // The box takes its size here: centre it at that size.
     QMessageBox::showEvent(event);
-    centreOnDesktop(*this);
+    centreOnScreen(*this);
     if (defaultButton())
         defaultButton()->setFocus();
 }

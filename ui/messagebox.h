@@ -24,7 +24,8 @@ Answer showMessage(MessageKind kind, const QString& text);
 void showStopBox(const QString& title, const QString& text);
 
 // The box behind showMessage: tells the close button apart from Esc and No,
-// answers the Y and N keys, and centres itself on the screen when shown.
+// answers the Y and N keys, is wide enough for its title, and centres
+// itself on the screen when shown.
 class MessageBox : public QMessageBox {
 public:
     MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text, bool yesNo);
@@ -33,6 +34,7 @@ public:
     Answer ask();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

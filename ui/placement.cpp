@@ -1,8 +1,10 @@
 #include "ui/placement.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace ftk {
 
@@ -50,8 +52,8 @@ private:
         framed_ = framed_ || !frame.isNull();
         if (outer_.isValid())
             window_.resize(outer_ - frame);
-        if (placement_ == Placement::desktopCentre)
-            centreOnDesktop(window_);
+        if (placement_ == Placement::screenCentre)
+            centreOnScreen(window_);
     }
 
     QWidget& window_;
@@ -67,18 +69,37 @@ void keepOuterSize(QWidget& window, QSize outer, Placement placement) {
     new OuterSizeKeeper(window, outer, placement);
 }
 
-void keepCentred(QWidget& window) {
-    new OuterSizeKeeper(window, QSize(), Placement::desktopCentre);
+void keepCentred(QWidget& window) { new OuterSizeKeeper(window, QSize(), Placement::screenCentre); }
+
+// The screen the program's windows belong on: the one that holds the
+// centre of the main window (the window the program ends with), else the
+// window's own.
+static QScreen* screenOfMainWindow(const QWidget& window) {
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowType() == Qt::Window &&
+            top->testAttribute(Qt::WA_QuitOnClose)) {
+            if (QScreen* screen = QGuiApplication::screenAt(top->frameGeometry().center()))
+                return screen;
+        }
+    }
+    return window.screen();
 }
 
-void centreOnDesktop(QWidget& window) {
-    const QScreen* screen = window.screen();
+void centreOnScreen(QWidget& window) {
+    const QScreen* screen = screenOfMainWindow(window);
     if (!screen)
         return;
-    const QRect desktop = screen->virtualGeometry();
-    const QSize outer = window.frameGeometry().size();
-    window.move(desktop.x() + (desktop.width() - outer.width()) / 2,
-                desktop.y() + (desktop.height() - outer.height()) / 2);
+    const QRect area = screen->availableGeometry();
+    QSize outer = window.frameGeometry().size();
+    // Larger than the screen's free area (a large scale factor): made to
+    // fit, so that its title bar and its edges stay within reach.
+    if (outer.width() > area.width() || outer.height() > area.height()) {
+        window.resize(outer.boundedTo(area.size()) - frameSize(window));
+        outer = outer.boundedTo(area.size());
+    }
+    const int x = area.x() + (area.width() - outer.width()) / 2;
+    const int y = area.y() + (area.height() - outer.height()) / 2;
+    window.move(std::max(x, area.x()), std::max(y, area.y()));
 }
 
 } // namespace ftk

@@ -13,6 +13,8 @@ namespace ftk {
 static QToolButton* arrowButton(Qt::ArrowType arrow, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setArrowType(arrow);
+    // What a screen reader calls the arrow, which shows no text.
+    button->setAccessibleName(arrow == Qt::UpArrow ? QStringLiteral("Up") : QStringLiteral("Down"));
     button->setAutoRepeat(true);
     // The edit box keeps the focus, as with the system's own spinner.
     button->setFocusPolicy(Qt::NoFocus);

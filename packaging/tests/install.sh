@@ -1,46 +1,61 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix with cmake --install and finds
-# every file where the install rules put it, and nothing else: the
-# executables run, the icons have their sizes, and the menu entry, the icon
-# and the metainfo name each other.
+# Installs the build into temporary prefixes with cmake --install, each
+# package's component alone and then everything, and finds every file where
+# the install rules put it, and nothing else: the converter's component
+# (its package) holds the converter, its manual page and its documents, the
+# window's the rest; the executables run, the icons have their sizes, and
+# the menu entry, the icon and the metainfo name each other.
 #
 # usage: install.sh <build folder>
 # The environment says what the rules do: VERSION, APP_ID, WITH_UI (ON or
-# OFF), ICON_SIZES, and the folders BINDIR, DATADIR, MANDIR and DOCDIR.
+# OFF), ICON_SIZES, and the folders BINDIR, DATADIR, MANDIR and DOCROOT
+# (where each package's documents' folder is).
 set -euo pipefail
 
 build=$1
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
-
-expected=(
+convert=(
     "$BINDIR/ftk2zef-convert"
     "$MANDIR/man1/ftk2zef-convert.1.gz"
-    "$DOCDIR/copyright"
-    "$DOCDIR/changelog.gz"
+    "$DOCROOT/ftk2zef-convert/copyright"
+    "$DOCROOT/ftk2zef-convert/changelog.gz"
 )
 icons=$DATADIR/icons/hicolor
+window=()
 if [ "$WITH_UI" = ON ]; then
-    expected+=(
+    window+=(
         "$BINDIR/FTK2ZEF"
         "$MANDIR/man1/FTK2ZEF.1.gz"
         "$DATADIR/applications/$APP_ID.desktop"
         "$DATADIR/metainfo/$APP_ID.metainfo.xml"
         "$icons/scalable/apps/$APP_ID.svg"
+        "$DOCROOT/ftk2zef/copyright"
+        "$DOCROOT/ftk2zef/changelog.gz"
     )
     for size in $ICON_SIZES; do
-        expected+=("$icons/${size}x$size/apps/$APP_ID.png")
+        window+=("$icons/${size}x$size/apps/$APP_ID.png")
     done
 fi
 
-installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
-if ! diff -u <(printf '%s\n' "${expected[@]}" | sort) <(echo "$installed") >&2; then
-    fail "the installed files (+) are not those of the install rules (-)"
-fi
+# installs NAME [COMPONENT]: installs COMPONENT (or everything) into the
+# prefix $work/NAME and compares its files with the rest of the arguments.
+installs() {
+    local name=$1 component=$2 prefix=$work/$1 installed
+    shift 2
+    cmake --install "$build" --prefix "$prefix" ${component:+--component "$component"} >/dev/null
+    installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
+    if ! diff -u <(printf '%s\n' "$@" | sort) <(echo "$installed") >&2; then
+        fail "$name: the installed files (+) are not those of the install rules (-)"
+    fi
+}
+installs convert convert "${convert[@]}"
+[ "$WITH_UI" = OFF ] || installs window window "${window[@]}"
+installs all '' "${convert[@]}" "${window[@]}"
+prefix=$work/all
 
 for program in ftk2zef-convert FTK2ZEF; do
     [ "$WITH_UI" = ON ] || [ "$program" != FTK2ZEF ] || continue
@@ -49,7 +64,7 @@ done
 version=$("$prefix/$BINDIR/ftk2zef-convert" --version)
 [ "$version" = "ftk2zef-convert $VERSION" ] || fail "--version says '$version'"
 
-for gz in "$prefix/$MANDIR"/man1/*.gz "$prefix/$DOCDIR"/*.gz; do
+for gz in "$prefix/$MANDIR"/man1/*.gz "$prefix/$DOCROOT"/*/*.gz; do
     gzip -t "$gz" || fail "$gz is not gzip"
 done
 
@@ -66,4 +81,4 @@ if [ "$WITH_UI" = ON ]; then
         "$prefix/$DATADIR/metainfo/$APP_ID.metainfo.xml" \
         || fail "the metainfo does not name the menu entry $APP_ID.desktop"
 fi
-echo "PASS: ${#expected[@]} files installed where the rules say"
+echo "PASS: ${#convert[@]} + ${#window[@]} files installed where the rules say, in their components"

@@ -2,6 +2,7 @@
 #include "tests/cli/converter.h"
 #include "tests/support/children.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/workedexample.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,11 +23,10 @@ using ftktest::readFile;
 using ftktest::TempDir;
 using ftktest::writeFile;
 
-const std::string kRecord = "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12\r\n";
+const std::string kRecord = ftktest::kExampleData + std::string("\r\n");
 const std::string kInput =
     "H1\r\nH2\r\n" + kRecord + "2452346.4567 99.999 0.012 3 4 5 6 7 8 9 10 11 12\r\n" + kRecord;
-const std::string kLine =
-    "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
+const std::string kLine = ftktest::kExampleRecord + std::string("\r\n");
 const std::string kTryHelp = "Try 'ftk2zef-convert --help'.\n";
 
 std::string engineOutput(const TempDir& dir, const std::string& star, const std::string& observer,

@@ -18,7 +18,7 @@ Converter::Converter(const ftktest::TempDir& dir, std::vector<std::string> args,
                      const RunOptions& options)
     : outPath_(options.standardOutput.empty() ? streams_.path("stdout") : options.standardOutput) {
     const std::string errPath = streams_.path("stderr");
-    args.insert(args.begin(), FTK2ZEF_CONVERT);
+    args.insert(args.begin(), options.program.empty() ? FTK2ZEF_CONVERT : options.program);
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());

@@ -19,6 +19,8 @@ struct Result {
 };
 
 struct RunOptions {
+    // The program run (default the build's converter, FTK2ZEF_CONVERT).
+    std::string program;
     // Standard input from this file (default /dev/null); standard output
     // appended to this file instead of one that Result::out is read from.
     std::string standardInput = "/dev/null";

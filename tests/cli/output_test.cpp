@@ -461,9 +461,21 @@ TEST(CliOutput, UnreadableInputNamesTheReason) {
     writeFile(dir.path("in.dat"), ftktest::dataFile(3));
     ::chmod(dir.path("in.dat").c_str(), 0200);
     ::chmod(dir.dir().c_str(), 0777);
+    // The build folder may be out of nobody's reach (a clone in /root or in
+    // a 0700 home folder): nobody runs a copy.
+    std::vector<std::string> program = {FTK2ZEF_CONVERT};
+#if defined(FTK2ZEF_EMULATED)
+    program.push_back(FTK2ZEF_EMULATED_PROGRAM); // what the script starts, beside it
+#endif
+    const ftktest::CopiesForEveryone copies(program);
+    clitest::RunOptions options;
+    options.program = copies.of(FTK2ZEF_CONVERT);
     // Root reads whatever the permission bits say; nobody does not.
     const std::string outcome = ftktest::asUnprivileged([&] {
-        const Result r = run(dir, args("X", "in.dat", "out.txt"));
+        const std::string skip = ftktest::skipUnlessRunnable(options.program);
+        if (!skip.empty())
+            return skip;
+        const Result r = run(dir, args("X", "in.dat", "out.txt"), options);
         return "exit " + std::to_string(r.exitCode) + ": " + r.err;
     });
     if (ftktest::isSkip(outcome))

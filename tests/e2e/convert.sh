@@ -10,20 +10,13 @@
 set -euo pipefail
 
 readonly SKIP=77
-readonly WAIT_SECONDS=10        # longest wait for any one window to come or go
 readonly EXIT_WAIT_SECONDS=10   # longest wait for the program to end
 readonly MAIN_TITLE='^FTK2ZEF ver\. 1\.0$'
 
 program=$(realpath "$1")
 fixtures=$(realpath "$2")
 window_manager=${3:-}
-
-fail() {
-    echo "FAIL: $*" >&2
-    # What the program itself said, if it got that far.
-    if [ -s "${work:-}/program.log" ]; then cat "$work/program.log" >&2; fi
-    exit 1
-}
+. "$(dirname "$0")/windows.sh"
 
 for tool in xdotool xprop timeout cmp ${window_manager}; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test installs it)"
@@ -55,59 +48,6 @@ if [ "$window_manager" = openbox ]; then
     start_openbox "$work" || fail "openbox did not start"
 fi
 
-# The ids of the visible windows whose titles match $1. xdotool gives up
-# with an X error when a window vanishes while it walks the tree (a box
-# closing, a frame the window manager drops): such a search is asked again.
-windows_named() {
-    local ids
-    for _ in $(seq 20); do
-        ids=$(xdotool search --onlyvisible --name "$1" 2>"$work/xdotool.err") || true
-        if ! grep -q 'X Error' "$work/xdotool.err"; then
-            printf '%s' "$ids"
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "xdotool kept failing with X errors: $(head -n1 "$work/xdotool.err")"
-}
-
-# Prints the id of the visible window whose title matches $1, once it is there.
-window_named() {
-    local ids
-    for _ in $(seq $((WAIT_SECONDS * 10))); do
-        ids=$(windows_named "$1")
-        if [ -n "$ids" ]; then
-            head -n1 <<<"$ids"
-            return 0
-        fi
-        sleep 0.1
-    done
-    # What is on the screen instead, and where: a click may have gone astray.
-    local shown="" id
-    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-        shown+="; $(xdotool getwindowname "$id" 2>/dev/null)"
-        shown+=" $(xdotool getwindowgeometry "$id" 2>/dev/null | tail -n +2 | tr -s ' \n' ' ')"
-    done
-    fail "no window titled ${1//[\\^$]/} within $WAIT_SECONDS s (shown${shown:-: none})"
-}
-
-window_gone() {
-    for _ in $(seq $((WAIT_SECONDS * 10))); do
-        [ -z "$(windows_named "$1")" ] && return 0
-        sleep 0.1
-    done
-    fail "the window titled ${1//[\\^$]/} is still open after $WAIT_SECONDS s"
-}
-
-# Waits for the message box titled $1, answers it with the key $2 and waits
-# until it has closed.
-answer() {
-    local title="^$1\$" box
-    box=$(window_named "$title")
-    xdotool windowfocus --sync "$box" key "$2"
-    window_gone "$title"
-}
-
 # The main window keeps its outer size of 369 x 554, frame included: its
 # client area is no larger (once the window system has framed it).
 readonly MAIN_OUTER_WIDTH=369 MAIN_OUTER_HEIGHT=554
@@ -123,20 +63,6 @@ expect_main_size() {
     done
     fail "the main window is ${WIDTH:-?} x ${HEIGHT:-?}, larger than its outer size" \
         "$MAIN_OUTER_WIDTH x $MAIN_OUTER_HEIGHT"
-}
-
-# Clicks at client coordinates $1,$2 of the main window. No --sync on the
-# move: it waits for the pointer to change place and so hangs when it is
-# already there; the X server keeps the move and the click in order anyway.
-click() {
-    xdotool windowfocus --sync "$main" mousemove --window "$main" "$1" "$2" click 1
-}
-
-# Clicks into the edit at $1,$2 and replaces its text with $3.
-fill() {
-    click "$1" "$2"
-    xdotool key ctrl+a BackSpace
-    [ -z "$3" ] || xdotool type --delay 20 -- "$3"
 }
 
 expect_same() {

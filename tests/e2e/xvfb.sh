@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# Sourced: start_xvfb DIR starts a private Xvfb (24-bit, 96 dpi) and exports
+# Sourced: start_xvfb DIR [WIDTHxHEIGHT] starts a private Xvfb (24-bit,
+# 96 dpi, 1024x768 unless told) and exports
 # DISPLAY for it, with the platform and runtime settings Qt needs there.
 # Sets xvfb_pid; the caller stops it with stop_processes. Returns 1, with the server's own
 # words on stderr, when no server could be started.
@@ -10,11 +11,11 @@ readonly XVFB_START_TRIES=100   # tenths of a second to wait for the server
 readonly WM_START_TRIES=100     # tenths of a second to wait for the window manager
 
 start_xvfb() {
-    local dir=$1 fd
+    local dir=$1 size=${2:-1024x768} fd
     # Xvfb picks a free display itself and writes its number to the
     # descriptor, so parallel runs never fight over one.
     exec {fd}>"$dir/display"
-    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -dpi 96 -nolisten tcp \
+    Xvfb -displayfd "$fd" -screen 0 "${size}x24" -dpi 96 -nolisten tcp \
         >"$dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     exec {fd}>&-

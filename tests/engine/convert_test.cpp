@@ -2,10 +2,13 @@
 
 #include "io/ioerror.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/throws.h"
+#include "tests/support/workedexample.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -18,13 +21,12 @@ using ftktest::TempDir;
 using ftktest::writeFile;
 
 const std::string kHeader = "Fotrakon 2.1 header, text 1,5\r\nJD  V  err\r\n";
-const std::string kRecord = "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12";
-// kRecord as written with the star CH Cyg, observer --, comparison A, filter V.
-const std::string kLine =
-    "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n";
+const std::string kRecord = ftktest::kExampleData;
+const std::string kLine = ftktest::kExampleRecord + std::string("\r\n");
 
-std::string lineWithMag(const std::string& magText) {
-    return "CH Cyg    2452345.4567  " + ftk::PadTo(magText, 10) +
+// kLine with another magnitude field: its 10 columns, spaces and all.
+std::string lineWithMagField(const std::string& magField) {
+    return "CH Cyg    2452345.4567  " + magField +
            "2002-03-11.957      --        0.012 A CCD+V\r\n";
 }
 
@@ -108,13 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
                  kHeader + recordWithMag("99.997") + recordWithMag("99.998") +
                      recordWithMag("99.999") + recordWithMag("99.9999999") +
                      recordWithMag("100.000"),
-                 lineWithMag("99.997") + lineWithMag("100.000"), 3},
+                 lineWithMagField("99.997    ") + lineWithMagField("100.000   "), 3},
         FileCase{"missingInAnotherColumn",
                  kHeader + "2452345.4567 1.234 0.012 99.999 4 5 6 7 8 9 10 11 12\r\n", kLine, 0},
         FileCase{"absolutePhotometryTestsTheRawValue",
                  kHeader + recordWithMag("99.999") + recordWithMag("-1.5") +
                      recordWithMag("89.998"),
-                 lineWithMag("8.500") + lineWithMag("99.998"), 1, 2, 10.0},
+                 lineWithMagField("8.500     ") + lineWithMagField("99.998    "), 1, 2, 10.0},
         FileCase{"twelveNumbersContinueOnTheNextLine",
                  kHeader + "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11\r\n12 x,y not read\r\n" +
                      kRecord,
@@ -191,17 +193,11 @@ TEST_P(DataErrorTest, StopsWithTextLineAndTokenAndKeepsEarlierRecords) {
     TempDir dir;
     writeFile(dir.path("in.dat"), c.input);
     const int descriptors = openDescriptorCount();
-    std::string message;
-    int omitted = 0;
-    try {
-        ftk::ConvertFile(dir.path("in.dat"), dir.path("out.txt"), "CH Cyg", "--", "A", "V", 0, 2, 3,
-                         message, omitted);
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& error) {
-        EXPECT_STREQ(error.what(), c.text);
-        EXPECT_EQ(error.line(), c.line);
-        EXPECT_EQ(error.token(), c.token);
-    }
+    std::optional<ftk::ConversionError> error;
+    ASSERT_TRUE(ftktest::throwsWithText([&] { convert(dir.path("in.dat"), dir.path("out.txt")); },
+                                        c.text, &error));
+    EXPECT_EQ(error->line(), c.line);
+    EXPECT_EQ(error->token(), c.token);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine);
 }
@@ -236,7 +232,8 @@ TEST(ConvertFile, ErrorAfterManyBlocksKeepsEveryEarlierRecord) {
         expected += kLine;
     }
     writeFile(dir.path("in.dat"), input + "x\r\n" + kRecord);
-    EXPECT_THROW(convert(dir.path("in.dat"), dir.path("out.txt")), ftk::ConversionError);
+    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
+        [&] { convert(dir.path("in.dat"), dir.path("out.txt")); }, "Invalid numeric input"));
     EXPECT_EQ(readFile(dir.path("out.txt")), expected);
 
     writeFile(dir.path("in.dat"), input);
@@ -248,12 +245,8 @@ TEST(ConvertFile, FullDiskIsAnError) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
     const int descriptors = openDescriptorCount();
-    try {
-        convert(dir.path("in.dat"), "/dev/full");
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), "I/O error " + std::to_string(ENOSPC));
-    }
+    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
+        [&] { convert(dir.path("in.dat"), "/dev/full"); }, "I/O error " + std::to_string(ENOSPC)));
     EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
@@ -358,35 +351,84 @@ TEST(ConvertFile, AcceptsNamesOfExactlyTenBytes) {
               "V1234 Cygn2452345.4567  1.234     2002-03-11.957      ABCDEFGHIJ0.012 A CCD+V\r\n");
 }
 
-TEST(ConvertFileToDescriptor, WritesTheSameBytesAndLeavesTheDescriptorOpen) {
+// The command line's way in: descriptors it holds open, standard input and
+// output among them.
+ftk::ConversionRequest requestInto(int outputFd, const std::string& input) {
+    ftk::ConversionRequest request;
+    request.input = input;
+    request.output = ftk::OpenFile{outputFd};
+    request.starName = "CH Cyg";
+    request.observerAbbrev = "--";
+    request.comparison = "A";
+    request.filter = "V";
+    return request;
+}
+
+TEST(Convert, WritesTheSameBytesIntoAHeldDescriptorAndLeavesItOpen) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kHeader + recordWithMag("99.999") + kRecord + "\r\n");
     const int fd = ::open(dir.path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     ASSERT_GE(fd, 0);
-    std::string message;
-    int omitted = -1;
-    EXPECT_TRUE(ftk::ConvertFileToDescriptor(dir.path("in.dat"), fd, "CH Cyg", "--", "A", "V", 0, 2,
-                                             3, message, omitted));
-    EXPECT_EQ(omitted, 1);
+    const ftk::RunResult result = ftk::Convert(requestInto(fd, dir.path("in.dat")));
+    EXPECT_TRUE(result.done);
+    EXPECT_EQ(result.counts.records, 1);
+    EXPECT_EQ(result.counts.omitted, 1);
     EXPECT_EQ(::write(fd, "end", 3), 3);
     ::close(fd);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine + "end");
 }
 
-TEST(ConvertFileToDescriptor, RefusesToAppendToTheInput) {
+TEST(Convert, ReadsAHeldInputDescriptorFromWhereItStands) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), "skipped\r\n" + kHeader + kRecord + "\r\n");
+    const int in = ::open(dir.path("in.dat").c_str(), O_RDONLY);
+    ASSERT_GE(in, 0);
+    ASSERT_EQ(::lseek(in, 9, SEEK_SET), 9);
+    ftk::ConversionRequest request = requestInto(-1, {});
+    request.input = ftk::OpenFile{in};
+    request.output = dir.path("out.txt");
+    const ftk::RunResult result = ftk::Convert(request);
+    EXPECT_TRUE(result.done);
+    // Still open: the caller closes it.
+    EXPECT_EQ(::close(in), 0);
+    EXPECT_EQ(readFile(dir.path("out.txt")), kLine);
+}
+
+TEST(Convert, RefusesToAppendToTheInput) {
     TempDir dir;
     const std::string input = kHeader + kRecord + "\r\n";
     writeFile(dir.path("in.dat"), input);
     const int fd = ::open(dir.path("in.dat").c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(fd, 0);
-    std::string message;
-    int omitted = 7;
-    EXPECT_FALSE(ftk::ConvertFileToDescriptor(dir.path("in.dat"), fd, "CH Cyg", "--", "A", "V", 0,
-                                              2, 3, message, omitted));
+    const ftk::RunResult result = ftk::Convert(requestInto(fd, dir.path("in.dat")));
     ::close(fd);
-    EXPECT_EQ(message, "Cannot create the output file!");
-    EXPECT_EQ(omitted, 7);
+    EXPECT_FALSE(result.done);
+    EXPECT_EQ(result.message, "Cannot create the output file!");
+    EXPECT_EQ(result.systemError, 0);
     EXPECT_EQ(readFile(dir.path("in.dat")), input);
+}
+
+// A refusal to open names the system's reason, and comes in the order of
+// the stated checks: the names before any file is touched.
+TEST(Convert, RefusalsCarryTheSystemsErrorNumber) {
+    TempDir dir;
+    ftk::ConversionRequest request = requestInto(-1, dir.path("missing.dat"));
+    request.output = dir.path("out.txt");
+    ftk::RunResult result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Cannot open the input file!");
+    EXPECT_EQ(result.systemError, ENOENT);
+
+    writeFile(dir.path("in.dat"), kHeader);
+    request.input = dir.path("in.dat");
+    request.output = dir.path("no folder/out.txt");
+    result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Cannot create the output file!");
+    EXPECT_EQ(result.systemError, ENOENT);
+
+    request.starName = "ABCDEFGHIJK";
+    result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Star's name is too long! (max. 10 char.)");
+    EXPECT_EQ(result.systemError, 0);
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 
 #include "engine/realtext.h"
 #include "io/ioerror.h"
+#include "tests/support/throws.h"
 #include "tests/support/tokens.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,15 +148,12 @@ TEST(DataReader, RefusesTextThatIsNotANumberAtEveryPlaceInAChunk) {
                 reader.skipLine();
                 reader.skipLine();
                 double numbers[ftk::kRecordNumbers];
-                try {
-                    reader.readNumbers(numbers, 0, 1u);
-                    ADD_FAILURE() << bad << " read in column " << column << " after " << shift
-                                  << " spaces";
-                } catch (const ftk::ConversionError& error) {
-                    EXPECT_STREQ(error.what(), ftk::kInvalidNumericInput) << bad;
-                    EXPECT_EQ(error.token(), bad);
-                    EXPECT_EQ(error.line(), 3);
-                }
+                std::optional<ftk::ConversionError> error;
+                ASSERT_TRUE(ftktest::throwsWithText([&] { reader.readNumbers(numbers, 0, 1u); },
+                                                    ftk::kInvalidNumericInput, &error))
+                    << bad << " in column " << column << " after " << shift << " spaces";
+                EXPECT_EQ(error->token(), bad);
+                EXPECT_EQ(error->line(), 3);
             }
         }
     }

@@ -3,8 +3,8 @@
 // its start. Generated inputs put every kind of reading state on the edges
 // of the pieces, and the real cuts are checked to do so.
 #include "engine/inputpieces.h"
-#include "engine/konverze_FTK2ZEF.h"
 #include "io/ioerror.h"
+#include "tests/support/enginerequest.h"
 #include "tests/support/plainreader.h"
 #include "tests/support/testfiles.h"
 
@@ -53,12 +53,12 @@ const Tuning kTunings[] = {
 Outcome engineConversion(const std::string& input, const std::string& output, const Run& run,
                          const ftk::PipelineTuning& tuning = kTuning) {
     Outcome outcome;
-    std::string message;
     try {
-        EXPECT_TRUE(ftk::ConvertFile(input, output, kNames.star, kNames.observer, kNames.comparison,
-                                     kNames.filter, run.comparisonMag, run.magColumn,
-                                     run.errorColumn, message, outcome.omitted, tuning));
-        EXPECT_EQ(message, ftk::kAllDone);
+        const ftk::RunResult result =
+            ftk::Convert(engineRequest(input, output, kNames, run, tuning));
+        EXPECT_TRUE(result.done);
+        EXPECT_EQ(result.message, ftk::kAllDone);
+        outcome.omitted = static_cast<int>(result.counts.omitted);
     } catch (const ftk::ConversionError& error) {
         outcome.failed = true;
         outcome.what = error.what();
@@ -660,14 +660,13 @@ TEST_P(PiecesTest, ChecksAsOnePlainReaderDoes) {
 
     const Outcome expected = plainCheck(input, shape.run);
     std::vector<Problem> problems;
-    ftk::CheckCounts counts;
-    std::string message;
-    ASSERT_TRUE(ftk::CheckFile(
-        dir.path("in.dat"), shape.run.magColumn, shape.run.errorColumn,
-        [&](const ftk::DataProblem& p) {
-            problems.push_back({p.what, p.line, p.column, p.token});
-        },
-        counts, message, kTuning));
+    const ftk::RunResult result =
+        ftk::Check(engineRequest(dir.path("in.dat"), {}, {}, shape.run, kTuning),
+                   [&](const ftk::DataProblem& p) {
+                       problems.push_back({p.what, p.line, p.column, p.token});
+                   });
+    ASSERT_TRUE(result.done);
+    const ftk::RunCounts& counts = result.counts;
     EXPECT_EQ(counts.records, expected.records);
     EXPECT_EQ(counts.omitted, expected.omitted);
     EXPECT_EQ(counts.problems, static_cast<long>(problems.size()));

@@ -1,4 +1,6 @@
-#include "engine/konverze_FTK2ZEF.h"
+#include "engine/recordlayout.h"
+#include "engine/recordrules.h"
+#include "tests/support/workedexample.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -17,8 +19,7 @@ TEST(PadTo, PadsShortTextAndNeverCuts) {
 
 TEST(FormatRecord, WorkedExample) {
     EXPECT_EQ(ftk::FormatRecord("CH Cyg", "--", "A", 2452345.4567, 1.234, 0.012, "V"),
-              "CH Cyg" + spaces(4) + "2452345.4567" + spaces(2) + "1.234" + spaces(5) +
-                  "2002-03-11.957" + spaces(6) + "--" + spaces(8) + "0.012 A CCD+V");
+              ftktest::kExampleRecord);
 }
 
 TEST(FormatRecord, TenByteStarNameTouchesTheJulianDate) {

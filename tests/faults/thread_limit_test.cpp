@@ -2,7 +2,7 @@
 // none at all: the pieces are then converted on the threads there are, or on
 // the caller's, and the output is the same.
 
-#include "engine/inputpieces.h"
+#include "engine/pipelinetuning.h"
 #include "tests/faults/fault_support.h"
 #include "tests/support/children.h"
 #include "tests/support/datafiles.h"

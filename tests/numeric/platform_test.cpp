@@ -1,4 +1,5 @@
-// The platform layer: bit scans, bit counts and little-endian loads, the
+// The platform layer: bit scans, bit counts, little-endian loads, the last
+// byte equal to another and the classes of 64 bytes, the
 // compiler's versions against the portable ones and both against values
 // worked out by hand. In the portable build both sides are the portable code,
 // and the hand-worked values still hold it to account.
@@ -6,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -67,6 +72,66 @@ TEST(Platform, LittleEndianLoadPutsTheFirstByteLowest) {
     // Unaligned, one byte on: the ninth byte comes in at the top.
     EXPECT_EQ(ftk::loadLittleEndian(bytes + 1), 0xFFEFCDAB89674523u);
     EXPECT_EQ(ftk::loadLittleEndianPortable(bytes + 1), 0xFFEFCDAB89674523u);
+}
+
+TEST(Platform, LastByteEqualFindsTheLastOrNone) {
+    std::mt19937 random(3);
+    for (std::size_t size = 0; size < 200; ++size) {
+        // Few CRs, so that every place of the last one (or none) comes up.
+        std::vector<unsigned char> bytes(size);
+        for (unsigned char& b : bytes)
+            b = random() % 16 == 0 ? '\r' : static_cast<unsigned char>('a' + random() % 26);
+        const auto last = std::find(bytes.rbegin(), bytes.rend(), '\r');
+        const unsigned char* const expected = last == bytes.rend() ? nullptr : &*last;
+        EXPECT_EQ(ftk::lastByteEqual(bytes.data(), size, '\r'), expected) << size;
+        EXPECT_EQ(ftk::lastByteEqualPortable(bytes.data(), size, '\r'), expected) << size;
+    }
+}
+
+struct ClassesCase {
+    unsigned char last;
+    unsigned char mark;
+    unsigned char point;
+};
+
+// The scanner's own classes, and others with the borrow tests at other
+// bytes.
+constexpr ClassesCase kClassesCases[] = {{32, '\r', '.'}, {0, 26, ','}, {127, 127, '9'}};
+
+ftk::ByteClasses classesByteByByte(const unsigned char* p, const ClassesCase& c) {
+    ftk::ByteClasses classes{0, 0, 0, 0};
+    for (std::size_t i = 0; i < ftk::kClassifiedBytes; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        const bool digit = p[i] >= '0' && p[i] <= '9';
+        classes.above |= p[i] > c.last ? bit : 0;
+        classes.marks |= p[i] == c.mark ? bit : 0;
+        classes.digitsOrPoints |= digit || p[i] == c.point ? bit : 0;
+        classes.points |= p[i] == c.point ? bit : 0;
+    }
+    return classes;
+}
+
+void expectClasses(const ftk::ByteClasses& got, const ftk::ByteClasses& expected, int chunk) {
+    EXPECT_EQ(got.above, expected.above) << "chunk " << chunk;
+    EXPECT_EQ(got.marks, expected.marks) << "chunk " << chunk;
+    EXPECT_EQ(got.digitsOrPoints, expected.digitsOrPoints) << "chunk " << chunk;
+    EXPECT_EQ(got.points, expected.points) << "chunk " << chunk;
+}
+
+// Every byte value at every place of a chunk (byte i of chunk n is n + 37 i),
+// then chunks of random bytes.
+TEST(Platform, ByteClassesOfEveryByteAtEveryPlace) {
+    std::mt19937 random(11);
+    unsigned char bytes[ftk::kClassifiedBytes];
+    for (const ClassesCase& c : kClassesCases) {
+        for (int n = 0; n < 256 + 1000; ++n) {
+            for (std::size_t i = 0; i < std::size(bytes); ++i)
+                bytes[i] = static_cast<unsigned char>(n < 256 ? n + 37 * i : random());
+            const ftk::ByteClasses expected = classesByteByByte(bytes, c);
+            expectClasses(ftk::classifyBytes(bytes, c.last, c.mark, c.point), expected, n);
+            expectClasses(ftk::classifyBytesPortable(bytes, c.last, c.mark, c.point), expected, n);
+        }
+    }
 }
 
 } // namespace

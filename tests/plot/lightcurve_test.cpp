@@ -176,14 +176,19 @@ TEST(LightCurve, DrawsTheRecordsOfARealConversion) {
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     std::vector<ftk::RecordValues> records;
-    ftk::RunObserver observer;
-    observer.written = [&](const ftk::RecordValues& r) { records.push_back(r); };
-    std::string message;
-    std::int64_t omitted = 0;
-    ASSERT_TRUE(ftk::ConvertFile(FTK2ZEF_FIXTURES "/chcyg.dat", dir.path("engine.txt"), "CH Cyg",
-                                 "AO", "A", "V", 0, 4, 5, message, omitted, ftk::PipelineTuning(),
-                                 &observer));
-    EXPECT_EQ(observer.records, static_cast<std::int64_t>(records.size()));
+    ftk::ConversionRequest request;
+    request.input = FTK2ZEF_FIXTURES "/chcyg.dat";
+    request.output = dir.path("engine.txt");
+    request.starName = "CH Cyg";
+    request.observerAbbrev = "AO";
+    request.comparison = "A";
+    request.filter = "V";
+    request.magColumn = 4;
+    request.errorColumn = 5;
+    request.recordWritten = [&](const ftk::RecordValues& r) { records.push_back(r); };
+    const ftk::RunResult result = ftk::Convert(request);
+    ASSERT_TRUE(result.done);
+    EXPECT_EQ(result.counts.records, static_cast<std::int64_t>(records.size()));
     ASSERT_EQ(readFile(dir.path("engine.txt")), readFile(dir.path("night.txt")));
 
     const Picture picture = parsed(readFile(dir.path("night.svg")));
@@ -194,8 +199,8 @@ TEST(LightCurve, DrawsTheRecordsOfARealConversion) {
     expectNoOverlap(picture);
     EXPECT_EQ(picture.xTitle, "JD \u2212 2400000");
     EXPECT_EQ(picture.title, "CH Cyg \u2014 filter V, comparison A, observer AO");
-    EXPECT_EQ(picture.counts,
-              std::to_string(records.size()) + " records, " + std::to_string(omitted) + " omitted");
+    EXPECT_EQ(picture.counts, std::to_string(records.size()) + " records, " +
+                                  std::to_string(result.counts.omitted) + " omitted");
     // Labels without the offset's digits: the fixture's nights are 52345 on.
     EXPECT_GE(value(picture.xTicks.front()), 52345);
     EXPECT_LE(value(picture.xTicks.back()), 52349);

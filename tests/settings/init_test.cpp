@@ -3,6 +3,7 @@
 #include "settings/init.h"
 #include "tests/support/children.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/throws.h"
 
 #include <gtest/gtest.h>
 
@@ -217,12 +218,8 @@ TEST_F(SettingsFile, CannotOpenLeavesTheValues) {
 TEST_F(SettingsFile, ReadRefusedAfterOpenIsAnIoError) {
     // Opens fine, but reading its first page is refused with EIO.
     Config loaded = kSample;
-    try {
-        ftk::LoadConfigFrom("/proc/self/mem", loaded);
-        FAIL() << "no error";
-    } catch (const ftk::ConversionError& e) {
-        EXPECT_STREQ(e.what(), "I/O error 5");
-    }
+    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
+        [&] { ftk::LoadConfigFrom("/proc/self/mem", loaded); }, "I/O error 5"));
     EXPECT_EQ(fieldsOf(loaded), fieldsOf(kSample));
 }
 

@@ -121,6 +121,26 @@ void openToEveryone(const std::string& dir) {
                              fs::perms::others_read | fs::perms::others_exec);
 }
 
+CopiesForEveryone::CopiesForEveryone(const std::vector<std::string>& files) {
+    openToEveryone(dir_.dir());
+    for (const std::string& file : files) {
+        const std::string copy = of(file);
+        fs::copy_file(file, copy);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+}
+
+std::string CopiesForEveryone::of(const std::string& original) const {
+    return dir_.path(fs::path(original).filename().string());
+}
+
+std::string skipUnlessRunnable(const std::string& program) {
+    if (access(program.c_str(), X_OK) != 0)
+        return "skip: this user cannot run " + program + ": " + std::strerror(errno);
+    return {};
+}
+
 std::string inChild(const std::function<std::string()>& body, unsigned seconds) {
     return runChild(body, seconds, false);
 }

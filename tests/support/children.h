@@ -3,15 +3,36 @@
 // in the child.
 #pragma once
 
+#include "tests/support/testfiles.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ftktest {
 
 // Lets every user reach the files under dir: a child without root's
 // privileges must read the input there.
 void openToEveryone(const std::string& dir);
+
+// Copies of files (a program and what it starts) in a fresh folder that
+// every user can reach, each copy mode 0755, all removed with the folder: a
+// child without root's privileges runs them wherever the build is (a 0700
+// home folder, /root).
+class CopiesForEveryone {
+public:
+    explicit CopiesForEveryone(const std::vector<std::string>& files);
+    // The copy of the file at original.
+    std::string of(const std::string& original) const;
+
+private:
+    TempDir dir_;
+};
+
+// "" when this process may run program, else "skip: <why>" (the temporary
+// folder itself may be out of the child's reach).
+std::string skipUnlessRunnable(const std::string& program);
 
 // Runs body in a forked child, killed by SIGALRM after `seconds`, and returns
 // what the body returned, or how the child ended when it did not return

@@ -4,8 +4,9 @@
 // by side, to what this reader gives.
 #pragma once
 
-#include "engine/konverze_FTK2ZEF.h"
 #include "engine/realtext.h"
+#include "engine/recordlayout.h"
+#include "engine/recordrules.h"
 #include "io/ioerror.h"
 
 #include <cstddef>

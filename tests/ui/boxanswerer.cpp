@@ -1,7 +1,9 @@
 #include "tests/ui/boxanswerer.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -58,7 +60,7 @@ void BoxAnswerer::answerActiveBox() {
     for (const QAbstractButton* button : box->buttons())
         buttons << button->text();
     seen.append({box->windowTitle(), box->text(), box->icon(), buttons, Form1 && Form1->isVisible(),
-                 box->frameGeometry().center()});
+                 box->frameGeometry().center(), box->frameGeometry(), box->windowIcon()});
     press(box, presses_.isEmpty() ? Press::close : presses_.takeFirst());
 }
 
@@ -92,8 +94,8 @@ static QStringList cutColumns(QFileDialog* dialog) {
     return cut;
 }
 
-ChooserAnswerer::ChooserAnswerer(QString name, QString awaited)
-    : name_(std::move(name)), awaited_(std::move(awaited)), id_(++nextAnswerer) {
+ChooserAnswerer::ChooserAnswerer(QString name, QString awaited, Entry entry)
+    : name_(std::move(name)), awaited_(std::move(awaited)), entry_(entry), id_(++nextAnswerer) {
     connect(&poll_, &QTimer::timeout, this, &ChooserAnswerer::answerActiveChooser);
     poll_.start(kPollMs);
 }
@@ -104,16 +106,29 @@ void ChooserAnswerer::answerActiveChooser() {
         return;
     dialog->setProperty(kAnswered, id_);
     auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    chooser = {dialog->windowTitle(),
-               dialog->nameFilters(),
-               dialog->selectedNameFilter(),
-               nameBox ? nameBox->text() : QString(),
-               false,
-               true,
-               {}};
+    chooser = {};
+    chooser.title = dialog->windowTitle();
+    chooser.nameFilters = dialog->nameFilters();
+    chooser.selectedNameFilter = dialog->selectedNameFilter();
+    chooser.shownName = nameBox ? nameBox->text() : QString();
+    chooser.shownSelected = nameBox ? nameBox->selectedText() : QString();
+    chooser.seen = true;
     if (!awaited_.isEmpty()) {
         chooser.listed = QTest::qWaitFor([&] { return lists(dialog, awaited_); }, 5000);
         chooser.cutColumns = cutColumns(dialog);
+    }
+    if (entry_ == Entry::typed && nameBox) {
+        // Typed into whatever has the focus, as a user types.
+        QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : nameBox;
+        QTest::keyClicks(target, name_);
+        QCompleter* completer = nameBox->completer();
+        chooser.completionShown =
+            completer && QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 5000);
+        // Through the window system, which gives the key to the open list.
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+        return;
     }
     // Typed key by key, a full path makes the chooser's auto-completion
     // select each folder on the way; a pasted name is taken as it stands.

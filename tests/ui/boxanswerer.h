@@ -2,6 +2,7 @@
 // records what each one showed.
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -18,6 +19,8 @@ struct SeenBox {
     QStringList buttons;
     bool mainWindowVisible; // whether Form1 was on screen when the box came up
     QPoint centre;          // of its frame
+    QRect frame;
+    QIcon windowIcon;
 };
 
 // While it lives, each new modal message box is recorded and answered with
@@ -41,18 +44,25 @@ struct SeenChooser {
     QString title;
     QStringList nameFilters;
     QString selectedNameFilter;
-    QString shownName;   // its file-name box when it came up
-    bool listed = false; // the awaited name appeared in its list
+    QString shownName;            // its file-name box when it came up
+    QString shownSelected;        // the part of shownName that was selected
+    bool completionShown = false; // the completion list showed as the name was typed
+    bool listed = false;          // the awaited name appeared in its list
     bool seen = false;
     QStringList cutColumns; // the list's columns narrower than their texts
 };
+
+// How a chooser is answered: the name put into its file-name box and Open
+// clicked, or the name typed key by key until the completion list shows,
+// and Enter pressed while it does.
+enum class Entry { pasted, typed };
 
 // Puts name into the next file chooser that comes up and clicks its Open button;
 // an empty name clicks Cancel.
 class ChooserAnswerer : public QObject {
 public:
     // awaited: a name to wait for in the chooser's list before answering.
-    explicit ChooserAnswerer(QString name, QString awaited = {});
+    explicit ChooserAnswerer(QString name, QString awaited = {}, Entry entry = Entry::pasted);
 
     SeenChooser chooser;
 
@@ -61,6 +71,7 @@ private:
 
     QString name_;
     QString awaited_;
+    Entry entry_;
     int id_;
     QTimer poll_;
 };

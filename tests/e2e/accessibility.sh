@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# What a screen reader learns of the real program through the desktop's
+# accessibility bus (AT-SPI, under a private D-Bus session and Xvfb): each
+# control's name and description, and the help window's text, as listed in
+# the fixture accessible-names.txt (one "role|name|description" or
+# "content|text" line each).
+#
+# usage: accessibility.sh <FTK2ZEF binary> <fixtures folder>
+# Exit status 77 (a skip) when no X server can be started here.
+set -euo pipefail
+
+readonly SKIP=77
+readonly MAIN_TITLE='^FTK2ZEF ver\. 1\.0$'
+readonly BUS_WAIT_SECONDS=20 # longest wait for the program on the bus
+
+program=$(realpath "$1")
+fixtures=$(realpath "$2")
+tree=$(dirname "$(realpath "$0")")/accessible_tree.py
+. "$(dirname "$0")/windows.sh"
+
+# The system's Python, which has the AT-SPI bindings (not one a user put first).
+readonly PYTHON=/usr/bin/python3
+for tool in xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test installs it)"
+done
+"$PYTHON" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed (scripts/test installs it)"
+if ! command -v Xvfb >/dev/null; then
+    echo "SKIP: Xvfb is not installed, so there is no X server to run the window in"
+    exit $SKIP
+fi
+
+# Everything below runs inside a D-Bus session of its own, which starts the
+# accessibility bus when it is first asked for.
+if [ -z "${FTK2ZEF_IN_SESSION:-}" ]; then
+    FTK2ZEF_IN_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+. "$(dirname "$0")/xvfb.sh"
+work=$(mktemp -d)
+xvfb_pid=''
+app_pid=''
+cleanup() {
+    stop_processes $app_pid $xvfb_pid
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+if ! start_xvfb "$work"; then
+    echo "SKIP: Xvfb did not start, so there is no X server to run the window in"
+    exit $SKIP
+fi
+
+cd "$work"
+printf '%s\r\n' in.dat out.txt 2 'CH Cyg' A V AO no 0.000 >init.cfg
+# Qt speaks to the bus only when told a screen reader listens.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/program.log" 2>&1 &
+app_pid=$!
+main=$(window_named "$MAIN_TITLE")
+click 170 459 # "Help"
+window_named '^Info$' >/dev/null
+
+"$PYTHON" "$tree" FTK2ZEF "$BUS_WAIT_SECONDS" >"$work/tree.txt" 2>"$work/tree.err" \
+    || fail "the accessibility bus did not show the program: $(cat "$work/tree.err")"
+missing=0
+while IFS= read -r line; do
+    if ! grep -Fxq -- "$line" "$work/tree.txt"; then
+        echo "missing on the bus: $line" >&2
+        missing=$((missing + 1))
+    fi
+done <"$fixtures/accessible-names.txt"
+if [ "$missing" -gt 0 ]; then
+    echo "what the bus showed:" >&2
+    cat "$work/tree.txt" >&2
+    fail "$missing names missing on the accessibility bus"
+fi
+echo PASS

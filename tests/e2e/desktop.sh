@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# What the window manager shows of the real program under a private Xvfb
+# framed by openbox:
+# - every window and box carries the program's icon, and the windows name
+#   the class the menu entry expects;
+# - each box is wide enough for openbox to show its title whole: its title
+#   bar shows the same text pixels as the wide main window given that title;
+# - the overwrite question, once answered, is gone from the main window's
+#   picture while the run goes on (it waits for an input that is a pipe).
+# With "scaled", instead: at twice the scale (QT_SCALE_FACTOR=2) on a
+# 1280x1024 screen, the main window and a box stay inside the screen.
+#
+# usage: desktop.sh <FTK2ZEF binary> <fixtures folder> [scaled]
+# Exit status 77 (a skip) when no X server can be started here.
+set -euo pipefail
+
+readonly SKIP=77
+readonly MAIN_TITLE='^FTK2ZEF ver\. 1\.0$'
+readonly MAIN_NAME='FTK2ZEF ver. 1.0'
+readonly GRAB_TRIES=50 # pictures taken until two in a row are the same
+
+program=$(realpath "$1")
+fixtures=$(realpath "$2")
+mode=${3:-}
+. "$(dirname "$0")/windows.sh"
+
+for tool in xdotool xprop xwininfo import convert compare openbox mkfifo; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test installs it)"
+done
+if ! command -v Xvfb >/dev/null; then
+    echo "SKIP: Xvfb is not installed, so there is no X server to run the window in"
+    exit $SKIP
+fi
+
+. "$(dirname "$0")/xvfb.sh"
+work=$(mktemp -d)
+xvfb_pid=''
+wm_pid=''
+app_pid=''
+writer_pid=''
+cleanup() {
+    stop_processes $writer_pid $app_pid $wm_pid $xvfb_pid
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+screen_size=1024x768
+[ "$mode" != scaled ] || screen_size=1280x1024
+if ! start_xvfb "$work" "$screen_size"; then
+    echo "SKIP: Xvfb did not start, so there is no X server to run the window in"
+    exit $SKIP
+fi
+start_openbox "$work" || fail "openbox did not start"
+
+# Prints "X Y WIDTH HEIGHT TOP" of window $1's frame, TOP being its title bar's height.
+frame_of() {
+    local X Y W H left right top bottom
+    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X="$4}
+        /Absolute upper-left Y/ {print "Y="$4} /Width:/ {print "W="$2} /Height:/ {print "H="$2}')"
+    IFS=', ' read -r left right top bottom < <(xprop -id "$1" -notype _NET_FRAME_EXTENTS | cut -d= -f2)
+    echo "$((X - left)) $((Y - top)) $((W + left + right)) $((H + top + bottom)) $top"
+}
+
+# Waits until window $1 is the active one, as openbox shows it.
+wait_active() {
+    for _ in $(seq $((WAIT_SECONDS * 10))); do
+        [ "$(xprop -root -notype _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*')" = "$(printf '0x%x' "$1")" ] \
+            && return 0
+        sleep 0.1
+    done
+    fail "window $1 did not become active"
+}
+
+# Writes to $2 the picture of the screen's rectangle $1 ("X Y W H") once
+# two pictures of it in a row are the same: painting has settled.
+settled_picture() {
+    local X Y W H
+    read -r X Y W H <<<"$1"
+    import -window root -crop "${W}x${H}+${X}+${Y}" +repage "$work/previous.png"
+    for _ in $(seq "$GRAB_TRIES"); do
+        sleep 0.1
+        import -window root -crop "${W}x${H}+${X}+${Y}" +repage "$2"
+        compare -metric AE "$work/previous.png" "$2" null: 2>/dev/null && return 0
+        mv "$2" "$work/previous.png"
+    done
+    fail "the picture at $1 kept changing"
+}
+
+# The number of white pixels (the title's text) in the title bar of window $1.
+title_pixels() {
+    local X Y W H top
+    read -r X Y W H top < <(frame_of "$1")
+    settled_picture "$X $Y $W $top" "$work/title.png"
+    convert "$work/title.png" -fx '(r>0.94&&g>0.94&&b>0.94)?1:0' \
+        -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# Checks that window $1 (named $2) carries the program's icon.
+expect_icon() {
+    local sizes
+    sizes=$(xprop -id "$1" -notype _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+    for size in 16 32 48; do
+        grep -q "Icon ($size x $size)" <<<"$sizes" || fail "the $2 window has no ${size}px icon (has: ${sizes:-none})"
+    done
+}
+
+# Checks that the box titled $1, shown and active, shows its title whole,
+# answers it with the key $2, and leaves the main window active again.
+expect_title_whole() {
+    local box shown whole
+    box=$(window_named "^$1\$")
+    wait_active "$box"
+    expect_icon "$box" "$1"
+    shown=$(title_pixels "$box")
+    xdotool windowfocus --sync "$box" key "$2"
+    window_gone "^$1\$"
+    # The same title on the main window, wide enough for it.
+    xdotool set_window --name "$1" "$main"
+    xdotool windowactivate "$main" 2>/dev/null || true
+    wait_active "$main"
+    whole=$(title_pixels "$main")
+    xdotool set_window --name "$MAIN_NAME" "$main"
+    [ "$shown" -gt 0 ] && [ "$shown" -eq "$whole" ] \
+        || fail "the $1 box's title bar shows $shown px of its title, the whole title is $whole px" \
+            "(box frame: $(frame_of "$box" 2>/dev/null || echo gone))"
+}
+
+# Checks that window $1 (named $2) lies inside the screen.
+expect_on_screen() {
+    local X Y W H top sw sh
+    read -r X Y W H top < <(frame_of "$1")
+    read -r sw sh < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + W)) -le "$sw" ] && [ $((Y + H)) -le "$sh" ] \
+        || fail "the $2 window's frame $X,$Y ${W}x$H reaches beyond the ${sw}x$sh screen"
+}
+
+cd "$work"
+if [ "$mode" = scaled ]; then
+    QT_SCALE_FACTOR=2 "$program" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    box=$(window_named '^Error$')
+    expect_on_screen "$box" Error
+    answer Error Return
+    main=$(window_named "$MAIN_TITLE")
+    # Placed once the frame is known; give it a settled picture first.
+    read -r X Y W H top < <(frame_of "$main")
+    settled_picture "$X $Y $W $H" "$work/main.png"
+    expect_on_screen "$main" main
+    echo PASS
+    exit 0
+fi
+
+"$program" >"$work/program.log" 2>&1 &
+app_pid=$!
+
+# Without init.cfg: the Error box first, before the main window.
+expect_icon "$(window_named '^Error$')" Error
+answer Error Return
+main=$(window_named "$MAIN_TITLE")
+expect_icon "$main" main
+# The menu entry's StartupWMClass.
+xprop -id "$main" -notype WM_CLASS | grep -q '"FTK2ZEF", "FTK2ZEF"$' \
+    || fail "the main window's class is not FTK2ZEF: $(xprop -id "$main" -notype WM_CLASS)"
+
+readonly EINPFN=(42 56) EOUTFN=(42 112) ESTARNAME=(146 329) ECOMPDESC=(146 361)
+readonly EDETECTOR=(146 393) BSUBMIT=(85 506) BEXIT=(200 506) BHELP=(170 459)
+
+click "${BHELP[@]}"
+info=$(window_named '^Info$')
+expect_icon "$info" Info
+# Closed as openbox closes a window: Alt+F4.
+xdotool windowactivate "$info" 2>/dev/null || true
+wait_active "$info"
+xdotool key alt+F4
+window_gone '^Info$'
+
+# Every field empty: the Error box about the file name.
+click "${BSUBMIT[@]}"
+expect_title_whole Error Return
+
+# The overwrite question, then a run that waits for its input.
+mkfifo night.dat
+printf 'old\r\n' >night.txt
+fill "${EINPFN[@]}" night.dat
+fill "${EOUTFN[@]}" night.txt
+fill "${ESTARNAME[@]}" 'CH Cyg'
+fill "${ECOMPDESC[@]}" A
+fill "${EDETECTOR[@]}" V
+read -r X Y W H top < <(frame_of "$main")
+main_area="$X $Y $W $H"
+click "${BSUBMIT[@]}"
+expect_title_whole Warning y
+# The main window is active again after the title check; the run waits.
+settled_picture "$main_area" "$work/during.png"
+cat "$fixtures/chcyg.dat" >night.dat &
+writer_pid=$!
+expect_title_whole Confirm Return
+wait "$writer_pid" || true
+writer_pid=''
+settled_picture "$main_area" "$work/after.png"
+if ! compare -metric AE "$work/during.png" "$work/after.png" "$work/difference.png" 2>"$work/ae"; then
+    fail "during the run the main window showed $(cat "$work/ae") pixels of another picture" \
+        "(the overwrite question still painted on it?)"
+fi
+
+# The error report, titled after the program: a folder named init.cfg.
+rm init.cfg
+mkdir init.cfg
+click "${BEXIT[@]}"
+box_title=$(xdotool getwindowname "$(window_named '^(Ftk2zef|Error)$')")
+expect_title_whole "$box_title" Return
+echo PASS

@@ -1,0 +1,57 @@
+// The windows' look (ui/fonts.cpp): disabled text that stays readable.
+
+#include <QColor>
+#include <QImage>
+#include <QLineEdit>
+#include <cmath>
+
+#include "tests/ui/windowtest.h"
+#include "ui/main.h"
+
+namespace {
+
+// The contrast ratio of two colours, from their relative luminance (WCAG 2).
+double contrast(const QColor& one, const QColor& other) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double a = luminance(one), b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+} // namespace
+
+class FontsTest : public WindowTest {
+    Q_OBJECT
+
+private slots:
+    // The text of a disabled field stays readable: at least 4.5 : 1 against
+    // the field's background, as painted.
+    void disabledTextContrast() {
+        startConfigured();
+        for (const char* name : {"Ec2", "Ecompmag"}) {
+            QLineEdit* edit = field(name);
+            QVERIFY(!edit->isEnabled());
+            const QImage picture = edit->grab().toImage();
+            // Inside the frame; the text is on the left, nothing at the right end.
+            const QRect inside = edit->rect().adjusted(3, 3, -3, -3);
+            const QColor background = picture.pixelColor(inside.right(), inside.center().y());
+            double best = 1.0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    best = std::max(best, contrast(picture.pixelColor(x, y), background));
+            QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: %2 : 1 on %3")
+                                                 .arg(QLatin1String(name))
+                                                 .arg(best, 0, 'f', 2)
+                                                 .arg(background.name())));
+        }
+    }
+};
+
+FTK_WINDOW_TEST_MAIN(FontsTest)
+
+#include "fonts_test.moc"

@@ -1,0 +1,65 @@
+// The program's message boxes (ui/messagebox.cpp): title, icon, buttons,
+// the answer to each key and to the close button, where they stand.
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "tests/ui/windowtest.h"
+#include "ui/messagebox.h"
+
+class MessageBoxTest : public WindowTest {
+    Q_OBJECT
+
+private slots:
+    // Our layer's three kinds of box: title, icon, buttons, the answer to
+    // each key and to the close button, a CR as a line break, the centre.
+    void messageBoxes_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<Press>("press");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QStringList>("buttons");
+        const int error = int(ftk::MessageKind::error), warning = int(ftk::MessageKind::warning),
+                  confirm = int(ftk::MessageKind::confirmation);
+        const int ok = int(ftk::Answer::ok), yes = int(ftk::Answer::yes), no = int(ftk::Answer::no),
+                  closed = int(ftk::Answer::closed);
+        const QStringList okButton{QStringLiteral("OK")},
+            yesNo{QStringLiteral("&Yes"), QStringLiteral("&No")};
+        const QString e = QStringLiteral("Error"), w = QStringLiteral("Warning"),
+                      c = QStringLiteral("Confirm");
+        const int stop = QMessageBox::Critical, bang = QMessageBox::Warning,
+                  ask = QMessageBox::Question;
+        QTest::newRow("error Enter") << error << Press::enter << ok << e << stop << okButton;
+        QTest::newRow("error Esc") << error << Press::esc << ok << e << stop << okButton;
+        QTest::newRow("warning Enter") << warning << Press::enter << yes << w << bang << yesNo;
+        QTest::newRow("warning Esc") << warning << Press::esc << no << w << bang << yesNo;
+        QTest::newRow("warning N") << warning << Press::n << no << w << bang << yesNo;
+        QTest::newRow("warning close") << warning << Press::close << closed << w << bang << yesNo;
+        QTest::newRow("confirm Y") << confirm << Press::y << yes << c << ask << yesNo;
+        QTest::newRow("confirm Esc") << confirm << Press::esc << no << c << ask << yesNo;
+        QTest::newRow("confirm close") << confirm << Press::close << closed << c << ask << yesNo;
+    }
+
+    void messageBoxes() {
+        QFETCH(int, kind);
+        QFETCH(Press, press);
+        QFETCH(int, answer);
+        BoxAnswerer answerer({press});
+        QCOMPARE(int(ftk::showMessage(ftk::MessageKind(kind), QStringLiteral("one\rtwo"))), answer);
+        QCOMPARE(answerer.seen.size(), 1);
+        const SeenBox& box = answerer.seen.first();
+        QTEST(box.title, "title");
+        QTEST(int(box.icon), "icon");
+        QTEST(box.buttons, "buttons");
+        QCOMPARE(box.text, QStringLiteral("one\ntwo"));
+        const QPoint desktop = QGuiApplication::primaryScreen()->virtualGeometry().center();
+        QVERIFY2((box.centre - desktop).manhattanLength() <= 2,
+                 "the box stands at the desktop's centre");
+    }
+};
+
+FTK_WINDOW_TEST_MAIN(MessageBoxTest)
+
+#include "messagebox_test.moc"

@@ -1,0 +1,108 @@
+// The program's start-up (ui/startup.cpp and TForm1::FormCreate): the
+// fields filled from init.cfg, or the box about a missing or unreadable one.
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "tests/ui/windowtest.h"
+#include "ui/InfoForm.h"
+#include "ui/main.h"
+
+class StartupTest : public WindowTest {
+    Q_OBJECT
+
+private slots:
+    void startWithoutConfig() {
+        const QList<SeenBox> boxes = start({Press::enter});
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QStringLiteral("Error"));
+        QCOMPARE(boxes[0].text, QStringLiteral("Config file init.cfg not found or damaged!"));
+        QCOMPARE(int(boxes[0].icon), int(QMessageBox::Critical));
+        QVERIFY2(!boxes[0].mainWindowVisible, "the box comes before the window");
+        QVERIFY(Form1->isVisible());
+        QVERIFY(Info && !Info->isVisible());
+        const char* const empty[] = {"Einpfn",    "Eoutfn",    "Estarname",
+                                     "Ecompdesc", "Edetector", "Eobsabbrev"};
+        for (const char* name : empty)
+            QCOMPARE(field(name)->text(), QString());
+        QCOMPARE(field("Ec1")->text(), QStringLiteral("2"));
+        QCOMPARE(field("Ec2")->text(), QStringLiteral("3"));
+        QVERIFY(!field("Ec2")->isEnabled());
+        QVERIFY(!control<QCheckBox>("Cabsphot")->isChecked());
+        QCOMPARE(field("Ecompmag")->text(), QStringLiteral("0.000"));
+        QVERIFY(!field("Ecompmag")->isEnabled());
+
+        click(control<QPushButton>("Bexit"));
+        QCOMPARE(readFile(path("init.cfg")),
+                 QByteArray("\r\n\r\n2\r\n\r\n\r\n\r\n\r\nno\r\n0.000\r\n"));
+        QVERIFY(!Form1->isVisible());
+    }
+
+    void startWithConfig_data() {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QStringList>("fields"); // Einpfn .. Eobsabbrev, Ec2, Ecompmag
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("saved fields")
+            << kConfig
+            << QStringList{"in.dat", "out.txt", "2", "CH Cyg", "A", "V", "AO", "3", "0.000"}
+            << false;
+        QTest::newRow("program text in full, yes")
+            << QByteArray("a\r\nb\r\n123\r\nc\r\nd\r\ne\r\nf\r\nyes\r\n 12.5 \r\n")
+            << QStringList{"a", "b", "123", "c", "d", "e", "f", "124", " 12.5 "} << true;
+        QTest::newRow("column not a number")
+            << QByteArray("\r\n\r\nx\r\n\r\n\r\n\r\n\r\nYes\r\n\r\n")
+            << QStringList{"", "", "x", "", "", "", "", "3", ""} << false;
+        QTest::newRow("UTF-8 text")
+            << QByteArray(
+                   "\r\n\r\n4\r\n\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd\r\n\r\n\r\n\r\nno\r\n")
+            << QStringList{"", "",  "4", QString::fromUtf8("\u017dlu\u0165ou\u010dk\u00fd"), "", "",
+                           "", "5", ""}
+            << false;
+        // A field holds one line: a lone LF or a NUL in a value ends what it shows.
+        QTest::newRow("lone LF and NUL in values")
+            << QByteArray("in.dat\r\nout\n.txt\r\n2\r\nCH") + '\0' +
+                   QByteArray("Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n")
+            << QStringList{"in.dat", "out", "2", "CH", "A", "V", "AO", "3", "0.000"} << false;
+    }
+
+    // The window is shown before the fields are filled; Ec1 drives Ec2.
+    void startWithConfig() {
+        QFETCH(QByteArray, config);
+        QFETCH(QStringList, fields);
+        QFETCH(bool, ticked);
+        writeFile(path("init.cfg"), config);
+        QCOMPARE(start().size(), 0);
+        QVERIFY(Form1->isVisible());
+        const char* const names[] = {"Einpfn",    "Eoutfn",     "Ec1", "Estarname", "Ecompdesc",
+                                     "Edetector", "Eobsabbrev", "Ec2", "Ecompmag"};
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(field(names[i])->text(), fields.at(i));
+        QCOMPARE(control<QCheckBox>("Cabsphot")->isChecked(), ticked);
+        QCOMPARE(field("Ecompmag")->isEnabled(), ticked);
+    }
+
+    // A read that fails after init.cfg opened is the error report's; start-up
+    // goes on with the initial texts and without the missing-file box.
+    void startWithUnreadableConfig() {
+        // Reading the process's own memory at offset 0 always fails.
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path("init.cfg")));
+        const QList<SeenBox> boxes = start({Press::enter});
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QStringLiteral("tst_ui_startup"));
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("I/O error ")) &&
+                     boxes[0].text.endsWith(QLatin1Char('.')),
+                 qPrintable(boxes[0].text));
+        QVERIFY(Form1->isVisible());
+        QVERIFY(Info && !Info->isVisible());
+        QCOMPARE(field("Einpfn")->text(), QString());
+        QCOMPARE(field("Ec1")->text(), QStringLiteral("2"));
+        QCOMPARE(field("Ecompmag")->text(), QStringLiteral("0.000"));
+    }
+};
+
+FTK_WINDOW_TEST_MAIN(StartupTest)
+
+#include "startup_test.moc"

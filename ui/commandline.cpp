@@ -1,0 +1,38 @@
+#include "ui/commandline.h"
+
+#include <cstring>
+
+#include "engine/version.h"
+
+namespace ftk {
+
+namespace {
+
+const char* const kHelp =
+    "Usage: FTK2ZEF [--help | --version]\n"
+    "Converts Fotrakon data files into ZEFORA records in a window. The fields\n"
+    "are kept in init.cfg in the folder the program is started in.\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Qt reads its own options, such as -platform NAME. Many files are\n"
+    "converted from the command line with ftk2zef-convert.\n";
+
+} // namespace
+
+bool answeredInformation(int argc, const char* const* argv, std::FILE* out) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fprintf(out, "FTK2ZEF %s\n", programVersion());
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelp, out);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace ftk
