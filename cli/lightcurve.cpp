@@ -51,7 +51,7 @@ constexpr std::size_t kManyPoints = 1000;
 // (256 KiB) are kept instead, and each spot of the picture that one falls
 // on (kSpot pixels square) is drawn once, without bars, which then only
 // blot the curve. However many records, the picture then holds at most
-// one point per spot, 40,000 in all: under 2 MB.
+// one point per spot, 39,900 in all: under 2 MB.
 constexpr std::size_t kMostDrawnEach = 20000;
 // The points span at least a quarter of the grid's cells along each axis,
 // so that there are about two cells to a spot at the least.
@@ -240,8 +240,10 @@ void eachRecord(const std::vector<ftk::RecordValues>& records, const Placing& at
 // Many records: no bars, and one point in the middle of each spot of the
 // picture that a cell of their grid falls on.
 void eachSpot(const PointGrid& grid, const Placing& at, const TextSink& out) {
-    constexpr int columns = static_cast<int>(kPlotWidth / kSpot) + 1;
-    constexpr int rows = static_cast<int>(kPlotHeight / kSpot) + 1;
+    // Whole spots only, so that every mark's middle lies inside the area; a
+    // last narrower strip belongs to the spot beside it.
+    constexpr int columns = static_cast<int>(kPlotWidth / kSpot);
+    constexpr int rows = static_cast<int>(kPlotHeight / kSpot);
     std::vector<bool> drawn(columns * rows);
     out(barsGroup("0.5") + "</g>\n" + kPointsGroup);
     grid.forEachCell([&](double jd, double magnitude) {

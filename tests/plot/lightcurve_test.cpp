@@ -342,7 +342,7 @@ TEST(LightCurve, KeepsThePictureSmallWhateverTheRecords) {
     const std::string svg = lightCurveSvg(records, kLabels);
     EXPECT_LT(svg.size(), 2000000u);
     const Picture picture = parsed(svg);
-    EXPECT_LE(picture.points.size(), 286u * 141);
+    EXPECT_LE(picture.points.size(), 285u * 140);
     EXPECT_EQ(picture.counts, "1000001 records, 2 omitted; too many for error bars");
     // The last record is the latest and the faintest: the lowest mark at the
     // right, alone there.
@@ -442,6 +442,43 @@ TEST(LightCurve, DrawsAnyFiniteValues) {
         if (picture.yTicks.size() > 1)
             expectRoundTicks(picture.yTicks, "magnitude");
         expectNoOverlap(picture);
+    }
+}
+
+// Too many records to draw each, at the ends of the double range and at
+// its least values: the grid they are gathered into takes them all, and
+// the picture still marks both ends inside the plotting area.
+TEST(LightCurve, DrawsManyRecordsOfAnyFiniteValues) {
+    constexpr double kMost = std::numeric_limits<double>::max();
+    constexpr double kLeast = std::numeric_limits<double>::denorm_min();
+    const struct {
+        const char* name;
+        ftk::RecordValues low, high;
+        std::size_t marks; // the least values lie on one spot
+    } cases[] = {
+        {"the largest values", {-kMost, -kMost, 1}, {kMost, kMost, 1}, 2},
+        {"the least values", {0, 0, 0}, {kLeast, kLeast, 0}, 1},
+        {"a far date late", {2452345, 10, 0.01}, {1e300, 12, 0.01}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ftk::RecordValues> records;
+        for (int i = 0; i < 30000; ++i)
+            records.push_back(i % 2 == 0 && i < 29998 ? c.low : c.high);
+        const std::string svg = svgWithinBounds(records);
+        ASSERT_EQ(svg.rfind("<?xml", 0), 0u) << svg.substr(0, 200);
+        for (const char* word : {"nan", "inf", "NAN", "INF"})
+            EXPECT_EQ(svg.find(word), std::string::npos) << word;
+        const Picture picture = parsed(svg);
+        EXPECT_EQ(picture.counts, "30000 records, 2 omitted; too many for error bars");
+        ASSERT_EQ(picture.points.size(), c.marks);
+        for (const Point& p : picture.points) {
+            EXPECT_TRUE(p.x >= kAreaLeft && p.x <= kAreaRight) << p.x;
+            EXPECT_TRUE(p.y >= kAreaTop && p.y <= kAreaBottom) << p.y;
+        }
+        if (c.marks == 2) {
+            EXPECT_GT(std::abs(picture.points[0].x - picture.points[1].x), kAreaRight / 2);
+        }
     }
 }
 
