@@ -1,21 +1,13 @@
 #include "cli/lightcurve.h"
 
 #include "cli/axis.h"
+#include "cli/report.h"
 #include "cli/ticks.h"
-#include "cli/wording.h"
-#include "io/filedescriptor.h"
-#include "io/ioerror.h"
-#include "io/readwrite.h"
-#include "io/replacement.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
-#include <optional>
-#include <sys/stat.h>
 
 namespace ftkcli {
 
@@ -58,8 +50,6 @@ constexpr std::size_t kMostDrawnEach = 20000;
 constexpr int kGridColumns = 2048;
 constexpr int kGridRows = 1024;
 constexpr double kSpot = 3;
-// The picture is written in blocks of this size, never held whole.
-constexpr std::size_t kWriteBlock = 64 * 1024;
 
 double labelWidth(const std::string& text) { return kCharWidth * static_cast<double>(text.size()); }
 
@@ -301,39 +291,6 @@ void LightCurve::writeSvg(const LightCurveLabels& labels, const TextSink& out) c
     out(label(kLeft + kPlotWidth, kTop - kFontSize / 2, "end", counts,
               " class=\"counts\" fill=\"#444\""));
     out("</svg>\n");
-}
-
-void writeTextFile(const std::string& path, const std::function<void(const TextSink&)>& produce) {
-    const std::string target = ftk::followedLinks(path);
-    struct stat info;
-    // A device or a FIFO is written as it is; a file is replaced whole, as
-    // the records are, so that a failed run leaves no torn picture.
-    std::optional<ftk::FileDescriptor> asItIs;
-    std::optional<ftk::ReplacementFile> replaced;
-    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        asItIs.emplace(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-        if (!asItIs->isOpen())
-            ftk::throwIoError(errno);
-    } else {
-        replaced.emplace(target, ftk::kNewFileMode);
-        if (!replaced->created())
-            ftk::throwIoError(replaced->error());
-    }
-    const int fd = asItIs ? asItIs->get() : replaced->fd();
-    std::string block;
-    block.reserve(2 * kWriteBlock);
-    produce([&](std::string_view piece) {
-        block += piece;
-        if (block.size() >= kWriteBlock) {
-            ftk::writeAll(fd, block);
-            block.clear();
-        }
-    });
-    ftk::writeAll(fd, block);
-    if (asItIs)
-        asItIs->close();
-    else
-        replaced->commit(ftk::Existing::replace);
 }
 
 } // namespace ftkcli

@@ -50,9 +50,4 @@ private:
     std::optional<PointGrid> many_;
 };
 
-// Writes what produce hands its sink into the file at path, created or
-// replaced, in blocks of a fixed size; throws ftk::ConversionError when it
-// cannot.
-void writeTextFile(const std::string& path, const std::function<void(const TextSink&)>& produce);
-
 } // namespace ftkcli

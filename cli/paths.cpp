@@ -1,7 +1,6 @@
 #include "cli/paths.h"
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace ftkcli {
 
@@ -19,19 +18,6 @@ std::string outputPathFor(const std::string& input, const std::string& dir) {
 
 std::string plotPathBeside(const std::string& output) {
     return std::filesystem::path(output).replace_extension(kPlotExtension).string();
-}
-
-std::optional<FileIdentity> identityOf(const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
-                        static_cast<std::uint64_t>(info.st_ino)};
-}
-
-bool namesSameFile(const std::string& a, const std::string& b) {
-    const std::optional<FileIdentity> first = identityOf(a);
-    return first && first == identityOf(b);
 }
 
 } // namespace ftkcli

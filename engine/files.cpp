@@ -9,17 +9,18 @@
 
 namespace ftk {
 
-int openInputFile(const std::string& path) {
+int openInputFile(const std::string& path, int& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        error = errno;
         return -1;
+    }
     struct stat info;
     // A folder opens for reading here but is no data file.
     const bool unknown = ::fstat(fd, &info) != 0;
     if (unknown || S_ISDIR(info.st_mode)) {
-        const int err = unknown ? errno : EISDIR;
+        error = unknown ? errno : EISDIR;
         ::close(fd);
-        errno = err;
         return -1;
     }
     // Read once from start to end: let the system read ahead further. Only
@@ -28,27 +29,27 @@ int openInputFile(const std::string& path) {
     return fd;
 }
 
-bool isSameFile(int inputFd, int outputFd) {
-    struct stat in, out;
-    if (::fstat(inputFd, &in) != 0 || ::fstat(outputFd, &out) != 0)
-        return false;
-    return in.st_dev == out.st_dev && in.st_ino == out.st_ino;
-}
-
-int createOutputFile(const std::string& path, int inputFd) {
+int createOutputFile(const std::string& path, int inputFd, int& error) {
+    error = 0;
     // Opened without O_TRUNC: whether it is the input can only be told once
     // it is open, and by then truncating would already have destroyed it.
     FileDescriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode));
-    if (!out.isOpen() || isSameFile(inputFd, out.get()))
+    if (!out.isOpen()) {
+        error = errno;
+        return -1;
+    }
+    // The input itself is refused, with no system error behind the refusal.
+    if (isSameFile(identityOf(inputFd), identityOf(out.get())))
         return -1;
     struct stat info;
-    if (::fstat(out.get(), &info) != 0)
-        return -1;
     // Pipes and devices (a terminal, /dev/null, /dev/full) take no truncation.
     // Nor does a file just created: truncating even an empty file makes ext4
     // write the whole output out to disk when it is closed.
-    if (S_ISREG(info.st_mode) && info.st_size != 0 && ::ftruncate(out.get(), 0) != 0)
+    if (::fstat(out.get(), &info) != 0 ||
+        (S_ISREG(info.st_mode) && info.st_size != 0 && ::ftruncate(out.get(), 0) != 0)) {
+        error = errno;
         return -1;
+    }
     return out.release();
 }
 

@@ -45,15 +45,18 @@ std::string partialName(const std::string& target) {
            target.substr(nameStart, NAME_MAX - 1 - suffix.size()) + suffix;
 }
 
-// The new file, open for writing, its name in path; -1 with errno when it
-// cannot be created.
-int createPartial(const std::string& target, mode_t mode, std::string& path) {
+// The new file, open for writing and listed, its name in path; -1 with
+// errno when it cannot be created.
+int createPartial(const std::string& target, mode_t mode, ListedPartial& listed,
+                  std::string& path) {
     int fd = -1;
     for (int attempt = 0; attempt < kMostAttempts && fd < 0; ++attempt) {
         path = partialName(target);
         // The mode is given here, not set afterwards: a FAT or exFAT file
         // system refuses fchmod.
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        fd = listed.create(path, [&] {
+            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        });
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -87,6 +90,16 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+void keepOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return;
+    if (::geteuid() == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
+        (void)!::fchown(fd, old.st_uid, old.st_gid);
+    if ((now.st_mode & 07777) != (old.st_mode & 07777))
+        (void)!::fchmod(fd, old.st_mode & 07777);
+}
+
 std::string followedLinks(const std::string& path) {
     std::string name = path;
     for (int hop = 0; hop < kMostLinks; ++hop) {
@@ -103,11 +116,14 @@ std::string followedLinks(const std::string& path) {
     return name;
 }
 
-// path_ and file_ are declared in this order: the name is ready first.
+// listed_, path_ and file_ are declared in this order: the list entry and
+// the name are ready first.
 ReplacementFile::ReplacementFile(const std::string& target, mode_t mode)
-    : target_(target), file_(createPartial(target, mode, path_)), created_(file_.isOpen()),
+    : target_(target), file_(createPartial(target, mode, listed_, path_)), created_(file_.isOpen()),
       error_(created_ ? 0 : errno) {}
 
+// Removed before it leaves the list: a signal in between only tries to
+// remove it again.
 ReplacementFile::~ReplacementFile() {
     if (created_ && !committed_)
         ::unlink(path_.c_str());
@@ -122,6 +138,7 @@ bool ReplacementFile::commit(Existing existing) {
     if (!putInPlace(existing))
         return false;
     committed_ = true;
+    listed_.unlist();
     syncFolder(folderOf(target_));
     return true;
 }

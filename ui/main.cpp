@@ -502,10 +502,8 @@ void TForm1::convert(int magColumn, double comparisonMag) {
     }
     if (!saveConfig())
         ftk::showMessage(MessageKind::error, QString::fromUtf8(kCannotSaveConfig));
-    const QString summary =
-        QStringLiteral(
-            "Converted successfully.\r%1 non-blank lines omitted.\r\rConvert another file now?")
-            .arg(static_cast<qlonglong>(result.counts.omitted));
+    const QString summary = QString::fromUtf8(ftk::conversionSummary(result.counts.omitted, "\r")) +
+                            QStringLiteral("\r\rConvert another file now?");
     if (ftk::showMessage(MessageKind::confirmation, summary) == Answer::no)
         close();
 }

@@ -4,6 +4,7 @@
 #include "cli/lightcurve.h"
 #include "engine/konverze_FTK2ZEF.h"
 #include "tests/support/children.h"
+#include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
 #include <QString>
@@ -17,6 +18,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -170,10 +172,10 @@ std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
 // the output: every record written is a point where it belongs.
 TEST(LightCurve, DrawsTheRecordsOfARealConversion) {
     TempDir dir;
-    const std::string command = std::string("cd '") + dir.dir() + "' && '" + FTK2ZEF_CONVERT +
-                                "' -q -s 'CH Cyg' -c A -f V --observer AO -m 4 --plot '" +
-                                FTK2ZEF_FIXTURES "/chcyg.dat' night.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const ftktest::RunResult run = ftktest::runConverter(
+        dir, {"-q", "-s", "CH Cyg", "-c", "A", "-f", "V", "--observer", "AO", "-m", "4", "--plot",
+              FTK2ZEF_FIXTURES "/chcyg.dat", "night.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
     std::vector<ftk::RecordValues> records;
     ftk::ConversionRequest request;
@@ -488,15 +490,15 @@ TEST(LightCurve, ConvertsAHugeMagnitudeWithItsPicture) {
     TempDir dir;
     writeFile(dir.path("m.dat"),
               "h\r\nh\r\n2452345.5 100000000000000 0.01 0 0 0 0 0 0 0 0 0 0\r\n");
-    const std::string outcome = ftktest::inChild(
-        [&] {
-            ftktest::limitAddressSpace(std::size_t{1} << 30);
-            const std::string command = std::string("cd '") + dir.dir() + "' && '" +
-                                        FTK2ZEF_CONVERT + "' -q -s S -c C -f V --plot m.dat m.txt";
-            return std::to_string(std::system(command.c_str()));
-        },
-        20);
-    ASSERT_EQ(outcome, "0");
+    // A run without bound runs into the address-space limit or the alarm.
+    ftktest::RunOptions options;
+    options.beforeStart = [] {
+        ftktest::limitAddressSpace(std::size_t{1} << 30);
+        ::alarm(20);
+    };
+    const ftktest::RunResult run = ftktest::runConverter(
+        dir, {"-q", "-s", "S", "-c", "C", "-f", "V", "--plot", "m.dat", "m.txt"}, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err << " (signal " << run.signal << ")";
     EXPECT_EQ(readFile(dir.path("m.txt")).substr(0, 24), "S         2452345.5000  ");
     EXPECT_EQ(parsed(readFile(dir.path("m.svg"))).points.size(), 1u);
 }
