@@ -133,6 +133,43 @@ TEST(CliBatch, LooksEachFileUpAFewTimesWhateverTheirNumber) {
     EXPECT_LT(count, kFiles * kMostLookupsEach) << calls;
 }
 
+// With --plot, an output there is skipped, but the picture an earlier run
+// did not draw is drawn now (before, it was skipped silently); a picture
+// that would be one of the inputs (a hard link) refuses the whole batch.
+TEST(CliBatch, DrawsTheMissingPictureOfAnOutputThatIsThere) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("out"));
+    writeFile(dir.path("a.dat"), kInput);
+    writeFile(dir.path("out/a.txt"), "keep");
+    const std::vector<std::string> args = {"-s", "X",      "-c",           "A",   "-f",
+                                           "V",  "--plot", "--output-dir", "out", "a.dat"};
+    const Result r = runConverter(dir, args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "a.dat: skipped, out/a.txt exists (use --force to replace it); its light "
+                     "curve drawn in out/a.svg\n"
+                     "1 file: 0 converted, 0 failed, 1 skipped; 0 records written, 0 non-blank "
+                     "lines omitted\n");
+    EXPECT_EQ(readFile(dir.path("out/a.txt")), "keep");
+    EXPECT_NE(readFile(dir.path("out/a.svg")).find("2 records, 1 omitted"), std::string::npos);
+    // Both there now: skipped as before.
+    EXPECT_EQ(runConverter(dir, args).err,
+              "a.dat: skipped, out/a.txt exists (use --force to replace it)\n"
+              "1 file: 0 converted, 0 failed, 1 skipped; 0 records written, 0 non-blank lines "
+              "omitted\n");
+
+    writeFile(dir.path("z.dat"), kInput);
+    std::filesystem::create_hard_link(dir.path("z.dat"), dir.path("out/p.svg"));
+    writeFile(dir.path("p.dat"), kInput);
+    const Result drawnOver = runConverter(dir, {"-s", "X", "-c", "A", "-f", "V", "--force",
+                                                "--plot", "--output-dir", "out", "p.dat", "z.dat"});
+    EXPECT_EQ(drawnOver.exitCode, 2);
+    EXPECT_EQ(drawnOver.err,
+              "ftk2zef-convert: the light curve out/p.svg would be the input z.dat\n" + kTryHelp);
+    EXPECT_EQ(readFile(dir.path("z.dat")), kInput);
+    EXPECT_EQ(ftktest::namesIn(dir.path("out")),
+              (std::vector<std::string>{"a.svg", "a.txt", "p.svg"}));
+}
+
 TEST(CliBatch, ReportsOnlyFailuresWhenQuiet) {
     TempDir dir;
     std::filesystem::create_directory(dir.path("out"));
