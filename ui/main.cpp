@@ -168,7 +168,7 @@ QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title
     listEveryFileUnderAllFiles(dialog);
     showColumnsWhole(dialog);
     // The file-name box's completion list is a window of its own, which
-    // Enter in the box closes the chooser under: close it with the chooser.
+    // stays open when Enter in the box closes the chooser: close it too.
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
         for (const QCompleter* completer : dialog->findChildren<QCompleter*>())
             completer->popup()->hide();
