@@ -91,6 +91,13 @@ bool isAmbiguous(const std::string& name) {
     return matches > 1;
 }
 
+// An option's name as a refusal shows it: in quotes, or quoted for a shell
+// as every name is when it holds a control byte.
+std::string shownOption(const std::string& name) {
+    const std::string quoted = quotedName(name);
+    return quoted == name ? "'" + name + "'" : quoted;
+}
+
 // Why getopt_long refused an option. It gives only the option's code (0 for
 // a long name it could not match); word is the argument it just stepped past.
 std::string refusal(int result, const std::string& word) {
@@ -104,12 +111,13 @@ std::string refusal(int result, const std::string& word) {
         const std::size_t value = word.find('=');
         const std::string name =
             word.substr(2, value == std::string::npos ? std::string::npos : value - 2);
-        return (isAmbiguous(name) ? "Ambiguous option '" : "Unknown option '") + name + "'.";
+        return (isAmbiguous(name) ? "Ambiguous option " : "Unknown option ") + shownOption(name) +
+               ".";
     }
     // A known code here is a long option given "=VALUE" that takes none.
     if (const option* o = optionWithCode(optopt))
         return std::string("Unexpected value after '--") + o->name + "'.";
-    return std::string("Unknown option '") + char(optopt) + "'.";
+    return "Unknown option " + shownOption(std::string(1, char(optopt))) + ".";
 }
 
 } // namespace
