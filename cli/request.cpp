@@ -45,7 +45,7 @@ const std::string& recordText(const std::string& text, const std::string& where)
 
 // Where a value of the settings file stands, for the messages about it.
 std::string settingsLine(const Options& o, int line) {
-    return *o.config + ": line " + std::to_string(line);
+    return quotedName(*o.config) + ": line " + std::to_string(line);
 }
 
 // A required text: from the command line when given there (and then not
@@ -81,15 +81,18 @@ void checkCombination(const Options& o) {
     }
 }
 
-// Why the settings file at path cannot be read, or 0 when it can: told
-// apart from a damaged one, which reads but holds no settings.
-int settingsFileError(const std::string& path) {
+// Why the settings file at path cannot be read, or nothing when it can:
+// told apart from a damaged one, which reads but holds no settings. Only a
+// regular file is read (a FIFO would wait for a writer).
+std::string settingsFileRefusal(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
-        return errno;
+        return std::strerror(errno);
     if (S_ISDIR(info.st_mode))
-        return EISDIR;
-    return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
+        return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    return ::access(path.c_str(), R_OK) == 0 ? std::string() : std::strerror(errno);
 }
 
 } // namespace
@@ -109,9 +112,10 @@ Request requestFrom(const Options& o) {
     ftk::Config config;
     if (o.config) {
         try {
-            if (const int error = settingsFileError(*o.config))
+            const std::string refusal = settingsFileRefusal(*o.config);
+            if (!refusal.empty())
                 throw usage("cannot open the settings file " + quotedName(*o.config) + " (" +
-                            std::strerror(error) + ")");
+                            refusal + ")");
             if (!ftk::LoadConfigFrom(*o.config, config))
                 throw usage("the settings file " + quotedName(*o.config) + " is damaged");
         } catch (const ftk::ConversionError& error) {

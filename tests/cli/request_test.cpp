@@ -59,6 +59,20 @@ TEST(Cli, LooksOnlyAtTheSettingsLinesItUses) {
     EXPECT_EQ(readFile(dir.path("given.txt")), kLine + kLine);
 }
 
+// The settings file's name in a message about one of its lines is quoted
+// as every name is where a control byte in it could clear the terminal.
+TEST(Cli, QuotesTheSettingsFileNamedForItsLine) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    writeFile(dir.path("x\033[2J.cfg"), settingsFile("7a", "--", "no", "0"));
+    const Result r = runConverter(dir, {"--config", "x\033[2J.cfg", "in.dat", "out.txt"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "ftk2zef-convert: 'x'$'\\033''[2J.cfg': line 3 must be a magnitude column from 2 "
+              "to 12\n" +
+                  kTryHelp);
+}
+
 // Lines: input, output, magnitude column, star, comparison, filter,
 // observer, absolute photometry, comparison magnitude; line `line` (1-based)
 // replaced by value.
@@ -127,7 +141,9 @@ TEST(Cli, RefusesAFifoAsTheSettingsFileWithoutWaiting) {
     const Result r = runConverter(
         dir, {"--config", "init.cfg", "-s", "X", "-c", "A", "-f", "V", "in.dat", "o"}, options);
     EXPECT_EQ(r.exitCode, 2) << r.err << " (signal " << r.signal << ")";
-    EXPECT_NE(r.err.find("init.cfg"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err,
+              "ftk2zef-convert: cannot open the settings file init.cfg (not a regular file)\n" +
+                  kTryHelp);
     EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "init.cfg"}));
 }
 
