@@ -250,7 +250,7 @@ TEST(CliPlot, RefusesWhatCannotBeDrawn) {
         writeFile(dir.path("in.dat"), kInput);
         const Result r = runConverter(dir, c.args);
         EXPECT_EQ(r.exitCode, 2) << c.name;
-        EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.reason + "\n" + kTryHelp) << c.name;
+        EXPECT_EQ(r.err, usageError(c.reason)) << c.name;
         EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat"})) << c.name;
     }
     // A picture that would replace the data it shows.
@@ -343,26 +343,31 @@ TEST(CliPlot, WritesThePictureToStandardOutput) {
     const Result both =
         runConverter(dir, {"-s", "X", "-c", "A", "-f", "V", "--plot=-", "in.dat", "-"});
     EXPECT_EQ(both.exitCode, 2);
-    EXPECT_EQ(both.err, "ftk2zef-convert: --plot=- and OUTPUT - cannot both write to standard "
-                        "output\n" +
-                            kTryHelp);
+    EXPECT_EQ(both.err, usageError("--plot=- and OUTPUT - cannot both write to standard output"));
     EXPECT_EQ(both.out, "");
 }
 
-// A picture that cannot be written names its reason and says that the
-// records were written; its partial file is gone. The file size limit lets
-// the records through but not the picture.
-TEST(CliPlot, AFailedPictureSaysTheRecordsWereWritten) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kInput);
+// A run whose files may hold 1000 bytes: the records fit, the picture does
+// not. Writing beyond, it gets SIGXFSZ with the disposition atLimit (EFBIG
+// where it is ignored).
+ftktest::RunOptions fileSizeLimited(void (*atLimit)(int)) {
     ftktest::RunOptions options;
-    options.beforeStart = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
+    options.beforeStart = [atLimit] {
+        std::signal(SIGXFSZ, atLimit);
         const rlimit limit{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     };
+    return options;
+}
+
+// A picture that cannot be written names its reason and says that the
+// records were written; its partial file is gone.
+TEST(CliPlot, AFailedPictureSaysTheRecordsWereWritten) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
     const Result r = runConverter(
-        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"}, options);
+        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"},
+        fileSizeLimited(SIG_IGN));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "ftk2zef-convert: p.svg: I/O error " + std::to_string(EFBIG) + " (" +
                          std::strerror(EFBIG) +
@@ -378,14 +383,9 @@ TEST(CliPlot, AFailedPictureSaysTheRecordsWereWritten) {
 TEST(CliPlot, ASignalWhileDrawingLeavesNoPartialPicture) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
-    ftktest::RunOptions options;
-    options.beforeStart = [] {
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit{1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    };
     const Result r = runConverter(
-        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"}, options);
+        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"},
+        fileSizeLimited(SIG_DFL));
     EXPECT_EQ(r.signal, SIGXFSZ) << r.err;
     EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
 }

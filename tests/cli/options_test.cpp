@@ -53,7 +53,7 @@ TEST_P(CliUsageTest, ExitsWithTwoAndAReason) {
     writeFile(dir.path("in.dat"), kInput);
     const Result r = runConverter(dir, c.args);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.reason + "\n" + kTryHelp);
+    EXPECT_EQ(r.err, usageError(c.reason));
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
 }
 
