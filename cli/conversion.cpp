@@ -69,8 +69,8 @@ std::string doubtAbout(const Request& r, const Offsets& start, const Offsets& en
 }
 
 // The request that converts the open input into outputFd.
-ftk::ConversionRequest engineRequest(const Request& r, int inputFd, int outputFd,
-                                     const ftk::RecordObserver& recordWritten) {
+ftk::ConversionRequest conversionRequestOf(const Request& r, int inputFd, int outputFd,
+                                           const ftk::RecordObserver& recordWritten) {
     ftk::ConversionRequest request;
     request.input = ftk::OpenFile{inputFd};
     request.output = ftk::OpenFile{outputFd};
@@ -168,7 +168,7 @@ Written convertRequest(const Request& r) {
         const int outputFd = output.open();
         const Offsets start{offsetOf(inputFd), offsetOf(outputFd)};
         const ftk::RunResult result =
-            ftk::Convert(engineRequest(r, inputFd, outputFd, recordWritten));
+            ftk::Convert(conversionRequestOf(r, inputFd, outputFd, recordWritten));
         if (!result.done)
             throw failure(result.message);
         const Offsets end{offsetOf(inputFd), offsetOf(outputFd)};

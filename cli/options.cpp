@@ -100,7 +100,7 @@ std::string shownOption(const std::string& name) {
 
 // Why getopt_long refused an option. It gives only the option's code (0 for
 // a long name it could not match); word is the argument it just stepped past.
-std::string refusal(int result, const std::string& word) {
+std::string optionRefusal(int result, const std::string& word) {
     const bool isLong = word.rfind("--", 0) == 0;
     if (result == ':') {
         const std::string name = isLong ? std::string("--") + optionWithCode(optopt)->name
@@ -143,7 +143,7 @@ Options optionsFrom(int argc, char* argv[]) {
         case kOutputDir: o.outputDir = optarg; break;
         case kCheck: o.check = true; break;
         case kPlot: o.plot = optarg ? optarg : ""; break;
-        default: throw usage(refusal(code, argv[optind - 1]));
+        default: throw usage(optionRefusal(code, argv[optind - 1]));
         }
     }
     // What follows "--" is all file names.
