@@ -377,6 +377,27 @@ TEST(CliPlot, AFailedPictureSaysTheRecordsWereWritten) {
     EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
 }
 
+// A batch drawing the missing picture of an output that is there: when the
+// picture cannot be written, the message says why, and no more (no records
+// were written: before, it said they had been, to /dev/null); the output
+// stays as it was.
+TEST(CliPlot, AFailedPictureOfAnOutputThereSaysNoRecordsWereWritten) {
+    TempDir dir;
+    writeFile(dir.path("a.dat"), kInput);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("out")));
+    writeFile(dir.path("out/a.txt"), "keep");
+    const Result r = runConverter(
+        dir, {"-s", "X", "-c", "A", "-f", "V", "--plot", "--output-dir", "out", "a.dat"},
+        fileSizeLimited(SIG_IGN));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ftk2zef-convert: a.dat: out/a.svg: I/O error " + std::to_string(EFBIG) +
+                         " (" + std::strerror(EFBIG) +
+                         ")\n1 file: 0 converted, 1 failed, 0 skipped; 0 records written, 0 "
+                         "non-blank lines omitted\n");
+    EXPECT_EQ(readFile(dir.path("out/a.txt")), "keep");
+    EXPECT_EQ(ftktest::namesIn(dir.path("out")), (std::vector<std::string>{"a.txt"}));
+}
+
 // A signal that ends the run while it writes the picture (here SIGXFSZ,
 // at the file size limit the records keep within) leaves no partial file
 // of it: the picture's replacement is removed as the records' would be.
