@@ -111,6 +111,8 @@ TEST(CliOutputWindows, CtrlBreakLeavesNoPartialOutput) {
     while (partialSize(dir) == 0 && Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_GT(partialSize(dir), 0u) << "no records written in time";
+    // The event travels through the console the test runs in; wine run
+    // without one (under ctest) refuses it.
     if (!::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(converter.pid())))
         GTEST_SKIP() << "no console to send Ctrl+Break through (error " << ::GetLastError() << ")";
     const Result r = converter.wait();
