@@ -1,15 +1,9 @@
 #include "cli/lightcurve.h"
 
+#include "cli/report.h"
 #include "cli/ticks.h"
-#include "cli/wording.h"
-#include "io/filedescriptor.h"
-#include "io/ioerror.h"
-#include "io/readwrite.h"
-#include "io/replacement.h"
-#include "io/systemfiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -266,26 +260,6 @@ std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
                  " class=\"counts\" fill=\"#444\"");
     svg += "</svg>\n";
     return svg;
-}
-
-void writeTextFile(const std::string& path, const std::string& text) {
-    const std::string target = ftk::followedLinks(path);
-    // A device or a FIFO is written as it is; a file is replaced whole, as
-    // the records are, so that a failed run leaves no torn picture.
-    const ftk::PathKind kind = ftk::pathKind(target);
-    if (kind != ftk::PathKind::none && kind != ftk::PathKind::regularFile) {
-        ftk::FileDescriptor file(ftk::openForWriting(target, ftk::kNewFileMode));
-        if (!file.isOpen())
-            ftk::throwIoError(errno);
-        ftk::writeAll(file.get(), text);
-        file.close();
-        return;
-    }
-    ftk::ReplacementFile file(target, ftk::kNewFileMode);
-    if (!file.created())
-        ftk::throwIoError(file.error());
-    ftk::writeAll(file.fd(), text);
-    file.commit(ftk::Existing::replace);
 }
 
 } // namespace ftkcli

@@ -25,8 +25,4 @@ struct LightCurveLabels {
 std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
                           const LightCurveLabels& labels);
 
-// Writes text into the file at path, created or replaced; throws
-// ftk::ConversionError when it cannot.
-void writeTextFile(const std::string& path, const std::string& text);
-
 } // namespace ftkcli

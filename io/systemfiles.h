@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace ftk {
@@ -51,6 +52,15 @@ bool truncateFile(int fd);
 bool syncFile(int fd);
 
 bool removeFile(const std::string& path);
+
+// An existing file open for writing, neither created nor truncated (a
+// device, a FIFO: what is written as it is); -1 on failure.
+int openExistingForWriting(const std::string& path);
+
+// The status of the file path names, a symbolic link in its last part
+// followed or not; false on failure. (Windows: the C library's status,
+// asked by the wide name; there are no links to follow.)
+bool statusOfPath(const std::string& path, bool followLinks, struct stat& info);
 
 // What a name stands for, a symbolic link in its last part not followed:
 // nothing, a regular file, a folder, or anything else (a link, a device, a

@@ -39,6 +39,14 @@ int createNewFile(const std::string& path, mode_t mode) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
 }
 
+int openExistingForWriting(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+bool statusOfPath(const std::string& path, bool followLinks, struct stat& info) {
+    return (followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0;
+}
+
 bool isAlreadyThere(int err) { return err == EEXIST; }
 
 long readSome(int fd, void* into, std::size_t room) {

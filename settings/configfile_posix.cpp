@@ -17,20 +17,6 @@ namespace {
 // Refusals that mean the file or its folder may not be written.
 bool isPermissionError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
-// The old file's owner (where root may give it) and its mode carry over to
-// the new one. open applied the umask to the mode: the bits it took away are
-// put back where the file system allows, and a file system without modes or
-// owners (FAT, exFAT) keeps the file as it came.
-void keepOwnerAndMode(int fd, const struct stat& old) {
-    struct stat now;
-    if (::fstat(fd, &now) != 0)
-        return;
-    if (::geteuid() == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
-        (void)!::fchown(fd, old.st_uid, old.st_gid);
-    if ((now.st_mode & 07777) != (old.st_mode & 07777))
-        (void)!::fchmod(fd, old.st_mode & 07777);
-}
-
 // The fallback where the folder takes no new file: the old file emptied and
 // written again, as it always was.
 void writeInPlace(FileDescriptor& file, const std::string& text) {

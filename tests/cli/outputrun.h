@@ -2,14 +2,14 @@
 // the records a run streams.
 #pragma once
 
-#include "tests/cli/converter.h"
+#include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-namespace clitest {
+namespace ftktest {
 
 using Names = std::vector<std::string>;
 
@@ -27,9 +27,9 @@ inline std::vector<std::string> args(const std::string& star, const std::string&
 // The records a run writes, as the converter streams them.
 inline std::string recordsOf(const ftktest::TempDir& dir, const std::string& star,
                              const std::string& input) {
-    const Result r = run(dir, args(star, input, "-"));
+    const RunResult r = runConverter(dir, args(star, input, "-"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.out;
 }
 
-} // namespace clitest
+} // namespace ftktest

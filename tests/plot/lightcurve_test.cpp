@@ -3,6 +3,7 @@
 // the title and counts, for one record or thousands.
 #include "cli/lightcurve.h"
 #include "engine/konverze_FTK2ZEF.h"
+#include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
 #include <QString>
@@ -153,10 +154,10 @@ const ftkcli::LightCurveLabels kLabels{"CH Cyg", "V", "BD+50 2736", "JNO", 2};
 // the output: every record written is a point where it belongs.
 TEST(LightCurve, DrawsTheRecordsOfARealConversion) {
     TempDir dir;
-    const std::string command = std::string("cd '") + dir.dir() + "' && '" + FTK2ZEF_CONVERT +
-                                "' -q -s 'CH Cyg' -c A -f V --observer AO -m 4 --plot '" +
-                                FTK2ZEF_FIXTURES "/chcyg.dat' night.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const ftktest::RunResult run = ftktest::runConverter(
+        dir, {"-q", "-s", "CH Cyg", "-c", "A", "-f", "V", "--observer", "AO", "-m", "4", "--plot",
+              FTK2ZEF_FIXTURES "/chcyg.dat", "night.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
     std::vector<ftk::RecordValues> records;
     ftk::ConversionRequest request;

@@ -1,0 +1,103 @@
+// The request's values from the settings file, and what it refuses there.
+#include "tests/cli/clitest.h"
+#include "tests/support/converter.h"
+#include "tests/support/testfiles.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace clitest {
+namespace {
+
+// Lines: input, output, magnitude column, star, comparison, filter,
+// observer, absolute photometry, comparison magnitude.
+std::string settingsFile(const std::string& column, const std::string& observer,
+                         const std::string& absolute, const std::string& comparisonMag) {
+    return "in.dat\r\nout.txt\r\n" + column + "\r\nCH Cyg\r\nA\r\nV\r\n" + observer + "\r\n" +
+           absolute + "\r\n" + comparisonMag + "\r\n";
+}
+
+TEST(Cli, TakesDefaultsFromTheSettingsFile) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    writeFile(dir.path("init.cfg"), settingsFile("4", "", "yes", "10"));
+    const Result r = runConverter(dir, {"--config", "init.cfg", "in.dat", "defaults.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.path("defaults.txt")), engineOutput(dir, "CH Cyg", "--", 10, 4));
+
+    const Result o = runConverter(dir, {"--config", "init.cfg", "-s", "X", "-m", "2", "--observer",
+                                        "ob", "--comparison-mag", "0", "in.dat", "overrides.txt"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(readFile(dir.path("overrides.txt")), engineOutput(dir, "X", "ob", 0, 2));
+}
+
+TEST(Cli, LooksOnlyAtTheSettingsLinesItUses) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    writeFile(dir.path("init.cfg"), settingsFile("2", "--", "no", "not a number"));
+    EXPECT_EQ(runConverter(dir, {"--config", "init.cfg", "in.dat", "out.txt"}).exitCode, 0);
+    EXPECT_EQ(readFile(dir.path("out.txt")), kLine + kLine);
+
+    writeFile(dir.path("init.cfg"), settingsFile("7a", "--", "yes", "1,5"));
+    const Result column = runConverter(dir, {"--config", "init.cfg", "in.dat", "column.txt"});
+    EXPECT_EQ(column.exitCode, 2);
+    EXPECT_EQ(column.err,
+              "ftk2zef-convert: init.cfg: line 3 must be a magnitude column from 2 to 12\n" +
+                  kTryHelp);
+    const Result mag = runConverter(dir, {"--config", "init.cfg", "-m", "2", "in.dat", "mag.txt"});
+    EXPECT_EQ(mag.exitCode, 2);
+    EXPECT_EQ(mag.err,
+              "ftk2zef-convert: init.cfg: line 9 must be a real number with a decimal point\n" +
+                  kTryHelp);
+    EXPECT_EQ(runConverter(dir, {"--config", "init.cfg", "-m", "2", "--comparison-mag", "0",
+                                 "in.dat", "given.txt"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(readFile(dir.path("given.txt")), kLine + kLine);
+}
+
+// A settings line holds no CR, but may hold an LF or a NUL: refused where
+// it would reach the records, and named by its line.
+TEST(Cli, RefusesSettingsTextsThatWouldSplitARecord) {
+    const struct {
+        int line; // 1-based
+        std::string value;
+    } cases[] = {{4, "CH\nCyg"}, {5, "A\n"}, {6, std::string("V\0X", 3)}, {7, "\nAB"}};
+    const std::vector<std::string> good = {"in.dat", "out.txt", "2",  "CH Cyg", "A",
+                                           "V",      "AB",      "no", "0"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        writeFile(dir.path("in.dat"), kInput);
+        std::vector<std::string> lines = good;
+        lines[static_cast<std::size_t>(c.line - 1)] = c.value;
+        std::string settings;
+        for (const std::string& line : lines)
+            settings += line + "\r\n";
+        writeFile(dir.path("init.cfg"), settings);
+        const Result r = runConverter(dir, {"--config", "init.cfg", "in.dat", "out.txt"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "ftk2zef-convert: init.cfg: line " + std::to_string(c.line) +
+                             " must not hold a CR, LF or NUL byte\n" + kTryHelp);
+        EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
+    }
+}
+
+// A comparison text of a megabyte (line 5 of the settings file: the command
+// line takes no argument that long) is copied whole into every record.
+TEST(Cli, CopiesAMegabyteComparisonIntoEveryRecord) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    const std::string comparison(1000 * 1000, 'c');
+    writeFile(dir.path("init.cfg"),
+              "in.dat\r\nout.txt\r\n2\r\nCH Cyg\r\n" + comparison + "\r\nV\r\n\r\nno\r\n\r\n");
+    const Result r = runConverter(dir, {"--config", "init.cfg", "in.dat", "out.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string line = kLine;
+    line.replace(line.find(" A CCD+"), 3, " " + comparison + " ");
+    EXPECT_TRUE(readFile(dir.path("out.txt")) == line + line) << "the records differ";
+}
+
+} // namespace
+} // namespace clitest
