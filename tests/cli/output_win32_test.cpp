@@ -20,13 +20,13 @@
 
 namespace {
 
-using ftktest::args;
+using clitest::args;
+using clitest::kOld;
+using clitest::Names;
+using clitest::recordsOf;
 using ftktest::Converter;
-using ftktest::kOld;
-using ftktest::Names;
 using ftktest::namesIn;
 using ftktest::readFile;
-using ftktest::recordsOf;
 using ftktest::runConverter;
 using ftktest::RunResult;
 using ftktest::TempDir;
