@@ -76,6 +76,8 @@ void checkCombination(const Options& o) {
         throw usage("expected INPUT and OUTPUT");
     } else if (o.plot && o.plot->empty() && o.files[1] == kStandardStream) {
         throw usage("--plot without FILE needs an OUTPUT file, not -");
+    } else if (o.plot && *o.plot == kStandardStream && o.files[1] == kStandardStream) {
+        throw usage("--plot=- and OUTPUT - cannot both write to standard output");
     }
 }
 

@@ -3,6 +3,9 @@
 // one: a run must never write into the file it reads.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -17,6 +20,15 @@ struct FileIdentity {
         return device == other.device && inode == other.inode;
     }
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// For sets of identities (the inputs of a batch).
+struct FileIdentityHash {
+    std::size_t operator()(const FileIdentity& id) const {
+        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.inode) *
+                                              0x9E3779B97F4A7C15u ^
+                                          static_cast<std::uint64_t>(id.device));
+    }
 };
 
 // The file fd is open on; none when the system cannot tell.

@@ -76,15 +76,31 @@ private:
     bool tooLong_ = false;
 };
 
-// One line up to its CR; the CR and one LF right after it are the line end.
-// A lone LF stays in the value.
+// One line up to its CR LF, the line end. A value of the window's
+// single-line fields never holds a line break: a line holding a lone CR
+// or LF (a file written before such values were refused) gives its value
+// up to that byte, and the rest of the line is passed over, so that the
+// lines after it stay where they were written.
 std::string readLine(ConfigReader& reader) {
-    std::string line;
-    for (int c = reader.get(); c != kNoByte && c != kCR; c = reader.get())
-        line.push_back(static_cast<char>(c));
-    if (reader.peek() == kLF)
-        reader.get();
-    return line;
+    std::string value;
+    bool cut = false;
+    for (int c = reader.get(); c != kNoByte; c = reader.get()) {
+        if (c == kCR && reader.peek() == kLF) {
+            reader.get();
+            break;
+        }
+        cut = cut || c == kCR || c == kLF;
+        if (!cut)
+            value.push_back(static_cast<char>(c));
+    }
+    return value;
+}
+
+// A value that LoadConfig would read back as it is: no line break, and no
+// byte 26, which ends the file.
+bool readsBack(const std::string& value) {
+    return value.find_first_of(std::string{kCR, kLF, static_cast<char>(kEndOfFileMark)}) ==
+           std::string::npos;
 }
 
 constexpr int kLineCount = kComparisonMagLine;
@@ -100,6 +116,38 @@ void appendLine(std::string& text, const std::string& value) {
 // Refusals that mean the file or its folder may not be written.
 bool isPermissionError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
+// Mode bits that let someone write a file.
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// Opens path for reading without waiting: a FIFO without a writer opens at
+// once (and is then refused); on a regular file the flag changes nothing.
+// -1 when it cannot be opened or is no regular file.
+int openRegularFileForReading(const std::string& path, struct stat& info) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return file.release();
+}
+
+// The settings file there now, opened for writing only to learn whether it
+// may be written (nothing is truncated): fd and its facts in info, fd -1
+// when there is none. false when there is one that must be left
+// alone: what is no regular file (a folder, a device, a FIFO, a socket, a
+// link that leads to one or round in a loop), a file whose mode bits let
+// nobody write it (judged by the bits, so also for root), one this user
+// may not write. O_NONBLOCK, so that a FIFO there cannot hang the save.
+bool openOldForWriting(const std::string& path, int& fd, struct stat& info) {
+    fd = -1;
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen())
+        return errno == ENOENT;
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        (info.st_mode & kWriteBits) == 0)
+        return false;
+    fd = file.release();
+    return true;
+}
+
 // The fallback where the folder takes no new file: the old file emptied and
 // written again, as it always was.
 void writeInPlace(FileDescriptor& file, const std::string& text) {
@@ -114,15 +162,12 @@ void writeInPlace(FileDescriptor& file, const std::string& text) {
 } // namespace
 
 bool LoadConfigFrom(const std::string& path, Config& config) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.isOpen())
-        return false;
-    // A directory opens for reading here but is no settings file, and a
-    // file larger than any settings file is damaged.
+    // Only a regular file is a settings file: a folder, a device or a FIFO
+    // is none, and reading one could wait for ever. One larger than any
+    // settings file is damaged.
     struct stat info {};
-    if (::fstat(file.get(), &info) == 0 &&
-        (S_ISDIR(info.st_mode) ||
-         (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxConfigBytes)))
+    const FileDescriptor file(openRegularFileForReading(path, info));
+    if (!file.isOpen() || static_cast<std::uintmax_t>(info.st_size) > kMaxConfigBytes)
         return false;
 
     ConfigReader reader(file.get());
@@ -153,23 +198,30 @@ bool SaveConfig(const std::string& directory, const std::string& inputName,
                 const std::string& starName, const std::string& comparison,
                 const std::string& filter, const std::string& observerAbbrev,
                 bool absolutePhotometry, const std::string& comparisonMagText) {
+    // A file that would read back otherwise is never written: a value with
+    // a line break or a byte 26, or more than LoadConfig reads.
     std::string text;
+    for (const std::string* value : {&inputName, &outputName, &magColumnText, &starName,
+                                     &comparison, &filter, &observerAbbrev, &comparisonMagText}) {
+        if (!readsBack(*value))
+            return false;
+    }
     for (const std::string* value : {&inputName, &outputName, &magColumnText, &starName,
                                      &comparison, &filter, &observerAbbrev})
         appendLine(text, *value);
     appendLine(text, absolutePhotometry ? kYes : kNo);
     appendLine(text, comparisonMagText);
+    if (text.size() > kMaxConfigBytes)
+        return false;
     // A symbolic link stays one: the file it leads to is replaced.
     const std::string target = followedLinks(directory + "/" + kFileName);
 
-    // The old file, opened for writing only to learn whether it may be
-    // written (nothing is truncated); O_NONBLOCK so that a FIFO there
-    // cannot hang the save.
-    FileDescriptor old(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!old.isOpen() && isPermissionError(errno))
-        return false;
+    int oldFd = -1;
     struct stat oldInfo {};
-    const bool keepsOld = old.isOpen() && ::fstat(old.get(), &oldInfo) == 0;
+    if (!openOldForWriting(target, oldFd, oldInfo))
+        return false;
+    FileDescriptor old(oldFd);
+    const bool keepsOld = old.isOpen();
 
     ReplacementFile replacement(target, keepsOld ? oldInfo.st_mode & 07777 : kNewFileMode);
     if (!replacement.created()) {

@@ -28,7 +28,10 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <tuple>
@@ -82,7 +85,9 @@ const LoadCase kLoadCases[] = {
      "in\r\nout\r\n5\r\nRR Lyr\r\n",
      {"in", "out", "5", "RR Lyr", "", "", "", false, ""}},
     {"empty file", "", {}},
-    {"LF only is one line", "in\nout\n5\n", {"in\nout\n5\n", "", "", "", "", "", "", false, ""}},
+    {"LF only is one line, cut at its first LF",
+     "in\nout\n5\n",
+     {"in", "", "", "", "", "", "", false, ""}},
     {"Ctrl-Z inside line 5",
      "i\r\no\r\n3\r\ns\r\nco\x1amp\r\nV\r\nobs\r\nyes\r\n1\r\n",
      {"i", "o", "3", "s", "co", "", "", false, ""}},
@@ -92,10 +97,17 @@ const LoadCase kLoadCases[] = {
     {"yes without line end",
      "\r\n\r\n\r\n\r\n\r\n\r\n\r\nyes",
      {"", "", "", "", "", "", "", true, ""}},
-    {"CR without LF ends a line", "a\rb\r\r\nc\r\n", {"a", "b", "", "c", "", "", "", false, ""}},
-    {"second LF belongs to the next line",
-     "a\r\n\nb\r\n",
-     {"a", "\nb", "", "", "", "", "", false, ""}},
+    {"a lone CR cuts its line", "a\rb\r\r\nc\r\n", {"a", "c", "", "", "", "", "", false, ""}},
+    {"a second LF cuts the next line", "a\r\n\nb\r\n", {"a", "", "", "", "", "", "", false, ""}},
+    {"a CR at the end of the file", "a\r\nb\r", {"a", "b", "", "", "", "", "", false, ""}},
+    // What SaveConfig wrote before it refused such texts: the lines after
+    // them stay where they were written.
+    {"a file name holding a CR",
+     "night\r1.dat\r\nout.txt\r\n4\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0\r\n",
+     {"night", "out.txt", "4", "CH Cyg", "A", "V", "AO", false, "0"}},
+    {"a pasted comparison holding an LF and a tab",
+     "in\r\nout\r\n2\r\nS\r\nA\nB\tC\r\nV\r\nAO\r\nyes\r\n1\r\n",
+     {"in", "out", "2", "S", "A", "V", "AO", true, "1"}},
     {"lines after the ninth ignored", kSampleBytes + "tenth\r\neleventh", kSample},
     {"spaces and 8-bit bytes kept",
      " a \r\n\t\xe9\xff\x01\r\n",
@@ -211,30 +223,21 @@ TEST_F(SettingsFile, ReadRefusedAfterOpenIsAnIoError) {
     EXPECT_EQ(fieldsOf(loaded), fieldsOf(kSample));
 }
 
-TEST_F(SettingsFile, StopsAfterTheNinthLine) {
-    // A pipe whose writer stays open after nine lines: reading any further
-    // would wait until the writer gives up.
-    const fs::path fifo = dir_ / "init.cfg";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::promise<void> loaded;
-    std::atomic<bool> writerGaveUp{false};
-    std::thread writer([&] {
-        const int fd = open(fifo.c_str(), O_WRONLY);
-        const std::string tenth = kSampleBytes + "tenth line, still being written";
-        EXPECT_EQ(write(fd, tenth.data(), tenth.size()), static_cast<ssize_t>(tenth.size()));
-        if (loaded.get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready)
-            writerGaveUp = true;
-        close(fd);
-    });
-    Config config;
-    const bool ok = ftk::LoadConfigFrom(fifo.string(), config);
-    const bool readPastNinth = writerGaveUp;
-    loaded.set_value();
-    writer.join();
-
-    EXPECT_FALSE(readPastNinth);
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(fieldsOf(config), fieldsOf(kSample));
+// A FIFO is no settings file: refused at once, also without a writer,
+// which would otherwise hold the window's start-up for ever. In a child,
+// so that a reader that waits runs into the alarm.
+TEST_F(SettingsFile, FifoIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+    const std::string outcome = ftktest::inChild(
+        [&] {
+            Config loaded = kSample;
+            if (ftk::LoadConfigFrom(file().string(), loaded))
+                return std::string("loaded");
+            return fieldsOf(loaded) == fieldsOf(kSample) ? kAsExpected
+                                                         : std::string("values changed");
+        },
+        10);
+    EXPECT_EQ(outcome, kAsExpected);
 }
 
 struct SaveCase {
@@ -250,8 +253,9 @@ const SaveCase kSaveCases[] = {
      "in.dat\r\nout.zef\r\n2\r\nS\r\nC\r\nR\r\n\r\nno\r\n0\r\n"},
     {"all empty", {}, "\r\n\r\n\r\n\r\n\r\n\r\n\r\nno\r\n\r\n"},
     {"awkward values",
-     {"  lead", "trail  ", " 5 ", "a\nb", "\xe8\x9a\xff", "\n", "\t", true, "x\n"},
-     "  lead\r\ntrail  \r\n 5 \r\na\nb\r\n\xe8\x9a\xff\r\n\n\r\n\t\r\nyes\r\nx\n\r\n"},
+     {"  lead", "trail  ", " 5 ", "a\tb", "\xe8\x9a\xff", std::string("\0", 1), "\t", true, "x "},
+     "  lead\r\ntrail  \r\n 5 \r\na\tb\r\n\xe8\x9a\xff\r\n" + std::string("\0", 1) +
+         "\r\n\t\r\nyes\r\nx \r\n"},
 };
 
 TEST_F(SettingsFile, SavesExactBytesAndReadsThemBack) {
@@ -265,6 +269,34 @@ TEST_F(SettingsFile, SavesExactBytesAndReadsThemBack) {
         ASSERT_TRUE(ftk::LoadConfigFrom(file().string(), loaded));
         EXPECT_EQ(fieldsOf(loaded), fieldsOf(c.values));
     }
+}
+
+// A file that would read back otherwise is never written: a text holding
+// a CR, an LF or a byte 26 in any of the eight places, or more than
+// LoadConfig reads. false, and the old file stays as it was.
+TEST_F(SettingsFile, RefusesTextsThatWouldNotReadBack) {
+    std::string Config::*const texts[] = {&Config::inputName,      &Config::outputName,
+                                          &Config::magColumnText,  &Config::starName,
+                                          &Config::comparison,     &Config::filter,
+                                          &Config::observerAbbrev, &Config::comparisonMagText};
+    ftktest::writeFile(file(), kOldBytes);
+    for (std::string Config::*text : texts) {
+        for (const char* bad : {"night\r1.dat", "A\nB", "\r", "\n", "a\x1a"}) {
+            Config values = kSample;
+            values.*text = bad;
+            EXPECT_FALSE(save(dir_.string(), values)) << bad;
+        }
+    }
+    // Nine line ends and "no" make the file 20 bytes longer than its texts.
+    Config large{};
+    large.inputName.assign(kMostConfigBytes - 20, 'a');
+    EXPECT_TRUE(save(dir_.string(), large));
+    EXPECT_EQ(ftktest::readFile(file()).size(), kMostConfigBytes);
+    ftktest::writeFile(file(), kOldBytes);
+    large.inputName += 'a';
+    EXPECT_FALSE(save(dir_.string(), large));
+    EXPECT_EQ(ftktest::readFile(file()), kOldBytes);
+    EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
 }
 
 TEST_F(SettingsFile, SavesIntoDirectoryEndingInSeparator) {
@@ -330,14 +362,63 @@ TEST_F(SettingsFile, WriteRefusedAfterCreationKeepsOldFile) {
     EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
 }
 
-TEST_F(SettingsFile, RenameRefusedKeepsWhatWasThere) {
-    // init.cfg is a directory with something in it: the finished temporary
-    // file cannot replace it.
-    fs::create_directories(file() / "inside");
-    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
-        [&] { save(dir_.string(), kSample); }, "I/O error " + std::to_string(EISDIR)));
-    EXPECT_TRUE(fs::is_directory(file() / "inside"));
-    EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
+// What is no regular file is no settings file, and is left as it is: a
+// folder (empty or not), a FIFO, a socket, a device, a link to one of them
+// or round in a loop. false, as the window's "Cannot save config file
+// init.cfg!" needs; before, a folder threw "I/O error 21" and the rest
+// were replaced by a regular file (a link to a device node too, as root).
+TEST_F(SettingsFile, LeavesWhatIsNoRegularFileAlone) {
+    const auto socketAt = [](const fs::path& path) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const bool bound =
+            bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        close(fd);
+        return bound;
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const fs::path&)> make; // false: cannot be staged here
+    } cases[] = {
+        {"an empty folder", [](const fs::path& p) { return fs::create_directory(p); }},
+        {"a folder with a file in it",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             ftktest::writeFile(p / "inside", "x");
+             return true;
+         }},
+        {"a FIFO", [](const fs::path& p) { return mkfifo(p.c_str(), 0600) == 0; }},
+        {"a socket", socketAt},
+        {"a character device (as root)",
+         [](const fs::path& p) { return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+    };
+    for (const auto& c : cases) {
+        for (const bool throughALink : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (throughALink ? " behind a link" : ""));
+            const fs::path place = dir_ / "place";
+            fs::create_directory(place);
+            const fs::path thing = throughALink ? place / "thing" : place / "init.cfg";
+            if (!c.make(thing)) {
+                fs::remove_all(place);
+                continue;
+            }
+            if (throughALink)
+                fs::create_symlink("thing", place / "init.cfg");
+            const std::vector<std::string> before = ftktest::namesIn(place);
+            const fs::file_type type = fs::symlink_status(thing).type();
+            EXPECT_FALSE(save(place.string(), kSample));
+            EXPECT_EQ(ftktest::namesIn(place), before);
+            EXPECT_EQ(fs::symlink_status(thing).type(), type);
+            fs::remove_all(place);
+        }
+    }
+    // A loop of links leads to nothing that could be replaced.
+    fs::create_symlink("loop", dir_ / "init.cfg");
+    fs::create_symlink("init.cfg", dir_ / "loop");
+    EXPECT_FALSE(save(dir_.string(), kSample));
+    EXPECT_EQ(ftktest::namesIn(dir_), (std::vector<std::string>{"init.cfg", "loop"}));
 }
 
 mode_t modeOf(const fs::path& path) {
@@ -406,6 +487,22 @@ TEST_F(SettingsFile, ReadOnlyFileIsFalseAndKept) {
     EXPECT_EQ(outcome, kAsExpected);
     EXPECT_EQ(ftktest::readFile(open / "init.cfg"), kOldBytes);
     EXPECT_EQ(ftktest::namesIn(open), std::vector<std::string>{"init.cfg"});
+}
+
+// Read-only by its mode bits whoever saves, root too (who may write it
+// regardless): false, and the file and its mode stay. One that anybody
+// may write by its bits is saved by whoever may.
+TEST_F(SettingsFile, ReadOnlyByItsModeIsKeptWhoeverSaves) {
+    for (const mode_t mode : {0444, 0400, 0440, 0404}) {
+        SCOPED_TRACE(mode);
+        ftktest::writeFile(file(), kOldBytes);
+        ASSERT_EQ(chmod(file().c_str(), mode), 0);
+        EXPECT_FALSE(save(dir_.string(), kSample));
+        EXPECT_EQ(ftktest::readFile(file()), kOldBytes);
+        EXPECT_EQ(modeOf(file()), mode);
+        EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
+        fs::remove(file());
+    }
 }
 
 TEST_F(SettingsFile, WritesInPlaceWhereOnlyTheFileIsWritable) {
