@@ -92,6 +92,13 @@ int settingsFileError(const std::string& path) {
     return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
 }
 
+// A FIFO, a device or a socket is no settings file: the loader refuses to
+// wait on one.
+bool isRegularFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 } // namespace
 
 Request requestFrom(const Options& o) {
@@ -112,6 +119,9 @@ Request requestFrom(const Options& o) {
             if (const int error = settingsFileError(*o.config))
                 throw usage("cannot open the settings file " + quotedName(*o.config) + " (" +
                             std::strerror(error) + ")");
+            if (!isRegularFile(*o.config))
+                throw usage("the settings file " + quotedName(*o.config) +
+                            " is not a regular file");
             if (!ftk::LoadConfigFrom(*o.config, config))
                 throw usage("the settings file " + quotedName(*o.config) + " is damaged");
         } catch (const ftk::ConversionError& error) {

@@ -127,7 +127,8 @@ TEST(Cli, RefusesAFifoAsTheSettingsFileWithoutWaiting) {
     const Result r = runConverter(
         dir, {"--config", "init.cfg", "-s", "X", "-c", "A", "-f", "V", "in.dat", "o"}, options);
     EXPECT_EQ(r.exitCode, 2) << r.err << " (signal " << r.signal << ")";
-    EXPECT_NE(r.err.find("init.cfg"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err,
+              "ftk2zef-convert: the settings file init.cfg is not a regular file\n" + kTryHelp);
     EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "init.cfg"}));
 }
 
