@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace ftkcli {
 
@@ -26,6 +27,8 @@ namespace {
 
 // A batch shows its progress on a terminal once it has taken this long.
 constexpr auto kProgressAfter = std::chrono::seconds(1);
+// Where the records go of a file converted only for its picture.
+constexpr const char* kNoOutput = "/dev/null";
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
 
 // Files converted at once, and the engine's threads for each: one file
@@ -90,13 +93,27 @@ std::string batchRefusal(const Batch& batch) {
         if (!outputs.insert(output).second)
             return "two inputs would both be converted into " + quotedName(output);
     }
-    // An output that exists may be another name of an input.
+    // An output that exists may be another name of an input: each name is
+    // looked up once, whatever the number of files.
+    std::unordered_map<ftk::FileIdentity, const std::string*, ftk::FileIdentityHash> inputs;
+    for (const std::string& input : batch.inputs) {
+        if (const std::optional<ftk::FileIdentity> id = ftk::identityOfPath(input))
+            inputs.emplace(*id, &input);
+    }
     for (const std::string& output : outputs) {
-        for (const std::string& input : batch.inputs) {
-            if (ftk::isSameFile(ftk::identityOfPath(input), ftk::identityOfPath(output)))
-                return "the output " + quotedName(output) + " would be the input " +
-                       quotedName(input);
-        }
+        const std::optional<ftk::FileIdentity> id = ftk::identityOfPath(output);
+        const auto input = id ? inputs.find(*id) : inputs.end();
+        if (input != inputs.end())
+            return "the output " + quotedName(output) + " would be the input " +
+                   quotedName(*input->second);
+        // So may a picture beside it, with --force.
+        const std::string picture = plotPathBeside(output);
+        const std::optional<ftk::FileIdentity> pictureId =
+            batch.plot ? ftk::identityOfPath(picture) : std::nullopt;
+        const auto drawnOver = pictureId ? inputs.find(*pictureId) : inputs.end();
+        if (drawnOver != inputs.end())
+            return "the light curve " + quotedName(picture) + " would be the input " +
+                   quotedName(*drawnOver->second);
     }
     return {};
 }
@@ -107,11 +124,15 @@ int convertBatch(const Batch& batch, const Request& request) {
         throw usage(refusal);
     const std::size_t count = batch.inputs.size();
     std::vector<std::string> outputs;
-    std::vector<bool> skipped(count, false);
+    std::vector<bool> skipped(count, false), pictureOnly(count, false);
     std::vector<std::size_t> toConvert;
     for (std::size_t i = 0; i < count; ++i) {
         outputs.push_back(outputPathFor(batch.inputs[i], batch.outputDir));
-        skipped[i] = !request.force && isOutputThere(outputs[i]);
+        const bool outputThere = !request.force && isOutputThere(outputs[i]);
+        // The picture an earlier run did not draw is drawn now; the output
+        // that is there stays.
+        pictureOnly[i] = outputThere && batch.plot && !isOutputThere(plotPathBeside(outputs[i]));
+        skipped[i] = outputThere && !pictureOnly[i];
         if (!skipped[i])
             toConvert.push_back(i);
     }
@@ -124,7 +145,7 @@ int convertBatch(const Batch& batch, const Request& request) {
         const std::size_t i = toConvert[j];
         Request file = request;
         file.input = batch.inputs[i];
-        file.output = outputs[i];
+        file.output = pictureOnly[i] ? kNoOutput : outputs[i];
         file.tuning = sharing.tuning;
         if (batch.plot)
             file.plot = plotPathBeside(outputs[i]);
@@ -142,7 +163,7 @@ int convertBatch(const Batch& batch, const Request& request) {
     const bool showProgress = !request.quiet && ::isatty(STDERR_FILENO);
     const auto start = std::chrono::steady_clock::now();
     bool progressShown = false;
-    long converted = 0, failed = 0;
+    long converted = 0, failed = 0, picturesOnly = 0;
     std::int64_t records = 0, omitted = 0;
     for (std::size_t reported = 0; reported < count; ++reported) {
         while (!skipped[reported] && !workers.waitFor(jobOf[reported], kProgressEvery)) {
@@ -163,6 +184,14 @@ int convertBatch(const Batch& batch, const Request& request) {
                 printLine(stderr, quotedName(input) + ": skipped, " +
                                       quotedName(outputs[reported]) +
                                       " exists (use --force to replace it)");
+        } else if (pictureOnly[reported] && outcome.converted) {
+            ++picturesOnly;
+            if (!request.quiet)
+                printLine(stderr, quotedName(input) + ": skipped, " +
+                                      quotedName(outputs[reported]) +
+                                      " exists (use --force to replace it); its light curve "
+                                      "drawn in " +
+                                      quotedName(plotPathBeside(outputs[reported])));
         } else if (outcome.converted) {
             const Written& written = outcome.written;
             ++converted;
@@ -181,7 +210,7 @@ int convertBatch(const Batch& batch, const Request& request) {
             printError(outcome.failure);
         }
     }
-    const long skippedCount = static_cast<long>(count - toConvert.size());
+    const long skippedCount = static_cast<long>(count - toConvert.size()) + picturesOnly;
     if (!request.quiet)
         printLine(stderr, plural(static_cast<long>(count), "file", "files") + ": " +
                               std::to_string(converted) + " converted, " + std::to_string(failed) +

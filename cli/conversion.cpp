@@ -13,6 +13,8 @@
 #include "io/readwrite.h"
 
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -85,27 +87,59 @@ ftk::ConversionRequest engineRequest(const Request& r, int inputFd, int outputFd
     return request;
 }
 
-void drawPicture(const Request& r, const std::vector<ftk::RecordValues>& records,
+// The picture is handed out in pieces and written in blocks of this size,
+// never held whole.
+constexpr std::size_t kPictureBlock = 64 * 1024;
+
+// The picture of curve into picture; throws Stop when it cannot be
+// written, saying that the records were.
+void drawPicture(const Request& r, OutputFile& picture, const LightCurve& curve,
                  std::int64_t omitted) {
-    // The picture is replaced whatever is there, as it always was.
-    OutputFile picture(r.plot, true);
+    const std::string recordsWritten =
+        "; the records were written to " +
+        (r.output == kStandardStream ? std::string("standard output") : quotedName(r.output)) +
+        ", the light curve was not";
     try {
-        ftk::writeAll(picture.open(), lightCurveSvg(records, {r.star, r.filter, r.comparison,
-                                                              r.observer, omitted}));
+        const int fd = picture.open();
+        std::string block;
+        block.reserve(2 * kPictureBlock);
+        curve.writeSvg({r.star, r.filter, r.comparison, r.observer, omitted},
+                       [&](std::string_view piece) {
+                           block += piece;
+                           if (block.size() >= kPictureBlock) {
+                               ftk::writeAll(fd, block);
+                               block.clear();
+                           }
+                       });
+        ftk::writeAll(fd, block);
         picture.commit();
     } catch (const ftk::ConversionError& error) {
-        throw failure(quotedName(r.plot) + ": " + error.what());
+        const std::string reason =
+            error.systemError() != 0 ? systemText(error.systemError()) : std::string();
+        throw failure(quotedName(r.plot) + ": " + error.what() + reason + recordsWritten);
+    } catch (const Stop& stop) {
+        throw failure(stop.text + recordsWritten);
     }
+}
+
+Stop replacesItsData(const Request& r) {
+    return failure(quotedName(r.plot) + ": the light curve would replace its own data");
 }
 
 } // namespace
 
 Written convertRequest(const Request& r) {
     OutputFile output(r.output, r.force);
-    // The light curve may replace neither the output nor the input.
-    if (!r.plot.empty() && (r.plot == r.output || ftk::isSameFile(ftk::identityOfPath(r.plot),
-                                                                  ftk::identityOfPath(r.input))))
-        throw failure(quotedName(r.plot) + ": the light curve would replace its own data");
+    // The picture follows OUTPUT's rules, checked before anything is read,
+    // and may be neither the output nor the input under any name.
+    std::optional<OutputFile> picture;
+    if (!r.plot.empty() && r.input != kStandardStream &&
+        ftk::isSameFile(ftk::identityOfPath(r.plot), ftk::identityOfPath(r.input)))
+        throw replacesItsData(r);
+    if (!r.plot.empty())
+        picture.emplace(r.plot, r.force);
+    if (picture && picture->isTheSameAs(output))
+        throw replacesItsData(r);
     std::string message;
     if (!ftk::NamesFit(r.star, r.observer, message))
         throw failure(message);
@@ -123,12 +157,14 @@ Written convertRequest(const Request& r) {
     if (output.writesInto(ftk::identityOf(inputFd)))
         throw failure(quotedName(r.output) + ": " + ftk::kCannotCreateOutput +
                       " (it is the input file)");
+    if (picture && picture->writesInto(ftk::identityOf(inputFd)))
+        throw replacesItsData(r);
 
     Written written;
-    std::vector<ftk::RecordValues> records;
+    LightCurve curve;
     ftk::RecordObserver recordWritten;
     if (!r.plot.empty())
-        recordWritten = [&](const ftk::RecordValues& values) { records.push_back(values); };
+        recordWritten = [&](const ftk::RecordValues& values) { curve.add(values); };
     try {
         const int outputFd = output.open();
         const Offsets start{offsetOf(inputFd), offsetOf(outputFd)};
@@ -144,8 +180,8 @@ Written convertRequest(const Request& r) {
     } catch (const ftk::ConversionError& error) {
         throw locatedError(r, error);
     }
-    if (!r.plot.empty())
-        drawPicture(r, records, written.omitted);
+    if (picture)
+        drawPicture(r, *picture, curve, written.omitted);
     return written;
 }
 

@@ -75,6 +75,19 @@ bool OutputFile::writesInto(const std::optional<ftk::FileIdentity>& file) const 
     return false;
 }
 
+bool OutputFile::isTheSameAs(const OutputFile& other) const {
+    if (kind_ == Kind::standardOutput || other.kind_ == Kind::standardOutput) {
+        const OutputFile& file = kind_ == Kind::standardOutput ? other : *this;
+        return file.kind_ == Kind::standardOutput ||
+               ftk::isSameFile(ftk::identityOfPath(file.target_), ftk::identityOf(STDOUT_FILENO));
+    }
+    const auto nameOf = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+    return ftk::isSameFile(ftk::identityOfPath(target_), ftk::identityOfPath(other.target_)) ||
+           (nameOf(target_) == nameOf(other.target_) &&
+            ftk::isSameFile(ftk::identityOfPath(ftk::folderOf(target_)),
+                            ftk::identityOfPath(ftk::folderOf(other.target_))));
+}
+
 int OutputFile::open() {
     switch (kind_) {
     case Kind::standardOutput: return STDOUT_FILENO;

@@ -33,6 +33,11 @@ public:
     // The file written into is there now and is file.
     bool writesInto(const std::optional<ftk::FileIdentity>& file) const;
 
+    // This output and other would write one file: both standard output,
+    // one file there now, or one name in one folder (however either is
+    // spelt) where there is none yet.
+    bool isTheSameAs(const OutputFile& other) const;
+
     // Opens the output for writing and returns its descriptor; throws Stop
     // when it cannot be created or opened.
     int open();

@@ -77,6 +77,8 @@ void checkCombination(const Options& o) {
         throw usage("expected INPUT and OUTPUT");
     } else if (o.plot && o.plot->empty() && o.files[1] == kStandardStream) {
         throw usage("--plot without FILE needs an OUTPUT file, not -");
+    } else if (o.plot && *o.plot == kStandardStream && o.files[1] == kStandardStream) {
+        throw usage("--plot=- and OUTPUT - cannot both write to standard output");
     }
 }
 
@@ -89,6 +91,13 @@ int settingsFileError(const std::string& path) {
     if (S_ISDIR(info.st_mode))
         return EISDIR;
     return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
+}
+
+// A FIFO, a device or a socket is no settings file: the loader refuses to
+// wait on one.
+bool isRegularFile(const std::string& path) {
+    struct stat info;
+    return ftk::statusOfPath(path, true, info) && S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -111,6 +120,9 @@ Request requestFrom(const Options& o) {
             if (const int error = settingsFileError(*o.config))
                 throw usage("cannot open the settings file " + quotedName(*o.config) + " (" +
                             ftk::systemErrorText(error) + ")");
+            if (!isRegularFile(*o.config))
+                throw usage("the settings file " + quotedName(*o.config) +
+                            " is not a regular file");
             if (!ftk::LoadConfigFrom(*o.config, config))
                 throw usage("the settings file " + quotedName(*o.config) + " is damaged");
         } catch (const ftk::ConversionError& error) {

@@ -23,6 +23,11 @@ extern const char* const kFolderSeparators;
 // -1 on failure.
 int openForReading(const std::string& path);
 
+// An existing regular file open for reading, opened without waiting: a
+// FIFO without a writer opens at once (and is then refused). -1 when it
+// cannot be opened or is no regular file.
+int openRegularFileForReading(const std::string& path);
+
 // A file open for writing, created with mode (less the umask) when it is
 // missing and never truncated; others may read it, not write it. -1 on
 // failure.

@@ -57,6 +57,18 @@ int openForReading(const std::string& path) {
                         _O_RDONLY);
 }
 
+// Opening a file on Windows never waits: only what is no file on a disk
+// (a device, a pipe) is refused here.
+int openRegularFileForReading(const std::string& path) {
+    const int fd = openForReading(path);
+    if (fd >= 0 && regularFileSize(fd) < 0) {
+        ::_close(fd);
+        errno = ERROR_ACCESS_DENIED;
+        return -1;
+    }
+    return fd;
+}
+
 // Windows has no mode bits to give; a file's attributes carry over where a
 // replacement takes an old file's place (ReplaceFileW).
 int openForWriting(const std::string& path, mode_t) {

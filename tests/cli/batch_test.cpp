@@ -3,8 +3,10 @@
 #include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <vector>
 
 namespace clitest {
@@ -97,6 +99,75 @@ TEST(CliBatch, SkipsOutputsThatExistUnlessForced) {
     forced.push_back("--force");
     EXPECT_EQ(runConverter(dir, forced).exitCode, 0);
     EXPECT_EQ(readFile(dir.path("out/a.txt")), kLine + kLine);
+}
+
+// A batch looks each of its names up a few times, however many there are:
+// before, every output was looked up against every input, 2 * N * N
+// lookups for N files (180,000 for 300). Counted with strace.
+TEST(CliBatch, LooksEachFileUpAFewTimesWhateverTheirNumber) {
+#ifdef FTK2ZEF_EMULATED
+    GTEST_SKIP() << "strace would count the emulator's calls";
+#endif
+    if (std::system("command -v strace >/dev/null") != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/test installs it)";
+    constexpr int kFiles = 300;
+    constexpr int kMostLookupsEach = 40;
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("out"));
+    for (int i = 0; i < kFiles; ++i)
+        writeFile(dir.path("n" + std::to_string(i) + ".dat"), kInput);
+    const std::string command = "cd '" + dir.dir() +
+                                "' && strace -f -c -o calls.txt -e trace=newfstatat,fstat,stat,"
+                                "lstat,statx '" FTK2ZEF_CONVERT
+                                "' -q -s X -c A -f V --output-dir out n*.dat";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ftktest::namesIn(dir.path("out")).size(), static_cast<std::size_t>(kFiles));
+    // The summary's last line: "100.00 SECONDS USECS CALLS [ERRORS] total".
+    const std::string calls = readFile(dir.path("calls.txt"));
+    const std::size_t total = calls.rfind("\n", calls.rfind("total"));
+    std::istringstream line(calls.substr(total + 1));
+    std::string share, seconds;
+    long usecs = 0, count = -1;
+    line >> share >> seconds >> usecs >> count;
+    EXPECT_GT(count, kFiles) << calls;
+    EXPECT_LT(count, kFiles * kMostLookupsEach) << calls;
+}
+
+// With --plot, an output there is skipped, but the picture an earlier run
+// did not draw is drawn now (before, it was skipped silently); a picture
+// that would be one of the inputs (a hard link) refuses the whole batch.
+TEST(CliBatch, DrawsTheMissingPictureOfAnOutputThatIsThere) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("out"));
+    writeFile(dir.path("a.dat"), kInput);
+    writeFile(dir.path("out/a.txt"), "keep");
+    const std::vector<std::string> args = {"-s", "X",      "-c",           "A",   "-f",
+                                           "V",  "--plot", "--output-dir", "out", "a.dat"};
+    const Result r = runConverter(dir, args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "a.dat: skipped, out/a.txt exists (use --force to replace it); its light "
+                     "curve drawn in out/a.svg\n"
+                     "1 file: 0 converted, 0 failed, 1 skipped; 0 records written, 0 non-blank "
+                     "lines omitted\n");
+    EXPECT_EQ(readFile(dir.path("out/a.txt")), "keep");
+    EXPECT_NE(readFile(dir.path("out/a.svg")).find("2 records, 1 omitted"), std::string::npos);
+    // Both there now: skipped as before.
+    EXPECT_EQ(runConverter(dir, args).err,
+              "a.dat: skipped, out/a.txt exists (use --force to replace it)\n"
+              "1 file: 0 converted, 0 failed, 1 skipped; 0 records written, 0 non-blank lines "
+              "omitted\n");
+
+    writeFile(dir.path("z.dat"), kInput);
+    std::filesystem::create_hard_link(dir.path("z.dat"), dir.path("out/p.svg"));
+    writeFile(dir.path("p.dat"), kInput);
+    const Result drawnOver = runConverter(dir, {"-s", "X", "-c", "A", "-f", "V", "--force",
+                                                "--plot", "--output-dir", "out", "p.dat", "z.dat"});
+    EXPECT_EQ(drawnOver.exitCode, 2);
+    EXPECT_EQ(drawnOver.err,
+              "ftk2zef-convert: the light curve out/p.svg would be the input z.dat\n" + kTryHelp);
+    EXPECT_EQ(readFile(dir.path("z.dat")), kInput);
+    EXPECT_EQ(ftktest::namesIn(dir.path("out")),
+              (std::vector<std::string>{"a.svg", "a.txt", "p.svg"}));
 }
 
 TEST(CliBatch, ReportsOnlyFailuresWhenQuiet) {

@@ -7,9 +7,14 @@
 #include "tests/support/testfiles.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,6 +261,133 @@ TEST(CliPlot, RefusesWhatCannotBeDrawn) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "ftk2zef-convert: in.svg: the light curve would replace its own data\n");
     EXPECT_EQ(readFile(dir.path("in.svg")), kInput);
+}
+
+// The picture follows OUTPUT's rules and may be neither the OUTPUT nor the
+// INPUT under any name: before, --plot=o.txt with OUTPUT ./o.txt wrote the
+// picture over the records, and an existing picture (or what a link led
+// to) was replaced without --force. Nothing is written when it is refused.
+TEST(CliPlot, ThePictureFollowsTheRulesOfOutput) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::function<void(const TempDir&)> stage;
+        const char* error;
+    } cases[] = {
+        {"the new OUTPUT by another name",
+         {"--plot=o.txt", "in.dat", "./o.txt"},
+         [](const TempDir&) {},
+         "o.txt: the light curve would replace its own data"},
+        {"the OUTPUT through a folder's other name",
+         {"--plot=sub/../o.txt", "in.dat", "o.txt"},
+         [](const TempDir& d) { std::filesystem::create_directory(d.path("sub")); },
+         "sub/../o.txt: the light curve would replace its own data"},
+        {"the existing OUTPUT, forced",
+         {"--force", "--plot=./o.txt", "in.dat", "o.txt"},
+         [](const TempDir& d) { writeFile(d.path("o.txt"), "keep"); },
+         "./o.txt: the light curve would replace its own data"},
+        {"the INPUT by a hard link, forced",
+         {"--force", "--plot=link.svg", "in.dat", "o.txt"},
+         [](const TempDir& d) {
+             std::filesystem::create_hard_link(d.path("in.dat"), d.path("link.svg"));
+         },
+         "link.svg: the light curve would replace its own data"},
+        {"an existing picture",
+         {"--plot", "in.dat", "o.txt"},
+         [](const TempDir& d) { writeFile(d.path("o.svg"), "keep"); },
+         "o.svg: the output file exists (use --force to overwrite)"},
+        {"a link to an existing file",
+         {"--plot=p.svg", "in.dat", "o.txt"},
+         [](const TempDir& d) {
+             writeFile(d.path("kept.svg"), "keep");
+             std::filesystem::create_symlink("kept.svg", d.path("p.svg"));
+         },
+         "p.svg: the output file exists (use --force to overwrite)"},
+        {"a link to nothing",
+         {"--force", "--plot=p.svg", "in.dat", "o.txt"},
+         [](const TempDir& d) { std::filesystem::create_symlink("nothere.svg", d.path("p.svg")); },
+         "p.svg: Cannot create the output file! (it is a symbolic link to nothing)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir.path("in.dat"), kInput);
+        c.stage(dir);
+        const std::vector<std::string> before = ftktest::namesIn(dir.dir());
+        std::vector<std::string> args = {"-s", "X", "-c", "A", "-f", "V"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = runConverter(dir, args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.error + "\n");
+        EXPECT_EQ(ftktest::namesIn(dir.dir()), before);
+        EXPECT_EQ(readFile(dir.path("in.dat")), kInput);
+        for (const char* kept : {"o.txt", "o.svg", "kept.svg"}) {
+            if (std::filesystem::exists(dir.path(kept))) {
+                EXPECT_EQ(readFile(dir.path(kept)), "keep") << kept;
+            }
+        }
+    }
+}
+
+// --plot=- writes the picture to standard output, never to a file named
+// "-"; not when the records go there too.
+TEST(CliPlot, WritesThePictureToStandardOutput) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    const Result r =
+        runConverter(dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=-", "in.dat", "o.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("<?xml", 0), 0u);
+    EXPECT_NE(r.out.find("2 records, 1 omitted"), std::string::npos);
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
+    const Result both =
+        runConverter(dir, {"-s", "X", "-c", "A", "-f", "V", "--plot=-", "in.dat", "-"});
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_EQ(both.err, "ftk2zef-convert: --plot=- and OUTPUT - cannot both write to standard "
+                        "output\n" +
+                            kTryHelp);
+    EXPECT_EQ(both.out, "");
+}
+
+// A picture that cannot be written names its reason and says that the
+// records were written; its partial file is gone. The file size limit lets
+// the records through but not the picture.
+TEST(CliPlot, AFailedPictureSaysTheRecordsWereWritten) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    ftktest::RunOptions options;
+    options.beforeStart = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const Result r = runConverter(
+        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"}, options);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ftk2zef-convert: p.svg: I/O error " + std::to_string(EFBIG) + " (" +
+                         std::strerror(EFBIG) +
+                         "); the records were written to o.txt, the light curve was not\n");
+    const std::string line = "X         " + kLine.substr(10);
+    EXPECT_EQ(readFile(dir.path("o.txt")), line + line);
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
+}
+
+// A signal that ends the run while it writes the picture (here SIGXFSZ,
+// at the file size limit the records keep within) leaves no partial file
+// of it: the picture's replacement is removed as the records' would be.
+TEST(CliPlot, ASignalWhileDrawingLeavesNoPartialPicture) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    ftktest::RunOptions options;
+    options.beforeStart = [] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const Result r = runConverter(
+        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"}, options);
+    EXPECT_EQ(r.signal, SIGXFSZ) << r.err;
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
 }
 
 // Beside the output, named for a single conversion, and beside each output

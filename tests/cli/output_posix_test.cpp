@@ -355,29 +355,22 @@ INSTANTIATE_TEST_SUITE_P(
                     InputRefusalCase{"folder", "folder", "Is a directory"}),
     [](const testing::TestParamInfo<InputRefusalCase>& info) { return info.param.name; });
 
-// The limit is lowered while the run reads its settings from a FIFO: the
-// program loader needs a descriptor more than the run's three streams, and
-// the settings file gives its descriptor back before the input is opened.
+// The limit is lowered to the three streams once the program loader is
+// done (by a preloaded library): the loader needs a descriptor more.
 TEST(CliOutput, TooManyOpenFilesNamesTheReason) {
+#if defined(FTK2ZEF_EMULATED)
+    GTEST_SKIP() << "the emulator holds descriptors of its own";
+#endif
     TempDir dir;
     writeFile(dir.path("in.dat"), ftktest::dataFile(3));
-    ASSERT_EQ(::mkfifo(dir.path("init.cfg").c_str(), 0600), 0);
-    std::vector<std::string> given = args("X", "in.dat", "out.txt");
-    given.insert(given.begin(), {"--config", "init.cfg"});
-    Converter converter(dir, given);
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(15);
-    const int fifo = ftktest::writerOf(dir.path("init.cfg"));
-    ASSERT_GE(fifo, 0) << "the run never opened its settings";
-    // Descriptor 3, the settings file, is the one beyond the limit.
-    const std::string settings = "/proc/" + std::to_string(converter.pid()) + "/fd/3";
-    while (!std::filesystem::exists(settings) && Clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const rlimit limit{3, 3};
-    ASSERT_EQ(::prlimit(converter.pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
-    const std::string lines = "in.dat\r\nout.txt\r\n2\r\nX\r\nA\r\nV\r\n\r\nno\r\n\r\n";
-    ASSERT_EQ(::write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    ::close(fifo);
-    const Result r = converter.wait();
+    ftktest::RunOptions options;
+    options.beforeStart = [] {
+        ::setenv("LD_PRELOAD", FTK2ZEF_FEWER_FILES, 1);
+        ::setenv("FTK2ZEF_TEST_MOST_FILES", "3", 1);
+        // A sanitizer's runtime would otherwise insist on coming first.
+        ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    };
+    const Result r = runConverter(dir, args("X", "in.dat", "out.txt"), options);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err,
               "ftk2zef-convert: in.dat: Cannot open the input file! (Too many open files)\n");

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace clitest {
@@ -57,31 +59,77 @@ TEST(Cli, LooksOnlyAtTheSettingsLinesItUses) {
     EXPECT_EQ(readFile(dir.path("given.txt")), kLine + kLine);
 }
 
-// A settings line holds no CR, but may hold an LF or a NUL: refused where
-// it would reach the records, and named by its line.
+// Lines: input, output, magnitude column, star, comparison, filter,
+// observer, absolute photometry, comparison magnitude; line `line` (1-based)
+// replaced by value.
+std::string settingsWith(int line, const std::string& value) {
+    std::vector<std::string> lines = {"in.dat", "out.txt", "2",  "CH Cyg", "A",
+                                      "V",      "AB",      "no", "0"};
+    lines[static_cast<std::size_t>(line - 1)] = value;
+    std::string settings;
+    for (const std::string& text : lines)
+        settings += text + "\r\n";
+    return settings;
+}
+
+// A settings line holds no line break (its value ends before a lone CR or
+// LF), but may hold a NUL: refused where it would reach the records, and
+// named by its line.
 TEST(Cli, RefusesSettingsTextsThatWouldSplitARecord) {
+    for (const int line : {4, 5, 6, 7}) {
+        SCOPED_TRACE(line);
+        TempDir dir;
+        writeFile(dir.path("in.dat"), kInput);
+        writeFile(dir.path("init.cfg"), settingsWith(line, std::string("V\0X", 3)));
+        const Result r = runConverter(dir, {"--config", "init.cfg", "in.dat", "out.txt"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "ftk2zef-convert: init.cfg: line " + std::to_string(line) +
+                             " must not hold a CR, LF or NUL byte\n" + kTryHelp);
+        EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
+    }
+}
+
+// A line holding a lone LF or CR (a pasted text the window once saved)
+// gives its text up to that byte, and the records hold just that.
+TEST(Cli, TakesASettingsTextUpToItsLineBreak) {
+    const std::string star =
+        "CH Cyg    2452345.4567  1.234     2002-03-11.957      AB        0.012 A CCD+V";
     const struct {
-        int line; // 1-based
+        int line;
         std::string value;
-    } cases[] = {{4, "CH\nCyg"}, {5, "A\n"}, {6, std::string("V\0X", 3)}, {7, "\nAB"}};
-    const std::vector<std::string> good = {"in.dat", "out.txt", "2",  "CH Cyg", "A",
-                                           "V",      "AB",      "no", "0"};
+        std::string record;
+    } cases[] = {
+        {4, "CH\nCyg", "CH        " + star.substr(10)},
+        {5, "A\rB", star},
+        {6, "V\n", star},
+        {7, "\nAB", kLine.substr(0, kLine.size() - 2)},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         TempDir dir;
         writeFile(dir.path("in.dat"), kInput);
-        std::vector<std::string> lines = good;
-        lines[static_cast<std::size_t>(c.line - 1)] = c.value;
-        std::string settings;
-        for (const std::string& line : lines)
-            settings += line + "\r\n";
-        writeFile(dir.path("init.cfg"), settings);
-        const Result r = runConverter(dir, {"--config", "init.cfg", "in.dat", "out.txt"});
-        EXPECT_EQ(r.exitCode, 2);
-        EXPECT_EQ(r.err, "ftk2zef-convert: init.cfg: line " + std::to_string(c.line) +
-                             " must not hold a CR, LF or NUL byte\n" + kTryHelp);
-        EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
+        writeFile(dir.path("init.cfg"), settingsWith(c.line, c.value));
+        const Result r = runConverter(dir, {"--config", "init.cfg", "-q", "in.dat", "out.txt"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(readFile(dir.path("out.txt")), c.record + "\r\n" + c.record + "\r\n");
     }
+}
+
+// A FIFO is no settings file: --config naming one without a writer ends
+// at once with a usage error, and writes nothing. The alarm ends a run that
+// waits for a writer.
+TEST(Cli, RefusesAFifoAsTheSettingsFileWithoutWaiting) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    ASSERT_EQ(mkfifo(dir.path("init.cfg").c_str(), 0600), 0);
+    ftktest::RunOptions options;
+    options.beforeStart = [] { ::alarm(20); };
+    const Result r = runConverter(
+        dir, {"--config", "init.cfg", "-s", "X", "-c", "A", "-f", "V", "in.dat", "o"}, options);
+    EXPECT_EQ(r.exitCode, 2) << r.err << " (signal " << r.signal << ")";
+    EXPECT_EQ(r.err,
+              "ftk2zef-convert: the settings file init.cfg is not a regular file\n" + kTryHelp);
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "init.cfg"}));
 }
 
 // A comparison text of a megabyte (line 5 of the settings file: the command
