@@ -38,6 +38,7 @@ int run(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    ftk::takeCommandLine(argc, argv);
     ftk::openClosedStandardStreams();
     ftk::removePartialFilesOnEndingSignals();
     int exitCode;

@@ -7,6 +7,8 @@
 #include "engine/workers.h"
 #include "io/fileidentity.h"
 #include "io/ioerror.h"
+#include "io/replacement.h"
+#include "io/systemfiles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +17,6 @@
 #include <filesystem>
 #include <new>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -75,10 +76,10 @@ FileOutcome outcomeOf(const Request& request) {
 } // namespace
 
 std::string batchRefusal(const Batch& batch) {
-    struct stat info;
-    if (::stat(batch.outputDir.c_str(), &info) != 0)
+    const ftk::PathKind folder = ftk::pathKind(ftk::followedLinks(batch.outputDir));
+    if (folder == ftk::PathKind::none)
         return "the output folder " + quotedName(batch.outputDir) + " does not exist";
-    if (!S_ISDIR(info.st_mode))
+    if (folder != ftk::PathKind::folder)
         return quotedName(batch.outputDir) + " is not a folder";
     std::set<std::string> outputs;
     for (const std::string& input : batch.inputs) {

@@ -4,6 +4,7 @@
 #include "engine/fieldrules.h"
 #include "engine/konverze_FTK2ZEF.h"
 #include "io/ioerror.h"
+#include "io/systemfiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,8 +33,8 @@ bool checkFile(const std::string& input, int magColumn, bool quiet) {
         const ftk::RunResult result = ftk::Check(request, list);
         if (!result.done) {
             // The reason the input could not be opened, as a conversion gives it.
-            printError(name + ": " + result.message + " (" + std::strerror(result.systemError) +
-                       ")");
+            printError(name + ": " + result.message + " (" +
+                       ftk::systemErrorText(result.systemError) + ")");
             return false;
         }
         counts = result.counts;

@@ -9,6 +9,7 @@
 #include "io/filedescriptor.h"
 #include "io/fileidentity.h"
 #include "io/ioerror.h"
+#include "io/systemfiles.h"
 #include "io/readwrite.h"
 
 #include <cstring>
@@ -22,7 +23,7 @@ namespace ftkcli {
 
 namespace {
 
-std::string systemText(int err) { return std::string(" (") + std::strerror(err) + ")"; }
+std::string systemText(int err) { return " (" + ftk::systemErrorText(err) + ")"; }
 
 Stop locatedError(const Request& r, const ftk::ConversionError& error) {
     if (error.systemError() != 0) {

@@ -3,10 +3,10 @@
 #include "cli/report.h"
 #include "engine/konverze_FTK2ZEF.h" // kCannotCreateOutput
 
+#include "io/systemfiles.h"
+
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <unistd.h> // STDOUT_FILENO
 
 namespace ftkcli {
 
@@ -22,7 +22,7 @@ Stop exists(const std::string& name) {
 
 std::optional<struct stat> statusOf(const std::string& path, bool followLinks) {
     struct stat info;
-    if ((followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0)
+    if (!ftk::statusOfPath(path, followLinks, info))
         return std::nullopt;
     return info;
 }
@@ -94,12 +94,9 @@ int OutputFile::open() {
     case Kind::asItIs: {
         // What is no regular file takes no truncation; a file behind a
         // descriptor's name does, once force allowed it.
-        const int fd =
-            asItIs_.emplace(::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)).get();
-        struct stat info;
-        if (fd < 0 || ::fstat(fd, &info) != 0 ||
-            (S_ISREG(info.st_mode) && info.st_size != 0 && ::ftruncate(fd, 0) != 0))
-            throw cannotCreate(name_, std::strerror(errno));
+        const int fd = asItIs_.emplace(ftk::openExistingForWriting(target_)).get();
+        if (fd < 0 || (ftk::regularFileSize(fd) > 0 && !ftk::truncateFile(fd)))
+            throw cannotCreate(name_, ftk::systemErrorText(errno));
         return fd;
     }
     case Kind::replaced: break;
@@ -108,7 +105,7 @@ int OutputFile::open() {
     // as cp does.
     replacement_.emplace(target_, existing_ ? existing_->st_mode & 07777 : ftk::kNewFileMode);
     if (!replacement_->created())
-        throw cannotCreate(name_, std::strerror(replacement_->error()));
+        throw cannotCreate(name_, ftk::systemErrorText(replacement_->error()));
     if (existing_)
         ftk::keepOwnerAndMode(replacement_->fd(), *existing_);
     return replacement_->fd();

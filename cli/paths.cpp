@@ -13,7 +13,9 @@ constexpr const char* kPlotExtension = ".svg";
 
 std::string outputPathFor(const std::string& input, const std::string& dir) {
     const std::string stem = std::filesystem::path(input).stem().string();
-    return (std::filesystem::path(dir) / (stem + kOutputExtension)).string();
+    // With "/" on every system: Windows takes it, and the messages that name
+    // an output read alike everywhere.
+    return (std::filesystem::path(dir) / (stem + kOutputExtension)).generic_string();
 }
 
 std::string plotPathBeside(const std::string& output) {

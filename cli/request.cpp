@@ -4,6 +4,7 @@
 #include "cli/report.h"
 #include "engine/realtext.h"
 #include "io/ioerror.h"
+#include "io/systemfiles.h"
 #include "settings/init.h"
 
 #include <cerrno>
@@ -81,18 +82,22 @@ void checkCombination(const Options& o) {
     }
 }
 
-// Why the settings file at path cannot be read, or nothing when it can:
-// told apart from a damaged one, which reads but holds no settings. Only a
-// regular file is read (a FIFO would wait for a writer).
-std::string settingsFileRefusal(const std::string& path) {
+// Why the settings file at path cannot be read, or 0 when it can: told
+// apart from a damaged one, which reads but holds no settings.
+int settingsFileError(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
-        return std::strerror(errno);
+        return errno;
     if (S_ISDIR(info.st_mode))
-        return std::strerror(EISDIR);
-    if (!S_ISREG(info.st_mode))
-        return "not a regular file";
-    return ::access(path.c_str(), R_OK) == 0 ? std::string() : std::strerror(errno);
+        return EISDIR;
+    return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
+}
+
+// A FIFO, a device or a socket is no settings file: the loader refuses to
+// wait on one.
+bool isRegularFile(const std::string& path) {
+    struct stat info;
+    return ftk::statusOfPath(path, true, info) && S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -112,10 +117,12 @@ Request requestFrom(const Options& o) {
     ftk::Config config;
     if (o.config) {
         try {
-            const std::string refusal = settingsFileRefusal(*o.config);
-            if (!refusal.empty())
+            if (const int error = settingsFileError(*o.config))
                 throw usage("cannot open the settings file " + quotedName(*o.config) + " (" +
-                            refusal + ")");
+                            ftk::systemErrorText(error) + ")");
+            if (!isRegularFile(*o.config))
+                throw usage("the settings file " + quotedName(*o.config) +
+                            " is not a regular file");
             if (!ftk::LoadConfigFrom(*o.config, config))
                 throw usage("the settings file " + quotedName(*o.config) + " is damaged");
         } catch (const ftk::ConversionError& error) {

@@ -9,7 +9,8 @@
 namespace ftk {
 
 // A descriptor open for reading, or -1 (missing, unreadable, or a folder)
-// with error telling why (EISDIR for a folder).
+// with error telling why (EISDIR for a folder; ERROR_ACCESS_DENIED on
+// Windows). Others may read it but not write it while it is open.
 int openInputFile(const std::string& path, int& error);
 
 // A descriptor open for writing, emptied when it is a regular file, or -1

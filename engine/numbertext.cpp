@@ -396,16 +396,10 @@ void appendText(std::string& out, double v, int decimals, bool shortcuts) {
 } // namespace
 
 char* writeNumberText(char* out, double v, int decimals) {
-    // The values of records first, before the tests for all the rare forms;
-    // a negative one (a differential magnitude) after its sign. Every text
-    // has a first byte, which the full way writes again when it is taken.
+    // The values of records first, before the tests for all the rare forms
+    // (a negative one takes the shortcut there, after its sign).
     if (char* const end = writtenByShortcut(out, v, decimals))
         return end;
-    if (std::signbit(v)) {
-        *out = '-';
-        if (char* const end = writtenByShortcut(out + 1, -v, decimals))
-            return end;
-    }
     return writeText(out, v, decimals, true);
 }
 

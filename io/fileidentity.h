@@ -1,6 +1,8 @@
 // Which file a name or a descriptor stands for, so that two spellings of
-// one file (a symbolic or a hard link, a descriptor's name) are told to be
-// one: a run must never write into the file it reads.
+// one file (a symbolic or a hard link, a descriptor's name, another letter
+// case on Windows) are told to be one: a run must never write into the file
+// it reads. POSIX: the device and the inode; Windows: the volume's serial
+// number and the file index on it.
 #pragma once
 
 #include <cstddef>
@@ -8,13 +10,12 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 namespace ftk {
 
 struct FileIdentity {
-    dev_t device;
-    ino_t inode;
+    std::uint64_t device;
+    std::uint64_t inode;
 
     bool operator==(const FileIdentity& other) const {
         return device == other.device && inode == other.inode;
@@ -25,13 +26,12 @@ struct FileIdentity {
 // For sets of identities (the inputs of a batch).
 struct FileIdentityHash {
     std::size_t operator()(const FileIdentity& id) const {
-        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.inode) *
-                                              0x9E3779B97F4A7C15u ^
-                                          static_cast<std::uint64_t>(id.device));
+        return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15u ^ id.device);
     }
 };
 
-// The file fd is open on; none when the system cannot tell.
+// The file fd is open on; none when the system cannot tell (a pipe, a
+// console on Windows).
 std::optional<FileIdentity> identityOf(int fd);
 
 // The file path names once every symbolic link is followed; none when
@@ -39,6 +39,11 @@ std::optional<FileIdentity> identityOf(int fd);
 std::optional<FileIdentity> identityOfPath(const std::string& path);
 
 // Both are known and one file.
-bool isSameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b);
+inline bool isSameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
+    return a && b && *a == *b;
+}
+
+// Both descriptors are open on one file.
+inline bool isSameFile(int a, int b) { return isSameFile(identityOf(a), identityOf(b)); }
 
 } // namespace ftk

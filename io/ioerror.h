@@ -39,9 +39,10 @@ inline constexpr const char* kFloatingPointOverflow = "Floating point overflow";
 // The text both front ends show for std::bad_alloc, from whichever thread.
 inline constexpr const char* kOutOfMemory = "Out of memory";
 
-// The text for a refused read or write with system error number err:
-// "File not found", "Invalid filename", "Too many open files",
-// "File access denied", or "I/O error N".
+// The text for a refused read or write with system error number err (errno
+// on POSIX, GetLastError's code on Windows): "File not found", "Invalid
+// filename", "Too many open files", "File access denied", on Windows also
+// "File in use by another program" and "Disk full", or "I/O error N".
 std::string ioErrorText(int err);
 
 // Throws ConversionError(err, side).

@@ -1,6 +1,7 @@
 // The unfinished files of replacements, removed when a signal ends the
-// program: no partial file outlives a run that was interrupted, killed by
-// its caller or by a closed pipe.
+// program (partialfiles_posix.cpp), or Ctrl+C, Ctrl+Break or the console
+// closing (partialfiles_win32.cpp): no partial file outlives a run that was
+// interrupted, killed by its caller or by a closed pipe.
 #pragma once
 
 #include <functional>
@@ -33,6 +34,9 @@ public:
 
 private:
     std::string path_;
+    // The name as the wide API takes it (Windows only): the console
+    // event's handler only reads it.
+    std::wstring wideName_;
     bool listed_ = false;
 };
 

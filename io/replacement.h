@@ -12,15 +12,19 @@
 
 namespace ftk {
 
-// Whether the replacement may take the place of a file that is already there.
-enum class Existing { replace, keep };
+// Whether the replacement may take the place of a file that is already there:
+// replace it, keep it, or replace it with the new file taking over the old
+// one's attributes (Windows: ReplaceFileW; on POSIX the same as replace, its
+// caller carrying the mode and owner over).
+enum class Existing { replace, keep, takeOver };
 
 class ReplacementFile {
 public:
     // Creates an empty file beside target, open for writing: a dot-name that
-    // begins with target's name, made with O_EXCL and mode (less the umask),
-    // and listed for removal by an ending signal until it is in place. When
-    // it cannot be created, created() is false and error() says why.
+    // begins with target's name, made only where no file has it, with mode
+    // (less the umask), and listed for removal by an ending signal until it
+    // is in place. When it cannot be created, created() is false and
+    // error() says why.
     ReplacementFile(const std::string& target, mode_t mode);
     // Until commit() has put it in place, the new file is removed.
     ~ReplacementFile();
@@ -40,8 +44,6 @@ public:
     bool commit(Existing existing);
 
 private:
-    bool putInPlace(Existing existing);
-
     std::string target_;
     ListedPartial listed_;
     std::string path_;
@@ -54,7 +56,9 @@ private:
 // The old file's owner (where root may give it) and its mode carry over to
 // the new one open as fd. open applied the umask to the mode: the bits it
 // took away are put back where the file system allows, and a file system
-// without modes or owners (FAT, exFAT) keeps the file as it came.
+// without modes or owners (FAT, exFAT) keeps the file as it came. Windows
+// has neither to give (a replacement's attributes carry over with
+// Existing::takeOver).
 void keepOwnerAndMode(int fd, const struct stat& old);
 
 // The name path leads to once a symbolic link in its last part is followed,

@@ -3,16 +3,12 @@
 #include "io/filedescriptor.h"
 #include "io/ioerror.h"
 #include "io/readwrite.h"
-#include "io/replacement.h"
+#include "io/systemfiles.h"
+#include "settings/configfile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <fcntl.h>
 #include <initializer_list>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace ftk {
@@ -113,61 +109,14 @@ void appendLine(std::string& text, const std::string& value) {
     text += kLF;
 }
 
-// Refusals that mean the file or its folder may not be written.
-bool isPermissionError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
-
-// Mode bits that let someone write a file.
-constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
-
-// Opens path for reading without waiting: a FIFO without a writer opens at
-// once (and is then refused); on a regular file the flag changes nothing.
-// -1 when it cannot be opened or is no regular file.
-int openRegularFileForReading(const std::string& path, struct stat& info) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return -1;
-    return file.release();
-}
-
-// The settings file there now, opened for writing only to learn whether it
-// may be written (nothing is truncated): fd and its facts in info, fd -1
-// when there is none. false when there is one that must be left
-// alone: what is no regular file (a folder, a device, a FIFO, a socket, a
-// link that leads to one or round in a loop), a file whose mode bits let
-// nobody write it (judged by the bits, so also for root), one this user
-// may not write. O_NONBLOCK, so that a FIFO there cannot hang the save.
-bool openOldForWriting(const std::string& path, int& fd, struct stat& info) {
-    fd = -1;
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.isOpen())
-        return errno == ENOENT;
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        (info.st_mode & kWriteBits) == 0)
-        return false;
-    fd = file.release();
-    return true;
-}
-
-// The fallback where the folder takes no new file: the old file emptied and
-// written again, as it always was.
-void writeInPlace(FileDescriptor& file, const std::string& text) {
-    if (::ftruncate(file.get(), 0) != 0)
-        throwIoError(errno, IoSide::output);
-    writeAll(file.get(), text);
-    if (::fsync(file.get()) != 0)
-        throwIoError(errno, IoSide::output);
-    file.close();
-}
-
 } // namespace
 
 bool LoadConfigFrom(const std::string& path, Config& config) {
     // Only a regular file is a settings file: a folder, a device or a FIFO
     // is none, and reading one could wait for ever. One larger than any
     // settings file is damaged.
-    struct stat info {};
-    const FileDescriptor file(openRegularFileForReading(path, info));
-    if (!file.isOpen() || static_cast<std::uintmax_t>(info.st_size) > kMaxConfigBytes)
+    const FileDescriptor file(openRegularFileForReading(path));
+    if (!file.isOpen() || regularFileSize(file.get()) > static_cast<std::int64_t>(kMaxConfigBytes))
         return false;
 
     ConfigReader reader(file.get());
@@ -213,29 +162,7 @@ bool SaveConfig(const std::string& directory, const std::string& inputName,
     appendLine(text, comparisonMagText);
     if (text.size() > kMaxConfigBytes)
         return false;
-    // A symbolic link stays one: the file it leads to is replaced.
-    const std::string target = followedLinks(directory + "/" + kFileName);
-
-    int oldFd = -1;
-    struct stat oldInfo {};
-    if (!openOldForWriting(target, oldFd, oldInfo))
-        return false;
-    FileDescriptor old(oldFd);
-    const bool keepsOld = old.isOpen();
-
-    ReplacementFile replacement(target, keepsOld ? oldInfo.st_mode & 07777 : kNewFileMode);
-    if (!replacement.created()) {
-        if (keepsOld && isPermissionError(replacement.error())) {
-            writeInPlace(old, text);
-            return true;
-        }
-        return false;
-    }
-    if (keepsOld)
-        keepOwnerAndMode(replacement.fd(), oldInfo);
-    writeAll(replacement.fd(), text);
-    replacement.commit(Existing::replace);
-    return true;
+    return replaceConfigFile(directory + "/" + kFileName, text);
 }
 
 } // namespace ftk

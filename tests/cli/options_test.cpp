@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot open the settings file . (Is a directory)"},
         UsageCase{"endlessConfig",
                   {"--config", "/dev/zero", "in.dat", "out.txt"},
-                  "cannot open the settings file /dev/zero (not a regular file)"},
+                  "the settings file /dev/zero is not a regular file"},
         // Texts copied into every record: a line end or NUL there splits them.
         UsageCase{"starWithCR",
                   {"-s", "CH Cyg\r", "-c", "A", "-f", "V", "in.dat", "out.txt"},

@@ -135,7 +135,7 @@ TEST(Cli, RefusesAFifoAsTheSettingsFileWithoutWaiting) {
     const Result r = runConverter(
         dir, {"--config", "init.cfg", "-s", "X", "-c", "A", "-f", "V", "in.dat", "o"}, options);
     EXPECT_EQ(r.exitCode, 2) << r.err << " (signal " << r.signal << ")";
-    EXPECT_EQ(r.err, usageError("cannot open the settings file init.cfg (not a regular file)"));
+    EXPECT_EQ(r.err, usageError("the settings file init.cfg is not a regular file"));
     EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "init.cfg"}));
 }
 

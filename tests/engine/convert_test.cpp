@@ -1,28 +1,28 @@
 #include "engine/konverze_FTK2ZEF.h"
 
 #include "io/ioerror.h"
+#include "tests/engine/convertrun.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/throws.h"
-#include "tests/support/workedexample.h"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
+using ftktest::convert;
+using ftktest::kHeader;
+using ftktest::kLine;
+using ftktest::kRecord;
 using ftktest::openDescriptorCount;
 using ftktest::readFile;
+using ftktest::requestInto;
+using ftktest::RunOutcome;
 using ftktest::TempDir;
 using ftktest::writeFile;
-
-const std::string kHeader = "Fotrakon 2.1 header, text 1,5\r\nJD  V  err\r\n";
-const std::string kRecord = ftktest::kExampleData;
-const std::string kLine = ftktest::kExampleRecord + std::string("\r\n");
 
 // kLine with another magnitude field: its 10 columns, spaces and all.
 std::string lineWithMagField(const std::string& magField) {
@@ -36,21 +36,6 @@ std::string recordWithMag(const std::string& magText) {
 
 std::string lineOn(const std::string& jdText, const std::string& date) {
     return "CH Cyg    " + jdText + "  1.234     " + date + "      --        0.012 A CCD+V\r\n";
-}
-
-struct Outcome {
-    bool result;
-    std::string message;
-    int omitted;
-};
-
-Outcome convert(const std::string& input, const std::string& output, double comparisonMag = 0,
-                int magColumn = 2, const std::string& star = "CH Cyg",
-                const std::string& observer = "--") {
-    Outcome run{false, {}, -7};
-    run.result = ftk::ConvertFile(input, output, star, observer, "A", "V", comparisonMag, magColumn,
-                                  magColumn + 1, run.message, run.omitted);
-    return run;
 }
 
 struct FileCase {
@@ -71,7 +56,7 @@ TEST_P(ConvertFileTest, WritesTheExpectedRecords) {
     const FileCase& c = GetParam();
     TempDir dir;
     writeFile(dir.path("in.dat"), c.input);
-    const Outcome run =
+    const RunOutcome run =
         convert(dir.path("in.dat"), dir.path("out.txt"), c.comparisonMag, c.magColumn);
     EXPECT_TRUE(run.result);
     EXPECT_EQ(run.message, "All done successfully...");
@@ -154,7 +139,7 @@ TEST(ConvertFile, StreamsAHugeHeaderLineAndALineOfSpaces) {
     const std::string spaces(10 * 1024 * 1024, ' ');
     writeFile(dir.path("in.dat"),
               "H" + spaces + "\r\nH2\r\n" + kRecord + "\r\n" + spaces + "\r\n" + kRecord + spaces);
-    const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
+    const RunOutcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
     EXPECT_TRUE(run.result);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine + kLine);
 }
@@ -171,7 +156,7 @@ TEST(ConvertFile, ReadsTokensAndLineEndsAcrossBlocks) {
         input += std::string(input.size() % 7, ' ');
     }
     writeFile(dir.path("in.dat"), input);
-    const Outcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
+    const RunOutcome run = convert(dir.path("in.dat"), dir.path("out.txt"));
     EXPECT_TRUE(run.result);
     EXPECT_EQ(readFile(dir.path("out.txt")), expected);
 }
@@ -241,51 +226,6 @@ TEST(ConvertFile, ErrorAfterManyBlocksKeepsEveryEarlierRecord) {
     EXPECT_EQ(readFile(dir.path("out.txt")), expected);
 }
 
-TEST(ConvertFile, FullDiskIsAnError) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    const int descriptors = openDescriptorCount();
-    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
-        [&] { convert(dir.path("in.dat"), "/dev/full"); }, "I/O error " + std::to_string(ENOSPC)));
-    EXPECT_EQ(openDescriptorCount(), descriptors);
-}
-
-TEST(ConvertFile, WritesIntoADevice) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    EXPECT_TRUE(convert(dir.path("in.dat"), "/dev/null").result);
-}
-
-TEST(ConvertFile, WritesIntoAPipe) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0666), 0);
-    std::string received;
-    std::thread reader([&] { received = readFile(dir.path("fifo")); });
-    const bool converted = convert(dir.path("in.dat"), dir.path("fifo")).result;
-    if (!converted) // the reader still waits for a writer: let it go
-        ::close(::open(dir.path("fifo").c_str(), O_WRONLY | O_NONBLOCK));
-    reader.join();
-    EXPECT_TRUE(converted);
-    EXPECT_EQ(received, kLine);
-}
-
-TEST(ConvertFile, ReplacesAnExistingOutputWithUmaskedMode) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    writeFile(dir.path("old.txt"), std::string(1000, 'x'));
-    EXPECT_TRUE(convert(dir.path("in.dat"), dir.path("old.txt")).result);
-    EXPECT_EQ(readFile(dir.path("old.txt")), kLine);
-
-    const mode_t previous = ::umask(027);
-    const bool converted = convert(dir.path("in.dat"), dir.path("new.txt")).result;
-    ::umask(previous);
-    EXPECT_TRUE(converted);
-    struct stat info;
-    ASSERT_EQ(::stat(dir.path("new.txt").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
-}
-
 struct RefusalCase {
     const char* name;
     std::string star;
@@ -304,7 +244,7 @@ TEST_P(RefusalTest, RefusesAndTouchesNothing) {
     TempDir dir;
     const std::string input = kHeader + kRecord + "\r\n";
     writeFile(dir.path("in.dat"), input);
-    ASSERT_EQ(::mkdir(dir.path("folder").c_str(), 0777), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("folder")));
     writeFile(dir.path("existing.txt"), "keep");
     const int descriptors = openDescriptorCount();
 
@@ -344,24 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConvertFile, AcceptsNamesOfExactlyTenBytes) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kHeader + kRecord + "\r\n");
-    const Outcome run =
+    const RunOutcome run =
         convert(dir.path("in.dat"), dir.path("out.txt"), 0, 2, "V1234 Cygn", "ABCDEFGHIJ");
     EXPECT_TRUE(run.result);
     EXPECT_EQ(readFile(dir.path("out.txt")),
               "V1234 Cygn2452345.4567  1.234     2002-03-11.957      ABCDEFGHIJ0.012 A CCD+V\r\n");
-}
-
-// The command line's way in: descriptors it holds open, standard input and
-// output among them.
-ftk::ConversionRequest requestInto(int outputFd, const std::string& input) {
-    ftk::ConversionRequest request;
-    request.input = input;
-    request.output = ftk::OpenFile{outputFd};
-    request.starName = "CH Cyg";
-    request.observerAbbrev = "--";
-    request.comparison = "A";
-    request.filter = "V";
-    return request;
 }
 
 TEST(Convert, WritesTheSameBytesIntoAHeldDescriptorAndLeavesItOpen) {
@@ -392,49 +319,6 @@ TEST(Convert, ReadsAHeldInputDescriptorFromWhereItStands) {
     // Still open: the caller closes it.
     EXPECT_EQ(::close(in), 0);
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine);
-}
-
-TEST(Convert, RefusesToAppendToTheInput) {
-    TempDir dir;
-    const std::string input = kHeader + kRecord + "\r\n";
-    writeFile(dir.path("in.dat"), input);
-    const int fd = ::open(dir.path("in.dat").c_str(), O_WRONLY | O_APPEND);
-    ASSERT_GE(fd, 0);
-    const ftk::RunResult result = ftk::Convert(requestInto(fd, dir.path("in.dat")));
-    ::close(fd);
-    EXPECT_FALSE(result.done);
-    EXPECT_EQ(result.message, "Cannot create the output file!");
-    EXPECT_EQ(result.systemError, 0);
-    EXPECT_EQ(readFile(dir.path("in.dat")), input);
-}
-
-// A refusal to open names the system's reason, and comes in the order of
-// the stated checks: the names before any file is touched.
-TEST(Convert, RefusalsCarryTheSystemsErrorNumber) {
-    TempDir dir;
-    ftk::ConversionRequest request = requestInto(-1, dir.path("missing.dat"));
-    request.output = dir.path("out.txt");
-    ftk::RunResult result = ftk::Convert(request);
-    EXPECT_EQ(result.message, "Cannot open the input file!");
-    EXPECT_EQ(result.systemError, ENOENT);
-
-    writeFile(dir.path("in.dat"), kHeader);
-    request.input = dir.path("in.dat");
-    request.output = dir.path("no folder/out.txt");
-    result = ftk::Convert(request);
-    EXPECT_EQ(result.message, "Cannot create the output file!");
-    EXPECT_EQ(result.systemError, ENOENT);
-
-    request.output = dir.path("in.dat");
-    result = ftk::Convert(request);
-    EXPECT_EQ(result.message, "Cannot create the output file!");
-    EXPECT_EQ(result.systemError, 0);
-    EXPECT_EQ(readFile(dir.path("in.dat")), kHeader);
-
-    request.starName = "ABCDEFGHIJK";
-    result = ftk::Convert(request);
-    EXPECT_EQ(result.message, "Star's name is too long! (max. 10 char.)");
-    EXPECT_EQ(result.systemError, 0);
 }
 
 } // namespace

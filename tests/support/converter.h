@@ -22,12 +22,17 @@ struct RunResult {
 struct RunOptions {
     // The program run (default the build's converter, FTK2ZEF_CONVERT).
     std::string program;
-    // Standard input from this file (default /dev/null); standard output
-    // appended to this file instead of one that RunResult::out is read from.
-    std::string standardInput = "/dev/null";
+    // Standard input from this file (default: the null device); standard
+    // output appended to this file instead of one that RunResult::out is
+    // read from.
+    std::string standardInput;
     std::string standardOutput;
-    // Run in the child just before the program starts (limits, say).
+    // Run in the child just before the program starts (limits, say; POSIX
+    // only).
     std::function<void()> beforeStart;
+    // Windows: the run in a process group of its own, which Ctrl+Break
+    // events can be sent to alone.
+    bool ownProcessGroup = false;
 };
 
 // One run, started at once in dir.
@@ -46,6 +51,7 @@ private:
     TempDir streams_;
     std::string outPath_;
     pid_t pid_;
+    void* process_ = nullptr; // Windows: the process's handle
     bool waited_ = false;
 };
 

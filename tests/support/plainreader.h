@@ -10,6 +10,7 @@
 #include "io/ioerror.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -51,7 +52,7 @@ struct RecordNames {
 // A bad token: its error text, line, column (bytes, from 1) and text.
 struct Problem {
     std::string what;
-    long line;
+    std::int64_t line; // as the engine counts them: long is 32 bits on Windows
     long column;
     std::string token;
 };

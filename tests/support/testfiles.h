@@ -1,10 +1,10 @@
 // Real files for the tests: a private temporary folder, whole-file reads and
 // writes, the names in a folder, and the number of descriptors the process
-// holds open.
+// holds open (the last two made in testfiles_posix.cpp and
+// testfiles_win32.cpp).
 #pragma once
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,14 +15,13 @@
 
 namespace ftktest {
 
+// A new folder of its own under the system's temporary folder, only this
+// user's on POSIX; throws std::runtime_error when none can be made.
+std::string newTempFolder();
+
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ftk2zef-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        dir_ = pattern;
-    }
+    TempDir() : dir_(newTempFolder()) {}
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     // Folders a test locked are opened again first, so that all of it goes.
@@ -40,22 +39,24 @@ private:
     std::string dir_;
 };
 
-inline void writeFile(const std::string& path, std::string_view bytes) {
+// Paths, so that a test may name a file by std::filesystem::path on every
+// system (on Windows a path is no std::string).
+inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
-        throw std::runtime_error("cannot write " + path);
+        throw std::runtime_error("cannot write " + path.string());
 }
 
-inline std::string readFile(const std::string& path) {
+inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read " + path);
+        throw std::runtime_error("cannot read " + path.string());
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The names in dir, sorted.
-inline std::vector<std::string> namesIn(const std::string& dir) {
+inline std::vector<std::string> namesIn(const std::filesystem::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         names.push_back(entry.path().filename().string());
@@ -63,11 +64,11 @@ inline std::vector<std::string> namesIn(const std::string& dir) {
     return names;
 }
 
-inline int openDescriptorCount() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
+// The files the process holds open (on Windows: all its handles).
+int openDescriptorCount();
+
+// The system's error number for a full disk: ENOSPC, or ERROR_DISK_FULL on
+// Windows (where wine writes /dev/full as Linux does).
+extern const int kNoSpaceError;
 
 } // namespace ftktest

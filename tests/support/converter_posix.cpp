@@ -29,7 +29,9 @@ Converter::Converter(const TempDir& dir, std::vector<std::string> args, const Ru
         throw std::runtime_error("cannot fork");
     if (pid_ == 0) {
         // Close-on-exec: the program gets the three streams and nothing else.
-        const int in = ::open(options.standardInput.c_str(), O_RDONLY | O_CLOEXEC);
+        const std::string input =
+            options.standardInput.empty() ? "/dev/null" : options.standardInput;
+        const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
         // A given file is appended to, as the shell's >> does.
         const int outFlags = options.standardOutput.empty() ? O_TRUNC : O_APPEND;
         const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | outFlags | O_CLOEXEC, 0666);

@@ -6,7 +6,9 @@ namespace ftk {
 
 namespace {
 
-FileIdentity identityIn(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+FileIdentity identityIn(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
 
 } // namespace
 
@@ -22,10 +24,6 @@ std::optional<FileIdentity> identityOfPath(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
     return identityIn(info);
-}
-
-bool isSameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
-    return a && b && *a == *b;
 }
 
 } // namespace ftk

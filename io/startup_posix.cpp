@@ -19,4 +19,6 @@ void openClosedStandardStreams() {
     }
 }
 
+void takeCommandLine(int&, char**&) {}
+
 } // namespace ftk

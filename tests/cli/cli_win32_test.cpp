@@ -1,0 +1,62 @@
+// The command-line converter on Windows: arguments from the wide command
+// line, names outside the ANSI code page, texts in it.
+#include "tests/support/converter.h"
+#include "tests/support/testfiles.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+using ftktest::runConverter;
+using ftktest::RunResult;
+using ftktest::TempDir;
+
+const std::string kRecord = "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12\r\n";
+const std::string kInput = "H1\r\nH2\r\n" + kRecord;
+
+std::string readU8(const std::string& utf8Path) {
+    std::ifstream in(std::filesystem::u8path(utf8Path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Names given as UTF-8 reach the program as UTF-16 and open as they are:
+// Greek, Cyrillic, CJK and a character beyond the 16-bit plane.
+TEST(CliWindows, OpensNamesOutsideTheAnsiCodePage) {
+    TempDir dir;
+    const std::string input = "\xce\xa9-\xd0\xb6.dat";              // Ω-ж.dat
+    const std::string output = "\xe6\x98\x9f-\xf0\x9f\x8c\x9f.txt"; // 星-🌟.txt
+    {
+        std::ofstream in(std::filesystem::u8path(dir.path(input)), std::ios::binary);
+        in << kInput;
+    }
+    const RunResult r = runConverter(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", input, output});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readU8(dir.path(output)),
+              "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n");
+    // A message names the file as it was given.
+    const RunResult again =
+        runConverter(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", input, output});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err, "ftk2zef-convert: " + output +
+                             ": the output file exists (use --force to overwrite)\n");
+}
+
+// A text of the records that the ANSI code page holds is written in it, as
+// the window writes it: é is byte 0xE9 in code page 1252.
+TEST(CliWindows, WritesTextsInTheAnsiCodePage) {
+    if (::GetACP() != 1252)
+        GTEST_SKIP() << "the ANSI code page is " << ::GetACP() << ", not 1252";
+    TempDir dir;
+    ftktest::writeFile(dir.path("in.dat"), kInput);
+    const RunResult r =
+        runConverter(dir, {"-s", "\xc3\xa9 Cyg", "-c", "A", "-f", "V", "in.dat", "-"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 10), "\xe9 Cyg     ");
+}
+
+} // namespace

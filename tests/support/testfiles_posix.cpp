@@ -1,0 +1,24 @@
+#include "tests/support/testfiles.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace ftktest {
+
+const int kNoSpaceError = ENOSPC;
+
+std::string newTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ftk2zef-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    return pattern;
+}
+
+int openDescriptorCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+} // namespace ftktest

@@ -1,0 +1,38 @@
+#include "tests/support/testfiles.h"
+
+#include <random>
+#include <windows.h>
+
+namespace ftktest {
+
+const int kNoSpaceError = ERROR_DISK_FULL;
+
+namespace {
+
+// A name taken by another folder is tried again with other digits, this
+// often at most.
+constexpr int kMostAttempts = 100;
+
+} // namespace
+
+// Windows has no mkdtemp: a random name, made only when no folder has it.
+std::string newTempFolder() {
+    std::random_device source;
+    for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+        const std::string name = "ftk2zef-" + std::to_string(source());
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
+        if (::CreateDirectoryW(dir.wstring().c_str(), nullptr))
+            return dir.generic_string();
+        if (::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+int openDescriptorCount() {
+    DWORD count = 0;
+    ::GetProcessHandleCount(::GetCurrentProcess(), &count);
+    return static_cast<int>(count);
+}
+
+} // namespace ftktest
