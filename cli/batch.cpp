@@ -1,8 +1,12 @@
 #include "cli/batch.h"
 
+#include "cli/conversion.h"
+#include "cli/output.h"
 #include "cli/paths.h"
-#include "cli/wording.h"
+#include "cli/report.h"
 #include "engine/workers.h"
+#include "io/fileidentity.h"
+#include "io/ioerror.h"
 #include "io/replacement.h"
 #include "io/systemfiles.h"
 
@@ -11,20 +15,19 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace ftkcli {
 
 namespace {
 
-constexpr const char* kStandardInput = "-";
 // A batch shows its progress on a terminal once it has taken this long.
 constexpr auto kProgressAfter = std::chrono::seconds(1);
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
-
-bool exists(const std::string& path) { return ftk::pathKind(path) != ftk::PathKind::none; }
 
 // Files converted at once, and the engine's threads for each: one file
 // keeps the threads a single conversion takes; many share the processors,
@@ -42,10 +45,32 @@ Sharing sharingFor(std::size_t files) {
     return {atOnce, tuning};
 }
 
-// The data error of a conversion is located by its input already.
-std::string failureLine(const std::string& input, const std::string& failure) {
-    const bool located = failure.compare(0, input.size() + 1, input + ":") == 0;
-    return std::string(kProgram) + ": " + (located ? failure : input + ": " + failure);
+// What converting one file gave: its counts, or the reason it failed (as a
+// single conversion words it, with the input named first).
+struct FileOutcome {
+    bool converted = false;
+    std::string failure;
+    Written written;
+};
+
+// One file converted as a single conversion would be; never throws.
+FileOutcome outcomeOf(const Request& request) {
+    FileOutcome outcome;
+    try {
+        outcome.written = convertRequest(request);
+        outcome.converted = true;
+        return outcome;
+    } catch (const Stop& stop) {
+        outcome.failure =
+            stop.namesInput ? stop.text : quotedName(request.input) + ": " + stop.text;
+        return outcome;
+    } catch (const std::bad_alloc&) {
+        outcome.failure = ftk::kOutOfMemory;
+    } catch (const std::exception& error) {
+        outcome.failure = error.what();
+    }
+    outcome.failure = quotedName(request.input) + ": " + outcome.failure;
+    return outcome;
 }
 
 } // namespace
@@ -53,37 +78,59 @@ std::string failureLine(const std::string& input, const std::string& failure) {
 std::string batchRefusal(const Batch& batch) {
     const ftk::PathKind folder = ftk::pathKind(ftk::followedLinks(batch.outputDir));
     if (folder == ftk::PathKind::none)
-        return "the output folder " + batch.outputDir + " does not exist";
+        return "the output folder " + quotedName(batch.outputDir) + " does not exist";
     if (folder != ftk::PathKind::folder)
-        return batch.outputDir + " is not a folder";
+        return quotedName(batch.outputDir) + " is not a folder";
     std::set<std::string> outputs;
     for (const std::string& input : batch.inputs) {
-        if (input == kStandardInput)
+        if (input == kStandardStream)
             return "INPUT - is not allowed with --output-dir";
         if (std::filesystem::path(input).filename().empty())
-            return input + " names no file";
+            return quotedName(input) + " names no file";
         const std::string output = outputPathFor(input, batch.outputDir);
         if (!outputs.insert(output).second)
-            return "two inputs would both be converted into " + output;
+            return "two inputs would both be converted into " + quotedName(output);
     }
-    // An output that exists may be another name of an input.
+    // An output that exists may be another name of an input: each name is
+    // looked up once, whatever the number of files.
+    std::unordered_map<ftk::FileIdentity, const std::string*, ftk::FileIdentityHash> inputs;
+    for (const std::string& input : batch.inputs) {
+        if (const std::optional<ftk::FileIdentity> id = ftk::identityOfPath(input))
+            inputs.emplace(*id, &input);
+    }
     for (const std::string& output : outputs) {
-        for (const std::string& input : batch.inputs) {
-            if (namesSameFile(input, output))
-                return "the output " + output + " would be the input " + input;
-        }
+        const std::optional<ftk::FileIdentity> id = ftk::identityOfPath(output);
+        const auto input = id ? inputs.find(*id) : inputs.end();
+        if (input != inputs.end())
+            return "the output " + quotedName(output) + " would be the input " +
+                   quotedName(*input->second);
+        // So may a picture beside it, with --force.
+        const std::string picture = plotPathBeside(output);
+        const std::optional<ftk::FileIdentity> pictureId =
+            batch.plot ? ftk::identityOfPath(picture) : std::nullopt;
+        const auto drawnOver = pictureId ? inputs.find(*pictureId) : inputs.end();
+        if (drawnOver != inputs.end())
+            return "the light curve " + quotedName(picture) + " would be the input " +
+                   quotedName(*drawnOver->second);
     }
     return {};
 }
 
-int runBatch(const Batch& batch, const ConvertOne& convertOne) {
+int convertBatch(const Batch& batch, const Request& request) {
+    const std::string refusal = batchRefusal(batch);
+    if (!refusal.empty())
+        throw usage(refusal);
     const std::size_t count = batch.inputs.size();
     std::vector<std::string> outputs;
-    std::vector<bool> skipped(count, false);
+    std::vector<bool> skipped(count, false), pictureOnly(count, false);
     std::vector<std::size_t> toConvert;
     for (std::size_t i = 0; i < count; ++i) {
         outputs.push_back(outputPathFor(batch.inputs[i], batch.outputDir));
-        skipped[i] = !batch.force && exists(outputs[i]);
+        const bool outputThere = !request.force && isOutputThere(outputs[i]);
+        // The picture an earlier run did not draw is drawn now; the output
+        // that is there stays.
+        pictureOnly[i] = outputThere && batch.plot && !isOutputThere(plotPathBeside(outputs[i]));
+        skipped[i] = outputThere && !pictureOnly[i];
         if (!skipped[i])
             toConvert.push_back(i);
     }
@@ -94,7 +141,14 @@ int runBatch(const Batch& batch, const ConvertOne& convertOne) {
     // Job j converts the input toConvert[j]; this thread only reports.
     ftk::Workers workers(sharing.filesAtOnce, toConvert.size(), [&](std::size_t j) {
         const std::size_t i = toConvert[j];
-        outcomes[i] = convertOne(batch.inputs[i], outputs[i], sharing.tuning);
+        Request file = request;
+        file.input = batch.inputs[i];
+        file.output = outputs[i];
+        file.pictureOnly = pictureOnly[i];
+        file.tuning = sharing.tuning;
+        if (batch.plot)
+            file.plot = plotPathBeside(outputs[i]);
+        outcomes[i] = outcomeOf(file);
         ++finishedCount;
     });
     std::vector<std::size_t> jobOf(count);
@@ -105,10 +159,10 @@ int runBatch(const Batch& batch, const ConvertOne& convertOne) {
 
     // Each file's line in the order given, as soon as it and those before
     // it are done.
-    const bool showProgress = !batch.quiet && ::isatty(STDERR_FILENO);
+    const bool showProgress = !request.quiet && ::isatty(STDERR_FILENO);
     const auto start = std::chrono::steady_clock::now();
     bool progressShown = false;
-    long converted = 0, failed = 0;
+    long converted = 0, failed = 0, picturesOnly = 0;
     std::int64_t records = 0, omitted = 0;
     for (std::size_t reported = 0; reported < count; ++reported) {
         while (!skipped[reported] && !workers.waitFor(jobOf[reported], kProgressEvery)) {
@@ -125,31 +179,44 @@ int runBatch(const Batch& batch, const ConvertOne& convertOne) {
         const std::string& input = batch.inputs[reported];
         const FileOutcome& outcome = outcomes[reported];
         if (skipped[reported]) {
-            if (!batch.quiet)
-                printLine(stderr, input + ": skipped, " + outputs[reported] +
+            if (!request.quiet)
+                printLine(stderr, quotedName(input) + ": skipped, " +
+                                      quotedName(outputs[reported]) +
                                       " exists (use --force to replace it)");
+        } else if (pictureOnly[reported] && outcome.converted) {
+            ++picturesOnly;
+            if (!request.quiet)
+                printLine(stderr, quotedName(input) + ": skipped, " +
+                                      quotedName(outputs[reported]) +
+                                      " exists (use --force to replace it); its light curve "
+                                      "drawn in " +
+                                      quotedName(plotPathBeside(outputs[reported])));
         } else if (outcome.converted) {
+            const Written& written = outcome.written;
             ++converted;
-            records += outcome.records;
-            omitted += outcome.omitted;
-            if (!batch.quiet)
-                printLine(stderr, input + ": " + plural(outcome.records, "record", "records") +
-                                      " written to " + outputs[reported] + ", " +
-                                      plural(outcome.omitted, "non-blank line", "non-blank lines") +
+            records += written.records;
+            omitted += written.omitted;
+            if (!written.warning.empty())
+                printWarning(written.warning);
+            if (!request.quiet)
+                printLine(stderr, quotedName(input) + ": " +
+                                      plural(written.records, "record", "records") +
+                                      " written to " + quotedName(outputs[reported]) + ", " +
+                                      plural(written.omitted, "non-blank line", "non-blank lines") +
                                       " omitted");
         } else {
             ++failed;
-            printLine(stderr, failureLine(input, outcome.failure));
+            printError(outcome.failure);
         }
     }
-    const long skippedCount = static_cast<long>(count - toConvert.size());
-    if (!batch.quiet)
+    const long skippedCount = static_cast<long>(count - toConvert.size()) + picturesOnly;
+    if (!request.quiet)
         printLine(stderr, plural(static_cast<long>(count), "file", "files") + ": " +
                               std::to_string(converted) + " converted, " + std::to_string(failed) +
                               " failed, " + std::to_string(skippedCount) + " skipped; " +
                               plural(records, "record", "records") + " written, " +
                               plural(omitted, "non-blank line", "non-blank lines") + " omitted");
-    return failed > 0 ? 1 : 0;
+    return failed > 0 ? kExitFailure : kExitSuccess;
 }
 
 } // namespace ftkcli

@@ -1,12 +1,14 @@
 #include "cli/check.h"
 
-#include "cli/wording.h"
+#include "cli/report.h"
 #include "engine/fieldrules.h"
 #include "engine/konverze_FTK2ZEF.h"
 #include "io/ioerror.h"
 #include "io/systemfiles.h"
 
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace ftkcli {
 
@@ -14,12 +16,16 @@ namespace {
 
 // Checks one file; false when it has a problem or cannot be read.
 bool checkFile(const std::string& input, int magColumn, bool quiet) {
+    const std::string name = quotedName(input);
     const ftk::ProblemObserver list = [&](const ftk::DataProblem& p) {
-        printLine(stdout, input + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
+        printLine(stdout, name + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
                               ": " + p.what + ": \"" + p.token + "\"");
     };
     ftk::ConversionRequest request;
-    request.input = input;
+    if (input == kStandardStream)
+        request.input = ftk::OpenFile{STDIN_FILENO};
+    else
+        request.input = input;
     request.magColumn = magColumn;
     request.errorColumn = ftk::errorColumnOf(magColumn);
     ftk::RunCounts counts;
@@ -27,19 +33,19 @@ bool checkFile(const std::string& input, int magColumn, bool quiet) {
         const ftk::RunResult result = ftk::Check(request, list);
         if (!result.done) {
             // The reason the input could not be opened, as a conversion gives it.
-            printLine(stderr, std::string(kProgram) + ": " + input + ": " + result.message + " (" +
-                                  ftk::systemErrorText(result.systemError) + ")");
+            printError(name + ": " + result.message + " (" +
+                       ftk::systemErrorText(result.systemError) + ")");
             return false;
         }
         counts = result.counts;
     } catch (const ftk::ConversionError& error) {
         std::fflush(stdout);
-        printLine(stderr, std::string(kProgram) + ": " + input + ": " + error.what());
+        printError(name + ": " + error.what());
         return false;
     }
     if (!quiet)
         printLine(stdout,
-                  input + ": " +
+                  name + ": " +
                       (counts.problems == 0 ? std::string("no problems")
                                             : plural(counts.problems, "problem", "problems")) +
                       "; " + plural(counts.records, "record", "records") + " would be written, " +
@@ -53,7 +59,7 @@ int checkFiles(const std::vector<std::string>& inputs, int magColumn, bool quiet
     bool allGood = true;
     for (const std::string& input : inputs)
         allGood = checkFile(input, magColumn, quiet) && allGood;
-    return allGood ? 0 : 1;
+    return allGood ? kExitSuccess : kExitFailure;
 }
 
 } // namespace ftkcli

@@ -1,19 +1,13 @@
 #include "cli/lightcurve.h"
 
+#include "cli/axis.h"
+#include "cli/report.h"
 #include "cli/ticks.h"
-#include "cli/wording.h"
-#include "io/filedescriptor.h"
-#include "io/ioerror.h"
-#include "io/readwrite.h"
-#include "io/replacement.h"
-#include "io/systemfiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <unordered_set>
 
 namespace ftkcli {
 
@@ -32,8 +26,6 @@ constexpr double kFontSize = 13;
 constexpr double kCharWidth = 0.6 * kFontSize;
 constexpr double kLabelGap = 2 * kCharWidth;
 constexpr double kTickLength = 5;
-// Room around the points: a share of their span on either side.
-constexpr double kMarginShare = 0.05;
 // The span shown when all points share one value (one record, one night).
 constexpr double kLeastJdSpan = 0.01;
 constexpr double kLeastMagSpan = 0.1;
@@ -47,11 +39,17 @@ constexpr double kMostBarSpanRatio = 3;
 // not one blot.
 constexpr std::size_t kManyPoints = 1000;
 // Beyond this many records the picture would grow by every one of them
-// without showing more: a point on the spot of one already drawn (kSpot
-// pixels square) is left out, and so are the bars, which then only blot
-// the curve; a million records make a picture of a few megabytes at most.
+// without showing more: their cells in a grid of kGridColumns by kGridRows
+// (256 KiB) are kept instead, and each spot of the picture that one falls
+// on (kSpot pixels square) is drawn once, without bars, which then only
+// blot the curve. However many records, the picture then holds at most
+// one point per spot, 39,900 in all: under 2 MB.
 constexpr std::size_t kMostDrawnEach = 20000;
-constexpr double kSpot = 1;
+// The points span at least a quarter of the grid's cells along each axis,
+// so that there are about two cells to a spot at the least.
+constexpr int kGridColumns = 2048;
+constexpr int kGridRows = 1024;
+constexpr double kSpot = 3;
 
 double labelWidth(const std::string& text) { return kCharWidth * static_cast<double>(text.size()); }
 
@@ -100,21 +98,6 @@ std::string number(double value) {
     return text;
 }
 
-// A range [low, high] with room around it.
-struct Range {
-    double low;
-    double high;
-};
-
-Range padded(double low, double high, double leastSpan) {
-    if (high - low < leastSpan) {
-        const double middle = (low + high) / 2;
-        return {middle - leastSpan / 2, middle + leastSpan / 2};
-    }
-    const double margin = (high - low) * kMarginShare;
-    return {low - margin, high + margin};
-}
-
 bool isFinite(const ftk::RecordValues& r) {
     return std::isfinite(r.jd) && std::isfinite(r.magnitude);
 }
@@ -124,34 +107,14 @@ double barOf(const ftk::RecordValues& r) {
     return std::isfinite(r.stdDev) && r.stdDev > 0 ? r.stdDev : 0;
 }
 
-Range magnitudeRange(const std::vector<ftk::RecordValues>& records) {
-    double low = HUGE_VAL, high = -HUGE_VAL, barLow = HUGE_VAL, barHigh = -HUGE_VAL;
-    for (const ftk::RecordValues& r : records) {
-        if (!isFinite(r))
-            continue;
-        low = std::min(low, r.magnitude);
-        high = std::max(high, r.magnitude);
-        barLow = std::min(barLow, r.magnitude - barOf(r));
-        barHigh = std::max(barHigh, r.magnitude + barOf(r));
-    }
-    if (low > high)
-        return padded(0, 1, kLeastMagSpan);
-    if (barHigh - barLow <= kMostBarSpanRatio * std::max(high - low, kLeastMagSpan))
-        return padded(barLow, barHigh, kLeastMagSpan);
-    return padded(low, high, kLeastMagSpan);
-}
-
-Range jdRange(const std::vector<ftk::RecordValues>& records) {
-    double low = HUGE_VAL, high = -HUGE_VAL;
-    for (const ftk::RecordValues& r : records) {
-        if (!isFinite(r))
-            continue;
-        low = std::min(low, r.jd);
-        high = std::max(high, r.jd);
-    }
-    if (low > high)
-        return padded(0, 1, kLeastJdSpan);
-    return padded(low, high, kLeastJdSpan);
+// The magnitudes' axis: the error bars' range while it stays within
+// kMostBarSpanRatio of the points' own.
+Axis magnitudeAxis(const Extent& points, const Extent& bars) {
+    if (!points.empty() &&
+        halfSpan(bars.low, bars.high) <=
+            kMostBarSpanRatio * std::max(halfSpan(points.low, points.high), kLeastMagSpan / 2))
+        return axisAround(bars, kLeastMagSpan);
+    return axisAround(points, kLeastMagSpan);
 }
 
 std::string line(double x1, double y1, double x2, double y2) {
@@ -165,127 +128,169 @@ std::string label(double x, double y, const char* anchor, const std::string& tex
            extra + ">" + text + "</text>\n";
 }
 
-} // namespace
+std::string circle(double x, double y, const char* radius) {
+    return "<circle cx=\"" + number(x) + "\" cy=\"" + number(y) + "\" r=\"" + radius + "\"/>\n";
+}
 
-std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
-                          const LightCurveLabels& labels) {
-    const Range jd = jdRange(records);
-    const Range mag = magnitudeRange(records);
-    const double plotWidth = kWidth - kLeft - kRight;
-    const double plotHeight = kHeight - kTop - kBottom;
-    const double offset = jd.low >= kJdOffset ? kJdOffset : 0;
-    const auto xOf = [&](double value) {
-        return kLeft + (value - jd.low) / (jd.high - jd.low) * plotWidth;
-    };
-    // Brighter, a smaller magnitude, is higher up.
-    const auto yOf = [&](double value) {
-        return kTop + (value - mag.low) / (mag.high - mag.low) * plotHeight;
-    };
+constexpr double kPlotWidth = kWidth - kLeft - kRight;
+constexpr double kPlotHeight = kHeight - kTop - kBottom;
 
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                      number(kWidth) + "\" height=\"" + number(kHeight) + "\" viewBox=\"0 0 " +
-                      number(kWidth) + " " + number(kHeight) +
-                      "\" font-family=\"sans-serif\" font-size=\"" + number(kFontSize) + "\">\n";
-    svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    svg += "<defs><clipPath id=\"area\"><rect x=\"" + number(kLeft) + "\" y=\"" + number(kTop) +
-           "\" width=\"" + number(plotWidth) + "\" height=\"" + number(plotHeight) +
+// Where values go in the picture. Brighter, a smaller magnitude, is higher
+// up.
+struct Placing {
+    Axis jd;
+    Axis magnitude;
+    double x(double value) const { return kLeft + fractionAlong(jd, value) * kPlotWidth; }
+    double y(double value) const { return kTop + fractionAlong(magnitude, value) * kPlotHeight; }
+};
+
+std::string header() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+           number(kWidth) + "\" height=\"" + number(kHeight) + "\" viewBox=\"0 0 " +
+           number(kWidth) + " " + number(kHeight) + "\" font-family=\"sans-serif\" font-size=\"" +
+           number(kFontSize) + "\">\n" + "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n" +
+           "<defs><clipPath id=\"area\"><rect x=\"" + number(kLeft) + "\" y=\"" + number(kTop) +
+           "\" width=\"" + number(kPlotWidth) + "\" height=\"" + number(kPlotHeight) +
            "\"/></clipPath></defs>\n";
+}
 
-    const std::string title = xmlText(labels.star) + " \xE2\x80\x94 filter " +
-                              xmlText(labels.filter) + ", comparison " +
-                              xmlText(labels.comparison) + ", observer " + xmlText(labels.observer);
-    svg += label(kWidth / 2, kTop / 2 - 4, "middle", title,
+std::string title(const LightCurveLabels& labels) {
+    const std::string text = xmlText(labels.star) + " \xE2\x80\x94 filter " +
+                             xmlText(labels.filter) + ", comparison " + xmlText(labels.comparison) +
+                             ", observer " + xmlText(labels.observer);
+    return label(kWidth / 2, kTop / 2 - 4, "middle", text,
                  " class=\"title\" font-size=\"" + number(kFontSize * 1.3) + "\"");
+}
 
-    // Grid lines and tick labels along both axes.
+// Grid lines, the frame, ticks and their labels along both axes, and the
+// axes' titles.
+std::string axes(const Placing& at) {
+    const double offset = at.jd.low >= kJdOffset ? kJdOffset : 0;
     const Ticks jdTicks =
-        roundTicks(jd.low - offset, jd.high - offset, plotWidth, labelWidth, kLabelGap);
+        roundTicks(at.jd.low - offset, at.jd.high - offset, kPlotWidth, labelWidth, kLabelGap);
     const Ticks magTicks = roundTicks(
-        mag.low, mag.high, plotHeight, [](const std::string&) { return kFontSize; }, kFontSize / 2);
-    svg += "<g class=\"grid\" stroke=\"#e4e4e4\">\n";
+        at.magnitude.low, at.magnitude.high, kPlotHeight,
+        [](const std::string&) { return kFontSize; }, kFontSize / 2);
+    const double bottom = kTop + kPlotHeight;
+    std::string svg = "<g class=\"grid\" stroke=\"#e4e4e4\">\n";
     for (double t : jdTicks.values)
-        svg += line(xOf(t + offset), kTop, xOf(t + offset), kTop + plotHeight);
+        svg += line(at.x(t + offset), kTop, at.x(t + offset), bottom);
     for (double t : magTicks.values)
-        svg += line(kLeft, yOf(t), kLeft + plotWidth, yOf(t));
+        svg += line(kLeft, at.y(t), kLeft + kPlotWidth, at.y(t));
     svg += "</g>\n<g class=\"axes\" stroke=\"black\">\n";
     svg += "<rect x=\"" + number(kLeft) + "\" y=\"" + number(kTop) + "\" width=\"" +
-           number(plotWidth) + "\" height=\"" + number(plotHeight) + "\" fill=\"none\"/>\n";
+           number(kPlotWidth) + "\" height=\"" + number(kPlotHeight) + "\" fill=\"none\"/>\n";
     for (double t : jdTicks.values)
-        svg += line(xOf(t + offset), kTop + plotHeight, xOf(t + offset),
-                    kTop + plotHeight + kTickLength);
+        svg += line(at.x(t + offset), bottom, at.x(t + offset), bottom + kTickLength);
     for (double t : magTicks.values)
-        svg += line(kLeft - kTickLength, yOf(t), kLeft, yOf(t));
+        svg += line(kLeft - kTickLength, at.y(t), kLeft, at.y(t));
     svg += "</g>\n<g class=\"x-ticks\">\n";
     for (double t : jdTicks.values)
-        svg += label(xOf(t + offset), kTop + plotHeight + kTickLength + kFontSize + 2, "middle",
+        svg += label(at.x(t + offset), bottom + kTickLength + kFontSize + 2, "middle",
                      tickLabel(t, jdTicks.decimals));
     svg += "</g>\n<g class=\"y-ticks\">\n";
     for (double t : magTicks.values)
-        svg += label(kLeft - kTickLength - 3, yOf(t) + kFontSize / 3, "end",
+        svg += label(kLeft - kTickLength - 3, at.y(t) + kFontSize / 3, "end",
                      tickLabel(t, magTicks.decimals));
     svg += "</g>\n";
-    svg += label(kLeft + plotWidth / 2, kHeight - kFontSize, "middle",
+    svg += label(kLeft + kPlotWidth / 2, kHeight - kFontSize, "middle",
                  offset ? "JD \xE2\x88\x92 2400000" : "JD", " class=\"x-title\"");
-    svg += label(kFontSize * 1.5, kTop + plotHeight / 2, "middle", "Magnitude",
+    svg += label(kFontSize * 1.5, kTop + kPlotHeight / 2, "middle", "Magnitude",
                  " class=\"y-title\" transform=\"rotate(-90 " + number(kFontSize * 1.5) + " " +
-                     number(kTop + plotHeight / 2) + ")\"");
-
-    // The records: each bar, then each point over them.
-    const bool many = records.size() > kManyPoints;
-    const bool thinned = records.size() > kMostDrawnEach;
-    std::unordered_set<std::uint64_t> drawn;
-    const auto isNewSpot = [&](double x, double y) {
-        const auto spot = [](double at) { return static_cast<std::uint64_t>(at / kSpot); };
-        return !thinned || drawn.insert(spot(x) << 32 | spot(y)).second;
-    };
-    svg += std::string("<g class=\"bars\" clip-path=\"url(#area)\" stroke=\"#7a9cc6\" "
-                       "stroke-width=\"") +
-           (many ? "0.5" : "1.2") + "\">\n";
-    for (const ftk::RecordValues& r : records) {
-        if (!thinned && isFinite(r) && barOf(r) > 0)
-            svg += line(xOf(r.jd), yOf(r.magnitude - barOf(r)), xOf(r.jd),
-                        yOf(r.magnitude + barOf(r)));
-    }
-    svg += "</g>\n";
-    svg += std::string("<g class=\"points\" clip-path=\"url(#area)\" fill=\"#1f4e8c\">\n");
-    const std::string radius = many ? "1.5" : "3.5";
-    for (const ftk::RecordValues& r : records) {
-        if (isFinite(r) && isNewSpot(xOf(r.jd), yOf(r.magnitude)))
-            svg += "<circle cx=\"" + number(xOf(r.jd)) + "\" cy=\"" + number(yOf(r.magnitude)) +
-                   "\" r=\"" + radius + "\"/>\n";
-    }
-    svg += "</g>\n";
-
-    // The counts in the top right corner, above the plotting area, where no
-    // point can hide them.
-    const std::string counts = plural(static_cast<long>(records.size()), "record", "records") +
-                               ", " + plural(labels.omitted, "omitted", "omitted") +
-                               (thinned ? "; too many for error bars" : "");
-    svg += label(kLeft + plotWidth, kTop - kFontSize / 2, "end", counts,
-                 " class=\"counts\" fill=\"#444\"");
-    svg += "</svg>\n";
+                     number(kTop + kPlotHeight / 2) + ")\"");
     return svg;
 }
 
-void writeTextFile(const std::string& path, const std::string& text) {
-    const std::string target = ftk::followedLinks(path);
-    // A device or a FIFO is written as it is; a file is replaced whole, as
-    // the records are, so that a failed run leaves no torn picture.
-    const ftk::PathKind kind = ftk::pathKind(target);
-    if (kind != ftk::PathKind::none && kind != ftk::PathKind::regularFile) {
-        ftk::FileDescriptor file(ftk::openForWriting(target, ftk::kNewFileMode));
-        if (!file.isOpen())
-            ftk::throwIoError(errno);
-        ftk::writeAll(file.get(), text);
-        file.close();
+std::string barsGroup(const char* width) {
+    return std::string("<g class=\"bars\" clip-path=\"url(#area)\" stroke=\"#7a9cc6\" "
+                       "stroke-width=\"") +
+           width + "\">\n";
+}
+
+const char* const kPointsGroup = "<g class=\"points\" clip-path=\"url(#area)\" fill=\"#1f4e8c\">\n";
+
+// Few records: each bar, then each point over them.
+void eachRecord(const std::vector<ftk::RecordValues>& records, const Placing& at,
+                const TextSink& out) {
+    const bool many = records.size() > kManyPoints;
+    out(barsGroup(many ? "0.5" : "1.2"));
+    for (const ftk::RecordValues& r : records) {
+        if (barOf(r) > 0)
+            out(line(at.x(r.jd), at.y(r.magnitude - barOf(r)), at.x(r.jd),
+                     at.y(r.magnitude + barOf(r))));
+    }
+    out("</g>\n");
+    out(kPointsGroup);
+    for (const ftk::RecordValues& r : records)
+        out(circle(at.x(r.jd), at.y(r.magnitude), many ? "1.5" : "3.5"));
+    out("</g>\n");
+}
+
+// Many records: no bars, and one point in the middle of each spot of the
+// picture that a cell of their grid falls on.
+void eachSpot(const PointGrid& grid, const Placing& at, const TextSink& out) {
+    // Whole spots only, so that every mark's middle lies inside the area; a
+    // last narrower strip belongs to the spot beside it.
+    constexpr int columns = static_cast<int>(kPlotWidth / kSpot);
+    constexpr int rows = static_cast<int>(kPlotHeight / kSpot);
+    std::vector<bool> drawn(columns * rows);
+    out(barsGroup("0.5") + "</g>\n" + kPointsGroup);
+    grid.forEachCell([&](double jd, double magnitude) {
+        const auto spot = [](double from, double at, int count) {
+            return std::clamp(static_cast<int>(std::floor((at - from) / kSpot)), 0, count - 1);
+        };
+        const int column = spot(kLeft, at.x(jd), columns), row = spot(kTop, at.y(magnitude), rows);
+        if (drawn[row * columns + column])
+            return;
+        drawn[row * columns + column] = true;
+        out(circle(kLeft + (column + 0.5) * kSpot, kTop + (row + 0.5) * kSpot, "1.5"));
+    });
+    out("</g>\n");
+}
+
+} // namespace
+
+void LightCurve::add(const ftk::RecordValues& record) {
+    ++records_;
+    if (!isFinite(record))
+        return;
+    jd_.add(record.jd);
+    magnitude_.add(record.magnitude);
+    bars_.add(record.magnitude - barOf(record));
+    bars_.add(record.magnitude + barOf(record));
+    if (many_) {
+        many_->add(record.jd, record.magnitude);
         return;
     }
-    ftk::ReplacementFile file(target, ftk::kNewFileMode);
-    if (!file.created())
-        ftk::throwIoError(file.error());
-    ftk::writeAll(file.fd(), text);
-    file.commit(ftk::Existing::replace);
+    // Reserved whole, so that growing it never holds two copies; the pages
+    // not yet written take no memory.
+    if (few_.empty())
+        few_.reserve(kMostDrawnEach + 1);
+    few_.push_back(record);
+    if (records_ <= static_cast<std::int64_t>(kMostDrawnEach))
+        return;
+    many_.emplace(kGridColumns, kGridRows);
+    for (const ftk::RecordValues& r : few_)
+        many_->add(r.jd, r.magnitude);
+    std::vector<ftk::RecordValues>().swap(few_);
+}
+
+void LightCurve::writeSvg(const LightCurveLabels& labels, const TextSink& out) const {
+    const Placing at{axisAround(jd_, kLeastJdSpan), magnitudeAxis(magnitude_, bars_)};
+    out(header() + title(labels) + axes(at));
+    if (many_)
+        eachSpot(*many_, at, out);
+    else
+        eachRecord(few_, at, out);
+    // The counts in the top right corner, above the plotting area, where no
+    // point can hide them.
+    const std::string counts = plural(records_, "record", "records") + ", " +
+                               plural(labels.omitted, "omitted", "omitted") +
+                               (many_ ? "; too many for error bars" : "");
+    out(label(kLeft + kPlotWidth, kTop - kFontSize / 2, "end", counts,
+              " class=\"counts\" fill=\"#444\""));
+    out("</svg>\n");
 }
 
 } // namespace ftkcli

@@ -3,10 +3,15 @@
 // error bars from the standard deviations.
 #pragma once
 
+#include "cli/axis.h"
+#include "cli/pointgrid.h"
 #include "engine/runreport.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ftkcli {
@@ -21,12 +26,28 @@ struct LightCurveLabels {
     std::int64_t omitted = 0;
 };
 
-// The SVG document for records (any number, none too).
-std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
-                          const LightCurveLabels& labels);
+// Where a document goes, piece by piece.
+using TextSink = std::function<void(std::string_view piece)>;
 
-// Writes text into the file at path, created or replaced; throws
-// ftk::ConversionError when it cannot.
-void writeTextFile(const std::string& path, const std::string& text);
+// The records a run writes, gathered for their picture as they come, in
+// memory of a fixed size whatever their number: every record while there
+// are few, and beyond that the cells of a fixed grid that they fall in.
+class LightCurve {
+public:
+    void add(const ftk::RecordValues& record);
+
+    // The SVG document of the records added (any number, none too), its
+    // size bounded whatever their number, handed to out piece by piece.
+    void writeSvg(const LightCurveLabels& labels, const TextSink& out) const;
+
+private:
+    std::int64_t records_ = 0;
+    // Of the records with a finite date and magnitude: their dates, their
+    // magnitudes, and the ends of their error bars.
+    Extent jd_, magnitude_, bars_;
+    // Every such record while there are few; their grid once there are many.
+    std::vector<ftk::RecordValues> few_;
+    std::optional<PointGrid> many_;
+};
 
 } // namespace ftkcli

@@ -1,7 +1,5 @@
 #include "cli/paths.h"
 
-#include "io/fileidentity.h"
-
 #include <filesystem>
 
 namespace ftkcli {
@@ -22,10 +20,6 @@ std::string outputPathFor(const std::string& input, const std::string& dir) {
 
 std::string plotPathBeside(const std::string& output) {
     return std::filesystem::path(output).replace_extension(kPlotExtension).string();
-}
-
-bool namesSameFile(const std::string& a, const std::string& b) {
-    return ftk::isSameFile(ftk::identityOfPath(a), ftk::identityOfPath(b));
 }
 
 } // namespace ftkcli

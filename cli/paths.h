@@ -1,5 +1,5 @@
 // The names of the files the command line writes beside its inputs and
-// outputs, and whether two names are one file.
+// outputs.
 #pragma once
 
 #include <string>
@@ -12,8 +12,5 @@ std::string outputPathFor(const std::string& input, const std::string& dir);
 
 // The light curve's picture beside output: its extension replaced by ".svg".
 std::string plotPathBeside(const std::string& output);
-
-// Both name one existing file (any spelling, a symbolic or a hard link).
-bool namesSameFile(const std::string& a, const std::string& b);
 
 } // namespace ftkcli

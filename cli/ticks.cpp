@@ -1,5 +1,7 @@
 #include "cli/ticks.h"
 
+#include "cli/axis.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,12 +22,52 @@ double roundStep(int n, int& exponent) {
     return kSteps[within] * std::pow(10.0, exponent);
 }
 
+// A label with this many units of its last digit or more would show the
+// double's binary rounding instead of a round value ("1000000000000499968"
+// for 1e18 + 500000): the error of a product k * step stays below half a
+// unit only up to 2^51 units.
+constexpr double kMostFaithfulUnits = 0x1p51;
+
+// The multiples of step within [low, high], from low to high; none when
+// there are more than kMostTicks, or when their labels with decimals
+// could not read exactly as round values.
+bool multiplesWithin(double low, double high, double step, int decimals,
+                     std::vector<double>& values) {
+    const double unit = std::pow(10.0, -decimals);
+    if (!(std::max(std::abs(low), std::abs(high)) / unit < kMostFaithfulUnits))
+        return false;
+    const double first = std::ceil(low / step);
+    const double count = std::floor(high / step) - first + 1;
+    // Also false for a NaN count, of quotients beyond the double range.
+    if (!(count <= kMostTicks))
+        return false;
+    values.clear();
+    for (int i = 0; i < count; ++i)
+        values.push_back((first + i) * step);
+    return true;
+}
+
+// Labels centred on their ticks fit when each is no wider than the axis
+// and neighbours keep gap between them.
+bool labelsFit(const Ticks& ticks, double spacing, double length,
+               double (*labelWidth)(const std::string&), double gap) {
+    double previous = 0;
+    for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+        const double width = labelWidth(tickLabel(ticks.values[i], ticks.decimals));
+        if (width > length || (i > 0 && (previous + width) / 2 + gap > spacing))
+            return false;
+        previous = width;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string tickLabel(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string label = text;
+    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    std::string label(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(label.data(), label.size(), "%.*f", decimals, value);
+    label.pop_back();
     // A value that rounds to zero from below is still zero.
     if (label[0] == '-' && label.find_first_not_of("-0.") == std::string::npos)
         label.erase(0, 1);
@@ -34,31 +76,24 @@ std::string tickLabel(double value, int decimals) {
 
 Ticks roundTicks(double low, double high, double length, double (*labelWidth)(const std::string&),
                  double gap) {
+    if (!(low < high) || !std::isfinite(low) || !std::isfinite(high))
+        return {{}, 0};
     // Start at the step that gives about kMostTicks ticks and make it
-    // coarser until the labels fit.
-    const double span = high - low;
-    int n = static_cast<int>(std::floor(std::log10(span / kMostTicks) * kStepsPerDecade)) - 1;
+    // coarser until the labels fit; a step beyond the double range ends
+    // the search with no ticks. Every span is taken by halves, which never
+    // overflow.
+    const double half = halfSpan(low, high);
+    int n =
+        static_cast<int>(std::floor(std::log10(half / (kMostTicks / 2.0)) * kStepsPerDecade)) - 1;
     for (;; ++n) {
         int exponent = 0;
         const double step = roundStep(n, exponent);
+        if (std::isinf(step))
+            return {{}, 0};
         Ticks ticks{{}, std::max(0, -exponent)};
-        const double first = std::ceil(low / step);
-        const double last = std::floor(high / step);
-        if (last - first + 1 > kMostTicks)
+        if (step == 0 || !multiplesWithin(low, high, step, ticks.decimals, ticks.values))
             continue;
-        for (double k = first; k <= last; ++k)
-            ticks.values.push_back(k * step);
-        // Labels sit centred on their ticks: neighbours overlap when half of
-        // each one's width and the gap exceed the distance between them.
-        const double spacing = step / span * length;
-        bool fits = true;
-        for (std::size_t i = 0; i + 1 < ticks.values.size() && fits; ++i) {
-            const double halfWidths = (labelWidth(tickLabel(ticks.values[i], ticks.decimals)) +
-                                       labelWidth(tickLabel(ticks.values[i + 1], ticks.decimals))) /
-                                      2;
-            fits = halfWidths + gap <= spacing;
-        }
-        if (fits)
+        if (labelsFit(ticks, step / 2 / half * length, length, labelWidth, gap))
             return ticks;
     }
 }

@@ -12,9 +12,11 @@ struct Ticks {
     int decimals;               // of every label
 };
 
-// Ticks for [low, high] (low < high) on an axis `length` pixels long,
-// whose labels are about `labelWidth(text)` pixels wide: the finest round
-// step whose labels keep at least `gap` pixels between them.
+// Ticks for [low, high] on an axis `length` pixels long, whose labels are
+// about `labelWidth(text)` pixels wide: the finest round step whose labels
+// keep at least `gap` pixels between them, each no wider than the axis.
+// Any finite low < high gives an answer in bounded time; none at all
+// (no ticks) when no round step has labels that fit.
 Ticks roundTicks(double low, double high, double length, double (*labelWidth)(const std::string&),
                  double gap);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -179,9 +180,6 @@ FTK2ZEF_ALWAYS_INLINE bool DataReader::readPlain(std::size_t first, std::size_t 
         return false;
     if (!wanted)
         return true;
-    const std::size_t digitCount = size - (signed_ ? 1 : 0) - (points != 0 ? 1 : 0);
-    if (digitCount > kMaxExactDigits)
-        return false;
     // The digits before and after the point, each run read as one word when
     // it is no longer than 8 (the zero chunk after the piece leaves room to
     // read 8 bytes from any byte of it).
@@ -196,6 +194,8 @@ FTK2ZEF_ALWAYS_INLINE bool DataReader::readPlain(std::size_t first, std::size_t 
         digits = eightDigitsValue(whole, wholeDigits) * kPowersOfTen[decimals] +
                  eightDigitsValue(fraction, decimals);
     } else {
+        if (wholeDigits + decimals > kMaxExactDigits)
+            return false; // past 19 digits, 64 bits may not hold them
         digits = 0;
         for (const unsigned char* p = whole; p != end; ++p) {
             const unsigned digit = static_cast<unsigned>(*p) - '0';
@@ -315,8 +315,13 @@ long DataReader::columnOf(std::string_view token) const {
 }
 
 int DataReader::readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted) {
-    // Columns only checked, and those not reached, hold 0.
-    std::fill(numbers + from, numbers + kRecordNumbers, 0.0);
+    // Columns only checked, and those not reached, hold 0. A record read
+    // from its start (nearly all) clears all of them in a fixed size, which
+    // the compiler writes inline instead of calling memset.
+    if (from == 0)
+        std::fill(std::begin(numbers), std::end(numbers), 0.0);
+    else
+        std::fill(numbers + from, numbers + kRecordNumbers, 0.0);
     int i = from;
     for (; i < kRecordNumbers; ++i) {
         // Past the last converted column the rest are only checked, as many

@@ -32,13 +32,13 @@ Extended roundedBigInteger(const std::vector<std::uint32_t>& n) {
     return roundedUp(significand, exponent, roundsUp(significand, rest | (below ? 1 : 0), false));
 }
 
-// 10^n for n = 0 .. kMaxPowerOfTen: 5^n as an exact big integer (5 times
-// the last), rounded to 64 bits, with n added to the exponent for the 2^n.
-std::vector<Extended> makePowersOfTen() {
+// 10^n for n = 0 .. last: 5^n as an exact big integer (5 times the last),
+// rounded to 64 bits, with n added to the exponent for the 2^n.
+std::vector<Extended> makePowersOfTen(int last) {
     std::vector<Extended> powers;
-    powers.reserve(kMaxPowerOfTen + 1);
+    powers.reserve(static_cast<std::size_t>(last) + 1);
     std::vector<std::uint32_t> five{1};
-    for (int n = 0; n <= kMaxPowerOfTen; ++n) {
+    for (int n = 0; n <= last; ++n) {
         Extended p;
         if (five.size() <= 2) {
             const std::uint64_t small =
@@ -114,14 +114,36 @@ int compare(Extended a, Extended b) {
     return 0;
 }
 
-const detail::PowerOfTenEntry* detail::powerOfTenTable() {
-    static const std::vector<PowerOfTenEntry> table = [] {
-        std::vector<PowerOfTenEntry> entries;
-        for (const Extended& p : makePowersOfTen())
-            entries.push_back({p, reciprocalOf(p.significand)});
-        return entries;
-    }();
+namespace {
+
+std::vector<detail::PowerOfTenEntry> makePowerOfTenEntries(int last) {
+    std::vector<detail::PowerOfTenEntry> entries;
+    for (const Extended& p : makePowersOfTen(last))
+        entries.push_back({p, reciprocalOf(p.significand)});
+    return entries;
+}
+
+// The powers every double's text and every short token take, made in a
+// tenth of a millisecond on first use; all of them (milliseconds of big-integer
+// work, which a run of small files would pay for each) only for a token
+// of thousands of digits.
+constexpr int kCommonPowersOfTen = 400;
+
+const detail::PowerOfTenEntry* commonPowersOfTen() {
+    static const std::vector<detail::PowerOfTenEntry> table =
+        makePowerOfTenEntries(kCommonPowersOfTen);
     return table.data();
+}
+
+const detail::PowerOfTenEntry* allPowersOfTen() {
+    static const std::vector<detail::PowerOfTenEntry> table = makePowerOfTenEntries(kMaxPowerOfTen);
+    return table.data();
+}
+
+} // namespace
+
+const detail::PowerOfTenEntry& detail::powerOfTenEntry(int n) {
+    return n <= kCommonPowersOfTen ? commonPowersOfTen()[n] : allPowersOfTen()[n];
 }
 
 } // namespace ftk

@@ -123,7 +123,8 @@ struct PowerOfTenEntry {
     std::uint64_t reciprocal; // of value.significand
 };
 
-const PowerOfTenEntry* powerOfTenTable();
+// 10^n for 0 <= n <= kMaxPowerOfTen.
+const PowerOfTenEntry& powerOfTenEntry(int n);
 
 // a / b, the 128 / 64 division done by divideWide(n, d, remainder).
 template <class DivideWide> Extended quotient(Extended a, Extended b, DivideWide divideWide) {
@@ -184,7 +185,7 @@ inline Extended divide(Extended a, Extended b) {
 }
 
 inline Extended divideByPowerOfTen(Extended a, int n) {
-    const detail::PowerOfTenEntry& p = detail::powerOfTenTable()[n];
+    const detail::PowerOfTenEntry& p = detail::powerOfTenEntry(n);
     return detail::quotient(a, p.value, [&p](UInt128 x, std::uint64_t d, std::uint64_t& r) {
         return divideByReciprocal(x, d, p.reciprocal, r);
     });
@@ -237,6 +238,6 @@ inline double toDouble(Extended x) {
     return d;
 }
 
-inline Extended powerOfTen(int n) { return detail::powerOfTenTable()[n].value; }
+inline Extended powerOfTen(int n) { return detail::powerOfTenEntry(n).value; }
 
 } // namespace ftk

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ftk {
@@ -19,7 +21,8 @@ inline constexpr int kWindowMagColumnStep = 2;
 constexpr int errorColumnOf(int magColumn) { return magColumn + 1; }
 
 // The longest star's name and observer's abbreviation, in bytes: each
-// fills its record field of 10 columns.
+// fills its record field of 10 columns. The manual page reads the number
+// here.
 inline constexpr std::size_t kMaxNameBytes = 10;
 
 // The observer's abbreviation converted and saved when none is given.
@@ -35,5 +38,9 @@ bool isRecordText(std::string_view text);
 // ConversionError ("Floating point overflow"), the same failure as a data
 // token's.
 bool readComparisonMag(std::string_view text, double& value);
+
+// What both front ends tell once a file is converted: "Converted
+// successfully.", separator, "N non-blank lines omitted.".
+std::string conversionSummary(std::int64_t omitted, std::string_view separator);
 
 } // namespace ftk

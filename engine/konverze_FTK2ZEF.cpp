@@ -4,7 +4,7 @@
 #include "engine/piecepipeline.h"
 #include "io/filedescriptor.h"
 
-#include <cerrno>
+#include <cstddef>
 #include <limits>
 
 namespace ftk {
@@ -17,13 +17,13 @@ constexpr const char* kLineEnd = "\r\n";
 // A file of a run as the descriptor it is read or written through: the
 // one its caller holds, or the one opened here from its path (closed on
 // every way out); -1 with the system's error when that opening failed.
+// open(path, error) returns the descriptor, or -1 with the error.
 class RunDescriptor {
 public:
     template <typename Open>
     RunDescriptor(const RunFile& file, Open open)
-        : opened_(isHeld(file) ? -1 : open(std::get<std::string>(file))),
-          fd_(isHeld(file) ? std::get<OpenFile>(file).fd : opened_.get()),
-          error_(fd_ < 0 && !isHeld(file) ? errno : 0) {}
+        : opened_(isHeld(file) ? -1 : open(std::get<std::string>(file), error_)),
+          fd_(isHeld(file) ? std::get<OpenFile>(file).fd : opened_.get()) {}
 
     int get() const { return fd_; }
     int error() const { return error_; }
@@ -34,9 +34,10 @@ public:
 private:
     static bool isHeld(const RunFile& file) { return std::holds_alternative<OpenFile>(file); }
 
+    // Declared first: the opening sets it.
+    int error_ = 0;
     FileDescriptor opened_;
     int fd_;
-    int error_;
 };
 
 RunResult refusal(const char* message, int systemError = 0) {
@@ -91,13 +92,13 @@ RunResult Convert(const ConversionRequest& request) {
     const RunDescriptor input(request.input, openInputFile);
     if (input.get() < 0)
         return refusal(kCannotOpenInput, input.error());
-    RunDescriptor output(request.output, [&](const std::string& path) {
-        return createOutputFile(path, input.get());
+    RunDescriptor output(request.output, [&](const std::string& path, int& error) {
+        return createOutputFile(path, input.get(), error);
     });
     if (output.get() < 0)
         return refusal(kCannotCreateOutput, output.error());
     // Appending to the file being read would never reach its end.
-    if (isSameFile(input.get(), output.get()))
+    if (isSameFile(identityOf(input.get()), identityOf(output.get())))
         return refusal(kCannotCreateOutput);
     const RunCounts counts = convertPieces(input.get(), output.get(), runRecords(request),
                                            request.tuning, request.recordWritten);

@@ -173,6 +173,8 @@ char* writeScaledInteger(char* out, std::uint64_t q, int decimals) {
     return copied(out, writeDigits(p, whole), last);
 }
 
+constexpr std::uint32_t kSevenDigitsFrom = 1000000;
+
 // The same for the decimals the records use, with the divisions by
 // constants, the decimals written in pairs, and the integer part written
 // in place once its length is known.
@@ -189,9 +191,20 @@ template <int Decimals> FTK2ZEF_ALWAYS_INLINE char* writeScaledInteger(char* out
         const std::size_t count = whole < 10 ? 1 : 2;
         std::memcpy(out, &kDigitPairs.text[2 * whole + 2 - count], 2);
         point = out + count;
+    } else if (whole >= kSevenDigitsFrom && whole < 10 * kSevenDigitsFrom) {
+        // Julian Dates of seven digits (from 1975 BC to AD 22666): a digit
+        // and three pairs, no count.
+        const auto w = static_cast<std::uint32_t>(whole);
+        const std::uint32_t six = w % kSevenDigitsFrom, four = six % 10000;
+        out[0] = static_cast<char>('0' + w / kSevenDigitsFrom);
+        std::memcpy(out + 1, &kDigitPairs.text[2 * (six / 10000)], 2);
+        std::memcpy(out + 3, &kDigitPairs.text[2 * (four / 100)], 2);
+        std::memcpy(out + 5, &kDigitPairs.text[2 * (four % 100)], 2);
+        point = out + 7;
     } else {
+        // Below 2^30 / 10^N: the 32-bit divisions, inline.
         point = out + digitCount(whole);
-        writeDigits(point, whole);
+        writeDigitsOf(point, static_cast<std::uint32_t>(whole));
     }
     *point = '.';
     const std::uint32_t high = fraction / 100, low = fraction % 100;
@@ -264,43 +277,79 @@ char* writeExponentForm(char* out, double v, bool negative) {
     return out + sizeof text;
 }
 
-// The shortcut's ground ends at 2^30; these are its bits (exponent 1023 + 30).
-constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{1023 + 30} << 52;
+// The shortcut's ground: values below 2^30, told by their bits.
+constexpr int kExponentBias = 1023;
+constexpr int kSignificandBits = 52;
+constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kSignificandBits;
+constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{kExponentBias + 30}
+                                               << kSignificandBits;
+
+// Below 2^-(11 + N), v x 10^N is below 5^N / 2^11 (0.31 at most) and so
+// is the expansion's: the text is zero. From there on v = m 2^-e with e at
+// most 63 + N.
+template <int Decimals> constexpr std::uint64_t bitsOfZeroTextBelow() {
+    return std::uint64_t{kExponentBias - 11 - Decimals} << kSignificandBits;
+}
+
+// 2^64 x 0.8 x 10^-17, rounded up: the expansion's distance from v, per
+// unit of max(v, 1), in the 64-bit fraction of v x 10^N per unit of 10^N.
+constexpr std::uint64_t kExpansionSlackPerUnit = 148;
+constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+
+// v x 10^N exactly, as its integer part and the 64 bits after the point.
+// 10^N = 5^N 2^N, and m 5^N fits in 64 bits (m below 2^53, 5^4 below
+// 2^10), so with v = m 2^-e the product is m 5^N 2^-(e - N), a shift of a
+// 64-bit integer by 19 to 63 bits: no bit of it is lost.
+struct FixedPoint {
+    std::uint64_t whole;
+    std::uint64_t fraction;
+};
+
+template <int Decimals> FixedPoint scaledExactly(std::uint64_t bits) {
+    constexpr std::uint64_t kFive = powerOfTenInteger<Decimals>() >> Decimals;
+    const std::uint64_t m = (bits & (kHiddenBit - 1)) | kHiddenBit;
+    const int shift =
+        kExponentBias + kSignificandBits - static_cast<int>(bits >> kSignificandBits) - Decimals;
+    const std::uint64_t p = m * kFive;
+    return {p >> shift, p << (64 - shift)};
+}
 
 // The shortcut for the values records hold, below 2^30 with 3 or 4
-// decimals: the text from r = v x 10^N in double, without the expansion,
-// where that provably gives the same digits.
+// decimals: the text from t = v x 10^N worked exactly in integers, without
+// the expansion, where that provably gives the same digits.
 //
-// The expansion E of v has D = 17 - k decimals with 10^k <= v (at least 1
-// for v >= 1), and differs from v by at most 0.5 at its last digit from the
-// rounding to an integer plus, from the at most three 64-bit roundings of
-// a value below 1.6 x 10^18 units, 0.3 more: |E - v| <= 0.8 x 10^-D <=
-// 0.8 x 10^-17 x max(v, 1). Cutting E at N decimals and adding one when the
-// next digit is 5 or more is floor(E x 10^N + 1/2), which changes only
-// where E x 10^N passes a half. The double product r is within r x 2^-53
-// of v x 10^N. So when the fraction of r is further from 1/2 than
-// r x 2^-51 + 10^(N-16), far more than both errors together, rounding r
-// half up gives the digits of E. Nearer than that, the expansion decides.
+// The expansion E of v has D = 17 - k decimals with 10^k <= max(v, 1), and
+// differs from v by at most 0.5 at its last digit from the rounding to an
+// integer plus, from the at most three 64-bit roundings of a value below
+// 1.6 x 10^18 units, 0.3 more: |E - v| <= 0.8 x 10^-D <= 0.8 x 10^-17 x
+// max(v, 1). Cutting E at N decimals and adding one when the next digit is
+// 5 or more is floor(E x 10^N + 1/2), which changes only where E x 10^N
+// passes a half. So when the fraction of t is further from 1/2 than
+// 0.8 x 10^(N-17) x max(v, 1), rounding t half up gives the digits of E.
+// Nearer than that (a few in a thousand of the Julian Dates written from
+// five decimals, whose fifth is 5), the expansion decides.
+//
 // The end of the text of v with Decimals decimals written at out, or
 // nullptr where the expansion decides. Also nullptr for everything outside
 // the shortcut's ground, told from v's bits in one test: a set sign bit
 // (-0.0 included), NaN, infinities and values from 2^30 up all have bits
 // at least those of 2^30 when read as an unsigned integer.
 template <int Decimals> FTK2ZEF_ALWAYS_INLINE char* writtenByShortcut(char* out, double v) {
+    constexpr std::uint64_t kUnit = powerOfTenInteger<Decimals>();
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     if (bits >= kBitsOfShortcutBelow)
         return nullptr;
-    const double r = v * (Decimals == 3 ? 1e3 : 1e4);
-    // Signed conversions, cheaper than unsigned ones; r is below 2^44.
-    const auto whole = static_cast<std::int64_t>(r);
-    const double fraction = r - static_cast<double>(whole); // exact
-    const double slack = r * 0x1p-51 + (Decimals == 3 ? 1e-13 : 1e-12);
-    if (std::fabs(fraction - 0.5) <= slack)
+    if (bits < bitsOfZeroTextBelow<Decimals>())
+        return writeScaledInteger<Decimals>(out, 0);
+    const FixedPoint t = scaledExactly<Decimals>(bits);
+    // max(t, 10^N) < whole + 1 + 10^N.
+    const std::uint64_t slack = kExpansionSlackPerUnit * (t.whole + 1 + kUnit);
+    const std::uint64_t fromHalf = t.fraction >= kHalf ? t.fraction - kHalf : kHalf - t.fraction;
+    if (fromHalf <= slack)
         return nullptr;
     // Up or down without a branch: the direction is a coin toss in data.
-    const std::uint64_t q = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    return writeScaledInteger<Decimals>(out, q);
+    return writeScaledInteger<Decimals>(out, t.whole + (t.fraction > kHalf ? 1 : 0));
 }
 
 char* writtenByShortcut(char* out, double v, int decimals) {
@@ -315,7 +364,9 @@ char* copiedText(char* out, const char* text) {
     return copied(out, text, text + std::strlen(text));
 }
 
-char* writeText(char* out, double v, int decimals, bool shortcuts) {
+// Out of line: the rare forms' registers and calls stay out of the
+// records' way through writeNumberText.
+FTK2ZEF_NEVER_INLINE char* writeText(char* out, double v, int decimals, bool shortcuts) {
     if (std::isnan(v))
         return copiedText(out, "Nan");
     if (std::isinf(v))
@@ -345,7 +396,8 @@ void appendText(std::string& out, double v, int decimals, bool shortcuts) {
 } // namespace
 
 char* writeNumberText(char* out, double v, int decimals) {
-    // The values of records first, before the tests for all the rare forms.
+    // The values of records first, before the tests for all the rare forms
+    // (a negative one takes the shortcut there, after its sign).
     if (char* const end = writtenByShortcut(out, v, decimals))
         return end;
     return writeText(out, v, decimals, true);

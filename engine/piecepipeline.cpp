@@ -198,14 +198,6 @@ std::size_t threadsFor(const RunRecords& records, const PipelineTuning& tuning) 
     return std::min(workerThreads(tuning.mostWorkers), piecesAfforded > 2 ? piecesAfforded - 2 : 0);
 }
 
-// Where the first piece begins: before the input's header.
-ReaderState inputStart() {
-    constexpr int kHeaderLines = 2;
-    ReaderState state;
-    state.headerLines = kHeaderLines;
-    return state;
-}
-
 // The pieces a run holds at once; without threads, one piece is read,
 // converted and written in turn.
 std::size_t slotsFor(std::size_t threads) { return threads == 0 ? 1 : threads + 2; }
@@ -225,6 +217,14 @@ RunSettings settingsOf(const RunRecords& records, const PipelineTuning& tuning, 
             tuning.outputBytes / slots,
             checking,
             keepsValues};
+}
+
+// Where the first piece begins: before the input's header.
+ReaderState inputStart() {
+    constexpr int kHeaderLines = 2;
+    ReaderState state;
+    state.headerLines = kHeaderLines;
+    return state;
 }
 
 // Everything between opening and closing the files. The input is cut into

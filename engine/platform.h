@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 // What the compiler offers; nothing of it in the portable build.
 #if !defined(FTK2ZEF_PORTABLE)
@@ -24,6 +25,9 @@
 #if defined(__SSE2__)
 #define FTK2ZEF_HAS_SSE2 1
 #endif
+#if defined(__linux__)
+#define FTK2ZEF_HAS_AFFINITY 1
+#endif
 #if defined(__GLIBC__) // memrchr, a GNU extension (not on Windows)
 #define FTK2ZEF_HAS_MEMRCHR 1
 #endif
@@ -31,6 +35,9 @@
 
 #ifdef FTK2ZEF_HAS_SSE2
 #include <emmintrin.h>
+#endif
+#ifdef FTK2ZEF_HAS_AFFINITY
+#include <sched.h>
 #endif
 
 // Inlined even where the optimiser would not: the few functions on the
@@ -41,6 +48,16 @@
 #define FTK2ZEF_ALWAYS_INLINE __forceinline
 #else
 #define FTK2ZEF_ALWAYS_INLINE inline
+#endif
+
+// Kept out of line: the rare ways beside such a path, so that their
+// registers and calls stay out of its way.
+#if defined(__GNUC__)
+#define FTK2ZEF_NEVER_INLINE [[gnu::noinline]]
+#elif defined(_MSC_VER)
+#define FTK2ZEF_NEVER_INLINE __declspec(noinline)
+#else
+#define FTK2ZEF_NEVER_INLINE
 #endif
 
 // Every double operation must round to double, with no excess precision:
@@ -222,22 +239,23 @@ FTK2ZEF_ALWAYS_INLINE ByteClasses classifyBytesPortable(const unsigned char* p, 
 FTK2ZEF_ALWAYS_INLINE ByteClasses classifyBytes(const unsigned char* p, unsigned char last,
                                                 unsigned char mark, unsigned char point) {
 #ifdef FTK2ZEF_HAS_SSE2
-    const __m128i above = _mm_set1_epi8(static_cast<char>(last));
+    // SSE2 compares bytes as signed: with their top bits flipped, the
+    // unsigned order of two bytes is the signed order. A digit is a byte
+    // whose distance above '0', flipped so, is at most 9 - 128.
+    const __m128i topBits = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i lastFlipped = _mm_set1_epi8(static_cast<char>(last ^ 0x80));
+    const __m128i zeroToTop = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+    const __m128i afterNineFlipped = _mm_set1_epi8(static_cast<char>(10 - 0x80));
     const __m128i isMark = _mm_set1_epi8(static_cast<char>(mark));
-    const __m128i beforeZero = _mm_set1_epi8('0' - 1);
-    const __m128i afterNine = _mm_set1_epi8('9' + 1);
     const __m128i isPoint = _mm_set1_epi8(static_cast<char>(point));
     std::uint64_t aboveLast = 0, marks = 0, digitsOrPoints = 0, points = 0;
     for (std::size_t i = 0; i < kClassifiedBytes; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        // The compares are signed: bytes from 128 up are negative, and are
-        // above last by their sign bit alone (and never digits).
-        const unsigned a = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(x, above)) |
-                                                 _mm_movemask_epi8(x));
+        const unsigned a = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(x, topBits), lastFlipped)));
         const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, isMark)));
         const __m128i pointBytes = _mm_cmpeq_epi8(x, isPoint);
-        const __m128i digits =
-            _mm_and_si128(_mm_cmpgt_epi8(x, beforeZero), _mm_cmplt_epi8(x, afterNine));
+        const __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(x, zeroToTop), afterNineFlipped);
         const unsigned d =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digits, pointBytes)));
         const unsigned o = static_cast<unsigned>(_mm_movemask_epi8(pointBytes));
@@ -332,6 +350,26 @@ inline std::uint64_t divideWide(UInt128 n, std::uint64_t d, std::uint64_t& remai
 #else
     return divideWidePortable(n, d, remainder);
 #endif
+}
+
+// --- processors -----------------------------------------------------------------
+
+// The processors of the machine, at least 1.
+inline unsigned processorsPortable() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? n : 1;
+}
+
+// The processors this process may run on: fewer than the machine's under
+// taskset or a container's CPU set, where threads beyond them only take
+// turns with each other.
+inline unsigned processorsAvailable() {
+#ifdef FTK2ZEF_HAS_AFFINITY
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return processorsPortable();
 }
 
 } // namespace ftk

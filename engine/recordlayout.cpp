@@ -71,6 +71,18 @@ bool reachesNextDay(const char* text, const char* end, int day) {
     return value >= (static_cast<long long>(day) + 1) * kThousandths;
 }
 
+// Below day + 0.999 a day text cannot read day + 1: its rounding adds at
+// most half a thousandth (and its expansion far less than the rest). Day
+// numbers this small are exact with that sum; any other takes the text's
+// own test, as do NaN and the times of day from 0.999 on.
+constexpr double kNoCarryBelow = 0.999;
+constexpr int kLargestPlainDay = 1 << 20;
+
+bool mayReachNextDay(double dayOfMonth, int day) {
+    return day >= kLargestPlainDay || day <= -kLargestPlainDay ||
+           !(dayOfMonth < day + kNoCarryBelow);
+}
+
 // The longest year and month text with its separators: an 11-character
 // year, "-", "0" and an 11-character month (a corrupt Julian Date gives
 // any 32-bit month), "-".
@@ -104,6 +116,26 @@ char* writeDateText(char* out, const char* yearMonth, const char* yearMonthEnd, 
     return p + size;
 }
 
+// Below 9.999 a day text reads below 10.000, and from 10 on it does not
+// (the margin is that of mayReachNextDay): there the "0" in front is known
+// before the text is written, which then goes straight into place instead
+// of through a buffer.
+constexpr double kSurelyBelowTen = 9.999;
+constexpr double kTen = 10.0;
+
+// The day text at out, with its "0" in front when it reads below 10, or
+// nullptr where only the text can tell (negative, NaN, from 9.999 to 10).
+// -0.0 takes the "0" as any text with a minus sign does.
+char* writtenDayInPlace(char* out, double dayOfMonth) {
+    if (dayOfMonth >= 0 && dayOfMonth < kSurelyBelowTen) {
+        *out = '0';
+        return writeNumberText(out + 1, dayOfMonth, kDecimals);
+    }
+    if (dayOfMonth >= kTen)
+        return writeNumberText(out, dayOfMonth, kDecimals);
+    return nullptr;
+}
+
 // The day of month with the time of day as its fraction.
 char* writeDate(char* out, double jd, RecordDay& cached) {
     const double dayNumber = std::trunc(jd + 0.5);
@@ -116,11 +148,16 @@ char* writeDate(char* out, double jd, RecordDay& cached) {
     const int day = cached.date.day;
     const double f = jd - std::trunc(jd);
     const double dayOfMonth = f >= 0.5 ? (day + f) - 0.5 : (day + f) + 0.5;
+    if (!mayReachNextDay(dayOfMonth, day)) {
+        std::memcpy(out, cached.yearMonth, kYearMonthRoom);
+        if (char* const end = writtenDayInPlace(out + cached.yearMonthSize, dayOfMonth))
+            return end;
+    }
     char dayText[kDayRoom];
     const char* dayEnd = writeNumberText(dayText, dayOfMonth, kDecimals);
     // A time of day that rounds to midnight is the start of the next day,
     // which may lie in the next month or year (or past the calendar reform).
-    if (reachesNextDay(dayText, dayEnd, day)) {
+    if (mayReachNextDay(dayOfMonth, day) && reachesNextDay(dayText, dayEnd, day)) {
         const CalendarDate next = DayNumberToDate(dayNumber + 1);
         dayEnd = writeNumberText(dayText, next.day, kDecimals);
         char yearMonth[kYearMonthRoom];

@@ -1,5 +1,7 @@
 #include "engine/workers.h"
 
+#include "engine/platform.h"
+
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -73,8 +75,12 @@ void Workers::run() {
 }
 
 std::size_t workerThreads(std::size_t most) {
-    const unsigned processors = std::thread::hardware_concurrency();
-    return std::min<std::size_t>(processors > 1 ? processors - 1 : 0, most);
+    // The caller's thread mostly waits for the pieces while they are
+    // converted (its reads and writes are a fraction of their cost), so
+    // every processor takes a thread; alone on one, the caller converts
+    // them itself instead of taking turns with a thread.
+    const unsigned processors = processorsAvailable();
+    return std::min<std::size_t>(processors > 1 ? processors : 0, most);
 }
 
 } // namespace ftk

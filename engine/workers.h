@@ -45,8 +45,9 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// The threads worth starting for a conversion beside the caller's: the
-// processors there are, less the caller's, up to `most`.
+// The threads worth starting for a conversion beside the caller's: one
+// for each processor the process may run on, up to `most`, and none when
+// it has only one.
 std::size_t workerThreads(std::size_t most);
 
 } // namespace ftk

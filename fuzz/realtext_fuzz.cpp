@@ -1,4 +1,6 @@
-// Real text and integer text as typed into a field or found in a data file.
+// Real text and integer text as typed into a field or found in a data file,
+// and the number text of what they read.
+#include "engine/numbertext.h"
 #include "engine/realtext.h"
 #include "fuzz/scratch.h"
 
@@ -73,6 +75,17 @@ void checkReal(const std::string& text) {
     }
 }
 
+// The number text's shortcut writes what the expansion writes, for the
+// decimals of the records and one beside them.
+void checkNumberText(double v) {
+    for (int decimals : {3, 4, 5}) {
+        char out[ftk::numberTextRoom(5)];
+        const std::string text(out, ftk::writeNumberText(out, v, decimals));
+        fuzz::require(text == ftk::numberTextExtended(v, decimals),
+                      "number text differs from the expansion");
+    }
+}
+
 void checkInteger(const std::string& text) {
     int value = 0;
     if (!ftk::readInteger(text, value))
@@ -91,5 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     checkReal(text);
     checkInteger(text);
+    double value;
+    if (ftk::readReal(text, value) == ftk::ReadStatus::ok)
+        checkNumberText(value);
+    // The first bytes as a double: every magnitude, the signs of zero, NaN.
+    if (size >= sizeof value) {
+        std::memcpy(&value, data, sizeof value);
+        checkNumberText(value);
+    }
     return 0;
 }

@@ -10,7 +10,10 @@
 namespace {
 
 constexpr char kCR = '\r';
+constexpr char kLF = '\n';
 constexpr char kCtrlZ = 26;
+// What LoadConfig reads at most; SaveConfig writes no more.
+constexpr std::size_t kMostConfigBytes = 1024 * 1024;
 
 auto fieldsOf(const ftk::Config& c) {
     return std::tie(c.inputName, c.outputName, c.magColumnText, c.starName, c.comparison, c.filter,
@@ -23,11 +26,11 @@ std::size_t textLength(const ftk::Config& c) {
            c.comparisonMagText.size();
 }
 
-bool holdsLineEndOrEof(const ftk::Config& c) {
+bool holdsLineBreakOrEof(const ftk::Config& c) {
     for (const std::string* text :
          {&c.inputName, &c.outputName, &c.magColumnText, &c.starName, &c.comparison, &c.filter,
           &c.observerAbbrev, &c.comparisonMagText})
-        if (text->find(kCR) != std::string::npos || text->find(kCtrlZ) != std::string::npos)
+        if (text->find_first_of(std::string{kCR, kLF, kCtrlZ}) != std::string::npos)
             return true;
     return false;
 }
@@ -52,15 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ftk::Config loaded;
     fuzz::require(ftk::LoadConfigFrom(path, loaded), "a readable file did not load");
-    fuzz::require(!holdsLineEndOrEof(loaded), "a value holds a CR or Ctrl-Z");
+    fuzz::require(!holdsLineBreakOrEof(loaded), "a value holds a CR, an LF or Ctrl-Z");
     fuzz::require(textLength(loaded) <= size, "values longer than the file");
 
-    fuzz::require(save(savedDir, loaded), "cannot save into the scratch directory");
-    const std::string saved = fuzz::readFile(savedDir + "/init.cfg");
     const std::size_t lineEnds = 9 * 2;
     const std::size_t flag = loaded.absolutePhotometry ? 3 : 2;
-    fuzz::require(saved.size() == textLength(loaded) + flag + lineEnds,
-                  "saved file has stray bytes");
+    const std::size_t savedSize = textLength(loaded) + flag + lineEnds;
+    // Values from a file near the limit, with fewer line ends than nine,
+    // would make a file LoadConfig refuses: SaveConfig refuses them.
+    if (savedSize > kMostConfigBytes) {
+        fuzz::require(!save(savedDir, loaded), "saved a file too large to load");
+        return 0;
+    }
+    fuzz::require(save(savedDir, loaded), "cannot save into the scratch directory");
+    const std::string saved = fuzz::readFile(savedDir + "/init.cfg");
+    fuzz::require(saved.size() == savedSize, "saved file has stray bytes");
 
     ftk::Config reloaded;
     fuzz::require(ftk::LoadConfigFrom(savedDir + "/init.cfg", reloaded), "saved file did not load");

@@ -5,7 +5,9 @@
 // number and the file index on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,13 @@ struct FileIdentity {
         return device == other.device && inode == other.inode;
     }
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// For sets of identities (the inputs of a batch).
+struct FileIdentityHash {
+    std::size_t operator()(const FileIdentity& id) const {
+        return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15u ^ id.device);
+    }
 };
 
 // The file fd is open on; none when the system cannot tell (a pipe, a

@@ -47,13 +47,14 @@ std::string partialName(const std::string& target) {
            target.substr(nameStart, kMostNameBytes - 1 - suffix.size()) + suffix;
 }
 
-// The new file, open for writing, its name in path; -1 with errno when it
-// cannot be created.
-int createPartial(const std::string& target, mode_t mode, std::string& path) {
+// The new file, open for writing and listed, its name in path; -1 with
+// errno when it cannot be created.
+int createPartial(const std::string& target, mode_t mode, ListedPartial& listed,
+                  std::string& path) {
     int fd = -1;
     for (int attempt = 0; attempt < kMostAttempts && fd < 0; ++attempt) {
         path = partialName(target);
-        fd = createNewFile(path, mode);
+        fd = listed.create(path, [&] { return createNewFile(path, mode); });
         if (fd < 0 && !isAlreadyThere(errno))
             break;
     }
@@ -69,11 +70,14 @@ std::string folderOf(const std::string& path) {
     return nameStart == 1 ? path.substr(0, 1) : path.substr(0, nameStart - 1);
 }
 
-// path_ and file_ are declared in this order: the name is ready first.
+// listed_, path_ and file_ are declared in this order: the list entry and
+// the name are ready first.
 ReplacementFile::ReplacementFile(const std::string& target, mode_t mode)
-    : target_(target), file_(createPartial(target, mode, path_)), created_(file_.isOpen()),
+    : target_(target), file_(createPartial(target, mode, listed_, path_)), created_(file_.isOpen()),
       error_(created_ ? 0 : errno) {}
 
+// Removed before it leaves the list: a signal in between only tries to
+// remove it again.
 ReplacementFile::~ReplacementFile() {
     if (created_ && !committed_)
         removeFile(path_);
@@ -88,6 +92,7 @@ bool ReplacementFile::commit(Existing existing) {
     if (!putInPlace(path_, target_, existing))
         return false;
     committed_ = true;
+    listed_.unlist();
     syncFolderOf(target_);
     return true;
 }

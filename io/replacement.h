@@ -4,8 +4,10 @@
 #pragma once
 
 #include "io/filedescriptor.h"
+#include "io/partialfiles.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace ftk {
@@ -20,8 +22,9 @@ class ReplacementFile {
 public:
     // Creates an empty file beside target, open for writing: a dot-name that
     // begins with target's name, made only where no file has it, with mode
-    // (less the umask).
-    // When it cannot be created, created() is false and error() says why.
+    // (less the umask), and listed for removal by an ending signal until it
+    // is in place. When it cannot be created, created() is false and
+    // error() says why.
     ReplacementFile(const std::string& target, mode_t mode);
     // Until commit() has put it in place, the new file is removed.
     ~ReplacementFile();
@@ -42,12 +45,21 @@ public:
 
 private:
     std::string target_;
+    ListedPartial listed_;
     std::string path_;
     FileDescriptor file_;
     bool created_;
     int error_;
     bool committed_ = false;
 };
+
+// The old file's owner (where root may give it) and its mode carry over to
+// the new one open as fd. open applied the umask to the mode: the bits it
+// took away are put back where the file system allows, and a file system
+// without modes or owners (FAT, exFAT) keeps the file as it came. Windows
+// has neither to give (a replacement's attributes carry over with
+// Existing::takeOver).
+void keepOwnerAndMode(int fd, const struct stat& old);
 
 // The name path leads to once a symbolic link in its last part is followed,
 // as often as it leads on to another: the file a replacement must take the

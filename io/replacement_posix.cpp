@@ -29,6 +29,16 @@ bool isOnProc(const std::string& path) {
 
 } // namespace
 
+void keepOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return;
+    if (::geteuid() == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
+        (void)!::fchown(fd, old.st_uid, old.st_gid);
+    if ((now.st_mode & 07777) != (old.st_mode & 07777))
+        (void)!::fchmod(fd, old.st_mode & 07777);
+}
+
 std::string followedLinks(const std::string& path) {
     std::string name = path;
     for (int hop = 0; hop < kMostLinks; ++hop) {

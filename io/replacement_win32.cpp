@@ -60,6 +60,8 @@ bool movedOnce(const std::wstring& from, const std::wstring& to, Existing existi
 
 } // namespace
 
+void keepOwnerAndMode(int, const struct stat&) {}
+
 // Symbolic links need a privilege that observers' accounts lack: a name is
 // taken as it is.
 std::string followedLinks(const std::string& path) { return path; }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace ftk {
@@ -21,6 +22,11 @@ extern const char* const kFolderSeparators;
 // it is open (on Windows: the sharing; POSIX has none). A folder is refused.
 // -1 on failure.
 int openForReading(const std::string& path);
+
+// An existing regular file open for reading, opened without waiting: a
+// FIFO without a writer opens at once (and is then refused). -1 when it
+// cannot be opened or is no regular file.
+int openRegularFileForReading(const std::string& path);
 
 // A file open for writing, created with mode (less the umask) when it is
 // missing and never truncated; others may read it, not write it. -1 on
@@ -51,6 +57,15 @@ bool truncateFile(int fd);
 bool syncFile(int fd);
 
 bool removeFile(const std::string& path);
+
+// An existing file open for writing, neither created nor truncated (a
+// device, a FIFO: what is written as it is); -1 on failure.
+int openExistingForWriting(const std::string& path);
+
+// The status of the file path names, a symbolic link in its last part
+// followed or not; false on failure. (Windows: the C library's status,
+// asked by the wide name; there are no links to follow.)
+bool statusOfPath(const std::string& path, bool followLinks, struct stat& info);
 
 // What a name stands for, a symbolic link in its last part not followed:
 // nothing, a regular file, a folder, or anything else (a link, a device, a

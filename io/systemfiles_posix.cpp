@@ -29,6 +29,16 @@ int openForReading(const std::string& path) {
     return fd;
 }
 
+int openRegularFileForReading(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info;
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int openForWriting(const std::string& path, mode_t mode) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode);
 }
@@ -37,6 +47,14 @@ int createNewFile(const std::string& path, mode_t mode) {
     // The mode is given here, not set afterwards: a FAT or exFAT file
     // system refuses fchmod.
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+}
+
+int openExistingForWriting(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+bool statusOfPath(const std::string& path, bool followLinks, struct stat& info) {
+    return (followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0;
 }
 
 bool isAlreadyThere(int err) { return err == EEXIST; }

@@ -57,6 +57,18 @@ int openForReading(const std::string& path) {
                         _O_RDONLY);
 }
 
+// Opening a file on Windows never waits: only what is no file on a disk
+// (a device, a pipe) is refused here.
+int openRegularFileForReading(const std::string& path) {
+    const int fd = openForReading(path);
+    if (fd >= 0 && regularFileSize(fd) < 0) {
+        ::_close(fd);
+        errno = ERROR_ACCESS_DENIED;
+        return -1;
+    }
+    return fd;
+}
+
 // Windows has no mode bits to give; a file's attributes carry over where a
 // replacement takes an old file's place (ReplaceFileW).
 int openForWriting(const std::string& path, mode_t) {
@@ -75,6 +87,42 @@ int createNewFile(const std::string& path, mode_t) {
     return descriptorOf(created(path, GENERIC_WRITE, kOthersMayRead | FILE_SHARE_DELETE, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL),
                         _O_WRONLY);
+}
+
+int openExistingForWriting(const std::string& path) {
+    if (isReadOnlyFile(path)) {
+        errno = ERROR_ACCESS_DENIED;
+        return -1;
+    }
+    return descriptorOf(
+        created(path, GENERIC_WRITE, kOthersMayRead, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL),
+        _O_WRONLY);
+}
+
+// Asked of a handle opened for nothing but a look, as pathKind does: the C
+// library's stat takes no wide name and knows no devices (NUL, CON).
+bool statusOfPath(const std::string& path, bool, struct stat& info) {
+    const HANDLE handle = created(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (handle == INVALID_HANDLE_VALUE) {
+        failed();
+        return false;
+    }
+    info = {};
+    const DWORD type = ::GetFileType(handle);
+    BY_HANDLE_FILE_INFORMATION file;
+    if (type == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &file)) {
+        const bool folder = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const bool readOnly = (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+        info.st_mode = (folder ? S_IFDIR : S_IFREG) | S_IREAD | (readOnly ? 0 : S_IWRITE);
+        info.st_size =
+            static_cast<off_t>((std::uint64_t{file.nFileSizeHigh} << 32) | file.nFileSizeLow);
+        info.st_nlink = static_cast<short>(file.nNumberOfLinks);
+    } else {
+        info.st_mode = (type == FILE_TYPE_PIPE ? S_IFIFO : S_IFCHR) | S_IREAD | S_IWRITE;
+    }
+    ::CloseHandle(handle);
+    return true;
 }
 
 bool isAlreadyThere(int err) { return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS; }

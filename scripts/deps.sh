@@ -36,6 +36,8 @@ TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file mmdebstrap)
 # (ImageMagick), and the desktop's accessibility bus with a client that reads
 # it (a D-Bus session, AT-SPI and its Python bindings).
 TEST_PACKAGES+=(imagemagick dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
+# What counts the system calls of a batch.
+TEST_PACKAGES+=(strace)
 # What scripts/package needs besides the build: dpkg-shlibdeps and the
 # hardening flags (dpkg-dev), and file, with which CPack finds the executables.
 PACKAGE_PACKAGES=(dpkg-dev file)

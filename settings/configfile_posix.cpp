@@ -17,18 +17,26 @@ namespace {
 // Refusals that mean the file or its folder may not be written.
 bool isPermissionError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
-// The old file's owner (where root may give it) and its mode carry over to
-// the new one. open applied the umask to the mode: the bits it took away are
-// put back where the file system allows, and a file system without modes or
-// owners (FAT, exFAT) keeps the file as it came.
-void keepOwnerAndMode(int fd, const struct stat& old) {
-    struct stat now;
-    if (::fstat(fd, &now) != 0)
-        return;
-    if (::geteuid() == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
-        (void)!::fchown(fd, old.st_uid, old.st_gid);
-    if ((now.st_mode & 07777) != (old.st_mode & 07777))
-        (void)!::fchmod(fd, old.st_mode & 07777);
+// Mode bits that let someone write a file.
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// The settings file there now, opened for writing only to learn whether it
+// may be written (nothing is truncated): fd and its facts in info, fd -1
+// when there is none. false when there is one that must be left
+// alone: what is no regular file (a folder, a device, a FIFO, a socket, a
+// link that leads to one or round in a loop), a file whose mode bits let
+// nobody write it (judged by the bits, so also for root), one this user
+// may not write. O_NONBLOCK, so that a FIFO there cannot hang the save.
+bool openOldForWriting(const std::string& path, int& fd, struct stat& info) {
+    fd = -1;
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen())
+        return errno == ENOENT;
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        (info.st_mode & kWriteBits) == 0)
+        return false;
+    fd = file.release();
+    return true;
 }
 
 // The fallback where the folder takes no new file: the old file emptied and
@@ -48,14 +56,12 @@ bool replaceConfigFile(const std::string& path, const std::string& text) {
     // A symbolic link stays one: the file it leads to is replaced.
     const std::string target = followedLinks(path);
 
-    // The old file, opened for writing only to learn whether it may be
-    // written (nothing is truncated); O_NONBLOCK so that a FIFO there
-    // cannot hang the save.
-    FileDescriptor old(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!old.isOpen() && isPermissionError(errno))
-        return false;
+    int oldFd = -1;
     struct stat oldInfo {};
-    const bool keepsOld = old.isOpen() && ::fstat(old.get(), &oldInfo) == 0;
+    if (!openOldForWriting(target, oldFd, oldInfo))
+        return false;
+    FileDescriptor old(oldFd);
+    const bool keepsOld = old.isOpen();
 
     ReplacementFile replacement(target, keepsOld ? oldInfo.st_mode & 07777 : kNewFileMode);
     if (!replacement.created()) {

@@ -72,15 +72,31 @@ private:
     bool tooLong_ = false;
 };
 
-// One line up to its CR; the CR and one LF right after it are the line end.
-// A lone LF stays in the value.
+// One line up to its CR LF, the line end. A value of the window's
+// single-line fields never holds a line break: a line holding a lone CR
+// or LF (a file written before such values were refused) gives its value
+// up to that byte, and the rest of the line is passed over, so that the
+// lines after it stay where they were written.
 std::string readLine(ConfigReader& reader) {
-    std::string line;
-    for (int c = reader.get(); c != kNoByte && c != kCR; c = reader.get())
-        line.push_back(static_cast<char>(c));
-    if (reader.peek() == kLF)
-        reader.get();
-    return line;
+    std::string value;
+    bool cut = false;
+    for (int c = reader.get(); c != kNoByte; c = reader.get()) {
+        if (c == kCR && reader.peek() == kLF) {
+            reader.get();
+            break;
+        }
+        cut = cut || c == kCR || c == kLF;
+        if (!cut)
+            value.push_back(static_cast<char>(c));
+    }
+    return value;
+}
+
+// A value that LoadConfig would read back as it is: no line break, and no
+// byte 26, which ends the file.
+bool readsBack(const std::string& value) {
+    return value.find_first_of(std::string{kCR, kLF, static_cast<char>(kEndOfFileMark)}) ==
+           std::string::npos;
 }
 
 constexpr int kLineCount = kComparisonMagLine;
@@ -96,9 +112,10 @@ void appendLine(std::string& text, const std::string& value) {
 } // namespace
 
 bool LoadConfigFrom(const std::string& path, Config& config) {
-    // A directory is no settings file, and one larger than any settings
-    // file is damaged.
-    const FileDescriptor file(openForReading(path));
+    // Only a regular file is a settings file: a folder, a device or a FIFO
+    // is none, and reading one could wait for ever. One larger than any
+    // settings file is damaged.
+    const FileDescriptor file(openRegularFileForReading(path));
     if (!file.isOpen() || regularFileSize(file.get()) > static_cast<std::int64_t>(kMaxConfigBytes))
         return false;
 
@@ -130,12 +147,21 @@ bool SaveConfig(const std::string& directory, const std::string& inputName,
                 const std::string& starName, const std::string& comparison,
                 const std::string& filter, const std::string& observerAbbrev,
                 bool absolutePhotometry, const std::string& comparisonMagText) {
+    // A file that would read back otherwise is never written: a value with
+    // a line break or a byte 26, or more than LoadConfig reads.
     std::string text;
+    for (const std::string* value : {&inputName, &outputName, &magColumnText, &starName,
+                                     &comparison, &filter, &observerAbbrev, &comparisonMagText}) {
+        if (!readsBack(*value))
+            return false;
+    }
     for (const std::string* value : {&inputName, &outputName, &magColumnText, &starName,
                                      &comparison, &filter, &observerAbbrev})
         appendLine(text, *value);
     appendLine(text, absolutePhotometry ? kYes : kNo);
     appendLine(text, comparisonMagText);
+    if (text.size() > kMaxConfigBytes)
+        return false;
     return replaceConfigFile(directory + "/" + kFileName, text);
 }
 

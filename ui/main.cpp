@@ -168,7 +168,7 @@ QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title
     listEveryFileUnderAllFiles(dialog);
     showColumnsWhole(dialog);
     // The file-name box's completion list is a window of its own, which
-    // Enter in the box closes the chooser under: close it with the chooser.
+    // stays open when Enter in the box closes the chooser: close it too.
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
         for (const QCompleter* completer : dialog->findChildren<QCompleter*>())
             completer->popup()->hide();
@@ -502,10 +502,8 @@ void TForm1::convert(int magColumn, double comparisonMag) {
     }
     if (!saveConfig())
         ftk::showMessage(MessageKind::error, QString::fromUtf8(kCannotSaveConfig));
-    const QString summary =
-        QStringLiteral(
-            "Converted successfully.\r%1 non-blank lines omitted.\r\rConvert another file now?")
-            .arg(static_cast<qlonglong>(result.counts.omitted));
+    const QString summary = QString::fromUtf8(ftk::conversionSummary(result.counts.omitted, "\r")) +
+                            QStringLiteral("\r\rConvert another file now?");
     if (ftk::showMessage(MessageKind::confirmation, summary) == Answer::no)
         close();
 }

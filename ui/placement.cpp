@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -36,9 +37,11 @@ public:
         if (type == QEvent::Show && !shown_) {
             shown_ = true;
             fit();
-        } else if (type == QEvent::Paint && shown_ && !framed_ && !frameSize(window_).isNull()) {
-            // The frame is known by the first paint after the window system
-            // framed the window; fit once the paint is over.
+        } else if ((type == QEvent::Paint || type == QEvent::Move || type == QEvent::Resize) &&
+                   shown_ && !framed_ && !frameSize(window_).isNull()) {
+            // The frame is known by the first paint, move or resize after the
+            // window system framed the window (a window that needs no
+            // repaint then is only moved); fit once that event is over.
             framed_ = true;
             QMetaObject::invokeMethod(
                 this, [this] { fit(); }, Qt::QueuedConnection);
@@ -85,21 +88,38 @@ static QScreen* screenOfMainWindow(const QWidget& window) {
     return window.screen();
 }
 
+// Room for a frame the window system has not reported (it may never, when
+// it told a placeholder first): a title bar and a border.
+static QSize frameAllowance(const QWidget& window) {
+    const QStyle* style = window.style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    const int bar = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return {2 * border, bar + 2 * border};
+}
+
 void centreOnScreen(QWidget& window) {
     const QScreen* screen = screenOfMainWindow(window);
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    QSize outer = window.frameGeometry().size();
+    const QSize frame = frameSize(window);
+    const bool frameKnown = !frame.isNull();
+    QSize outer = window.size() + (frameKnown ? frame : frameAllowance(window));
+    int top = area.y();
     // Larger than the screen's free area (a large scale factor): made to
-    // fit, so that its title bar and its edges stay within reach.
+    // fit, so that its title bar and its edges stay within reach. Without
+    // the frame, the window system may put the frame or the window itself
+    // where it is moved to: leave room for a frame on either side.
     if (outer.width() > area.width() || outer.height() > area.height()) {
-        window.resize(outer.boundedTo(area.size()) - frameSize(window));
-        outer = outer.boundedTo(area.size());
+        const QSize room = frameKnown ? frame : 2 * frameAllowance(window);
+        window.resize(window.size().boundedTo(area.size() - room));
+        outer = window.size() + room;
+        if (!frameKnown)
+            top += frameAllowance(window).height();
     }
     const int x = area.x() + (area.width() - outer.width()) / 2;
     const int y = area.y() + (area.height() - outer.height()) / 2;
-    window.move(std::max(x, area.x()), std::max(y, area.y()));
+    window.move(std::max(x, area.x()), std::max(y, top));
 }
 
 } // namespace ftk

@@ -1,6 +1,6 @@
 // The command-line converter on Windows: arguments from the wide command
 // line, names outside the ANSI code page, texts in it.
-#include "tests/cli/converter.h"
+#include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
 #include <filesystem>
@@ -12,8 +12,8 @@
 
 namespace {
 
-using clitest::Result;
-using clitest::run;
+using ftktest::runConverter;
+using ftktest::RunResult;
 using ftktest::TempDir;
 
 const std::string kRecord = "2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12\r\n";
@@ -34,12 +34,13 @@ TEST(CliWindows, OpensNamesOutsideTheAnsiCodePage) {
         std::ofstream in(std::filesystem::u8path(dir.path(input)), std::ios::binary);
         in << kInput;
     }
-    const Result r = run(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", input, output});
+    const RunResult r = runConverter(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", input, output});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(readU8(dir.path(output)),
               "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n");
     // A message names the file as it was given.
-    const Result again = run(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", input, output});
+    const RunResult again =
+        runConverter(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", input, output});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_EQ(again.err, "ftk2zef-convert: " + output +
                              ": the output file exists (use --force to overwrite)\n");
@@ -52,7 +53,8 @@ TEST(CliWindows, WritesTextsInTheAnsiCodePage) {
         GTEST_SKIP() << "the ANSI code page is " << ::GetACP() << ", not 1252";
     TempDir dir;
     ftktest::writeFile(dir.path("in.dat"), kInput);
-    const Result r = run(dir, {"-s", "\xc3\xa9 Cyg", "-c", "A", "-f", "V", "in.dat", "-"});
+    const RunResult r =
+        runConverter(dir, {"-s", "\xc3\xa9 Cyg", "-c", "A", "-f", "V", "in.dat", "-"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, 10), "\xe9 Cyg     ");
 }

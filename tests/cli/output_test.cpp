@@ -1,31 +1,23 @@
-// The command line's OUTPUT on every system: two runs racing for one
-// file, and the warning for an input that gave no record.
-#include "tests/cli/converter.h"
+// What the converter leaves under OUTPUT's name on every system: one run's
+// whole output, whatever run races it for the name; and the warning for an
+// input that gave no record.
+#include "tests/cli/clitest.h"
 #include "tests/cli/outputrun.h"
+#include "tests/support/converter.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/testfiles.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+namespace clitest {
 namespace {
 
-using clitest::Converter;
-using clitest::Result;
-using clitest::run;
-using ftktest::namesIn;
-using ftktest::readFile;
-using ftktest::TempDir;
-using ftktest::writeFile;
 using Clock = std::chrono::steady_clock;
-using clitest::args;
-using clitest::kAsExpected;
-using clitest::kOld;
-using clitest::Names;
-using clitest::recordsOf;
 // Fixtures with NUL bytes in them.
 using namespace std::string_literals;
 
@@ -88,7 +80,7 @@ TEST_P(CliNoRecordTest, WarnsWhenANonEmptyInputGaveNoRecord) {
     const NoRecordCase& c = GetParam();
     TempDir dir;
     writeFile(dir.path("in.dat"), c.input);
-    const Result r = run(dir, args("X", "in.dat", "out.txt"));
+    const Result r = runConverter(dir, args("X", "in.dat", "out.txt"));
     EXPECT_EQ(r.exitCode, 0);
     const std::string warning =
         "ftk2zef-convert: warning: in.dat gave no record: if it holds observations, check that "
@@ -111,3 +103,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NoRecordCase>& info) { return info.param.name; });
 
 } // namespace
+} // namespace clitest

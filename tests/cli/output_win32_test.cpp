@@ -2,8 +2,8 @@
 // was there, or the whole new one, when the run is ended from outside; an
 // output another program holds, or one made read-only; and the reasons of
 // refusals in the system's words.
-#include "tests/cli/converter.h"
 #include "tests/cli/outputrun.h"
+#include "tests/support/converter.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/testfiles.h"
 
@@ -21,14 +21,14 @@
 namespace {
 
 using clitest::args;
-using clitest::Converter;
 using clitest::kOld;
 using clitest::Names;
 using clitest::recordsOf;
-using clitest::Result;
-using clitest::run;
+using ftktest::Converter;
 using ftktest::namesIn;
 using ftktest::readFile;
+using ftktest::runConverter;
+using ftktest::RunResult;
 using ftktest::TempDir;
 using ftktest::writeFile;
 using Clock = std::chrono::steady_clock;
@@ -78,7 +78,7 @@ TEST_P(CliTerminatedTest, LeavesTheOldFileOrNone) {
     ASSERT_NE(process, nullptr);
     ::TerminateProcess(process, kTerminated);
     ::CloseHandle(process);
-    const Result r = converter.wait();
+    const RunResult r = converter.wait();
     if (r.exitCode == 0)
         GTEST_SKIP() << "the run ended before it was terminated";
     EXPECT_EQ(r.exitCode, static_cast<int>(kTerminated)) << r.err;
@@ -104,16 +104,18 @@ TEST(CliOutputWindows, CtrlBreakLeavesNoPartialOutput) {
     TempDir dir;
     writeFile(dir.path("in.dat"), ftktest::dataFile(1000000));
     writeFile(dir.path("out.txt"), kOld);
-    clitest::RunOptions group;
+    ftktest::RunOptions group;
     group.ownProcessGroup = true;
     Converter converter(dir, args("X", "in.dat", "out.txt", true), group);
     const Clock::time_point end = Clock::now() + kPatience;
     while (partialSize(dir) == 0 && Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_GT(partialSize(dir), 0u) << "no records written in time";
+    // The event travels through the console the test runs in; wine run
+    // without one (under ctest) refuses it.
     if (!::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(converter.pid())))
         GTEST_SKIP() << "no console to send Ctrl+Break through (error " << ::GetLastError() << ")";
-    const Result r = converter.wait();
+    const RunResult r = converter.wait();
     if (r.exitCode == 0)
         GTEST_SKIP() << "the run ended before Ctrl+Break reached it";
     EXPECT_EQ(namesIn(dir.dir()), (Names{"in.dat", "out.txt"}));
@@ -145,11 +147,11 @@ TEST(CliOutputWindows, AnOutputHeldByAnotherProgramIsAClearError) {
     TempDir dir;
     writeFile(dir.path("in.dat"), ftktest::dataFile(20));
     writeFile(dir.path("out.txt"), kOld);
-    Result r;
+    RunResult r;
     {
         const HeldFile held(dir.path("out.txt"), FILE_SHARE_READ | FILE_SHARE_WRITE);
         ASSERT_TRUE(held.isOpen());
-        r = run(dir, args("X", "in.dat", "out.txt", true));
+        r = runConverter(dir, args("X", "in.dat", "out.txt", true));
     }
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err,
@@ -165,7 +167,7 @@ TEST(CliOutputWindows, AReadOnlyOutputIsKept) {
     writeFile(dir.path("out.txt"), kOld);
     const std::wstring output = ftk::wideName(dir.path("out.txt"));
     ASSERT_TRUE(::SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_READONLY));
-    const Result r = run(dir, args("X", "in.dat", "out.txt", true));
+    const RunResult r = runConverter(dir, args("X", "in.dat", "out.txt", true));
     ::SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "ftk2zef-convert: out.txt: File access denied (Permission denied)\n");
@@ -177,7 +179,7 @@ TEST(CliOutputWindows, AReadOnlyOutputIsKept) {
 TEST(CliOutputWindows, WritesIntoTheNullDevice) {
     TempDir dir;
     writeFile(dir.path("in.dat"), ftktest::dataFile(20));
-    const Result r = run(dir, args("X", "in.dat", "NUL"));
+    const RunResult r = runConverter(dir, args("X", "in.dat", "NUL"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(namesIn(dir.dir()), Names{"in.dat"});
 }
@@ -189,18 +191,18 @@ TEST(CliOutputWindows, RefusesTheInputAsItsOwnOutput) {
     TempDir dir;
     writeFile(dir.path("in.dat"), ftktest::dataFile(5));
     writeFile(dir.path("out.txt"), kOld);
-    clitest::RunOptions fromOutput;
+    ftktest::RunOptions fromOutput;
     fromOutput.standardInput = dir.path("out.txt");
-    const Result same = run(dir, args("X", "-", "OUT.TXT", true), fromOutput);
+    const RunResult same = runConverter(dir, args("X", "-", "OUT.TXT", true), fromOutput);
     EXPECT_EQ(same.exitCode, 1);
     EXPECT_EQ(same.err,
               "ftk2zef-convert: OUT.TXT: Cannot create the output file! (it is the input file)\n");
     EXPECT_EQ(readFile(dir.path("out.txt")), kOld);
 
-    clitest::RunOptions intoInput;
+    ftktest::RunOptions intoInput;
     intoInput.standardOutput = dir.path("in.dat");
     const std::string input = readFile(dir.path("in.dat"));
-    const Result appended = run(dir, args("X", "in.dat", "-"), intoInput);
+    const RunResult appended = runConverter(dir, args("X", "in.dat", "-"), intoInput);
     EXPECT_EQ(appended.exitCode, 1);
     EXPECT_EQ(appended.err,
               "ftk2zef-convert: in.dat: Cannot open the input file! (sharing violation)\n");
@@ -223,8 +225,8 @@ TEST_P(CliRefusalWindowsTest, NamesTheFileAndTheReason) {
     TempDir dir;
     writeFile(dir.path("in.dat"), ftktest::dataFile(3));
     ASSERT_TRUE(std::filesystem::create_directory(dir.path("folder")));
-    const Result r =
-        run(dir, args("X", c.input ? c.file : "in.dat", c.input ? "out.txt" : c.file, true));
+    const RunResult r = runConverter(
+        dir, args("X", c.input ? c.file : "in.dat", c.input ? "out.txt" : c.file, true));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.file + ": " + c.message + "\n");
     EXPECT_EQ(namesIn(dir.dir()), (Names{"folder", "in.dat"}));

@@ -2,16 +2,13 @@
 // the records a run streams.
 #pragma once
 
-#include "tests/cli/converter.h"
-#include "tests/support/testfiles.h"
+#include "tests/cli/clitest.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace clitest {
-
-using Names = std::vector<std::string>;
 
 inline const std::string kAsExpected = "as expected";
 inline const std::string kOld = "old output\r\n";
@@ -25,9 +22,9 @@ inline std::vector<std::string> args(const std::string& star, const std::string&
 }
 
 // The records a run writes, as the converter streams them.
-inline std::string recordsOf(const ftktest::TempDir& dir, const std::string& star,
+inline std::string recordsOf(const TempDir& dir, const std::string& star,
                              const std::string& input) {
-    const Result r = run(dir, args(star, input, "-"));
+    const Result r = runConverter(dir, args(star, input, "-"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.out;
 }

@@ -9,7 +9,6 @@
 # Exit status 77 (a skip) when no X server can be started here.
 set -euo pipefail
 
-readonly SKIP=77
 readonly MAIN_TITLE='^FTK2ZEF ver\. 1\.0$'
 readonly BUS_WAIT_SECONDS=20 # longest wait for the program on the bus
 
@@ -20,14 +19,8 @@ tree=$(dirname "$(realpath "$0")")/accessible_tree.py
 
 # The system's Python, which has the AT-SPI bindings (not one a user put first).
 readonly PYTHON=/usr/bin/python3
-for tool in xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test installs it)"
-done
 "$PYTHON" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed (scripts/test installs it)"
-if ! command -v Xvfb >/dev/null; then
-    echo "SKIP: Xvfb is not installed, so there is no X server to run the window in"
-    exit $SKIP
-fi
+need_tools xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher
 
 # Everything below runs inside a D-Bus session of its own, which starts the
 # accessibility bus when it is first asked for.
@@ -47,10 +40,7 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-if ! start_xvfb "$work"; then
-    echo "SKIP: Xvfb did not start, so there is no X server to run the window in"
-    exit $SKIP
-fi
+start_xvfb_or_skip "$work"
 
 cd "$work"
 printf '%s\r\n' in.dat out.txt 2 'CH Cyg' A V AO no 0.000 >init.cfg

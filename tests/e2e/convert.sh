@@ -9,7 +9,6 @@
 # Exit status 77 (a skip) when no X server can be started here.
 set -euo pipefail
 
-readonly SKIP=77
 readonly EXIT_WAIT_SECONDS=10   # longest wait for the program to end
 readonly MAIN_TITLE='^FTK2ZEF ver\. 1\.0$'
 
@@ -18,13 +17,7 @@ fixtures=$(realpath "$2")
 window_manager=${3:-}
 . "$(dirname "$0")/windows.sh"
 
-for tool in xdotool xprop timeout cmp ${window_manager}; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test installs it)"
-done
-if ! command -v Xvfb >/dev/null; then
-    echo "SKIP: Xvfb is not installed, so there is no X server to run the window in"
-    exit $SKIP
-fi
+need_tools xdotool xprop timeout cmp ${window_manager}
 
 . "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
@@ -40,10 +33,7 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-if ! start_xvfb "$work"; then
-    echo "SKIP: Xvfb did not start, so there is no X server to run the window in"
-    exit $SKIP
-fi
+start_xvfb_or_skip "$work"
 if [ "$window_manager" = openbox ]; then
     start_openbox "$work" || fail "openbox did not start"
 fi

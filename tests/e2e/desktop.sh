@@ -6,7 +6,8 @@
 # - each box is wide enough for openbox to show its title whole: its title
 #   bar shows the same text pixels as the wide main window given that title;
 # - the overwrite question, once answered, is gone from the main window's
-#   picture while the run goes on (it waits for an input that is a pipe).
+#   picture while the run goes on (it waits for an input that is a pipe);
+# - Enter on the focused "Convert" button presses it.
 # With "scaled", instead: at twice the scale (QT_SCALE_FACTOR=2) on a
 # 1280x1024 screen, the main window and a box stay inside the screen.
 #
@@ -14,7 +15,6 @@
 # Exit status 77 (a skip) when no X server can be started here.
 set -euo pipefail
 
-readonly SKIP=77
 readonly MAIN_TITLE='^FTK2ZEF ver\. 1\.0$'
 readonly MAIN_NAME='FTK2ZEF ver. 1.0'
 readonly GRAB_TRIES=50 # pictures taken until two in a row are the same
@@ -24,13 +24,7 @@ fixtures=$(realpath "$2")
 mode=${3:-}
 . "$(dirname "$0")/windows.sh"
 
-for tool in xdotool xprop xwininfo import convert compare openbox mkfifo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test installs it)"
-done
-if ! command -v Xvfb >/dev/null; then
-    echo "SKIP: Xvfb is not installed, so there is no X server to run the window in"
-    exit $SKIP
-fi
+need_tools xdotool xprop xwininfo import convert compare openbox mkfifo
 
 . "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
@@ -48,10 +42,7 @@ trap 'exit 143' TERM
 
 screen_size=1024x768
 [ "$mode" != scaled ] || screen_size=1280x1024
-if ! start_xvfb "$work" "$screen_size"; then
-    echo "SKIP: Xvfb did not start, so there is no X server to run the window in"
-    exit $SKIP
-fi
+start_xvfb_or_skip "$work" "$screen_size"
 start_openbox "$work" || fail "openbox did not start"
 
 # Prints "X Y WIDTH HEIGHT TOP" of window $1's frame, TOP being its title bar's height.
@@ -127,13 +118,18 @@ expect_title_whole() {
             "(box frame: $(frame_of "$box" 2>/dev/null || echo gone))"
 }
 
-# Checks that window $1 (named $2) lies inside the screen.
+# Checks that window $1 (named $2) comes to lie inside the screen: it is
+# placed anew once the window manager has framed it.
 expect_on_screen() {
     local X Y W H top sw sh
-    read -r X Y W H top < <(frame_of "$1")
     read -r sw sh < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
-    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + W)) -le "$sw" ] && [ $((Y + H)) -le "$sh" ] \
-        || fail "the $2 window's frame $X,$Y ${W}x$H reaches beyond the ${sw}x$sh screen"
+    for _ in $(seq $((WAIT_SECONDS * 10))); do
+        read -r X Y W H top < <(frame_of "$1")
+        [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + W)) -le "$sw" ] && [ $((Y + H)) -le "$sh" ] \
+            && return 0
+        sleep 0.1
+    done
+    fail "the $2 window's frame $X,$Y ${W}x$H reaches beyond the ${sw}x$sh screen"
 }
 
 cd "$work"
@@ -144,9 +140,6 @@ if [ "$mode" = scaled ]; then
     expect_on_screen "$box" Error
     answer Error Return
     main=$(window_named "$MAIN_TITLE")
-    # Placed once the frame is known; give it a settled picture first.
-    read -r X Y W H top < <(frame_of "$main")
-    settled_picture "$X $Y $W $H" "$work/main.png"
     expect_on_screen "$main" main
     echo PASS
     exit 0
@@ -165,7 +158,7 @@ xprop -id "$main" -notype WM_CLASS | grep -q '"FTK2ZEF", "FTK2ZEF"$' \
     || fail "the main window's class is not FTK2ZEF: $(xprop -id "$main" -notype WM_CLASS)"
 
 readonly EINPFN=(42 56) EOUTFN=(42 112) ESTARNAME=(146 329) ECOMPDESC=(146 361)
-readonly EDETECTOR=(146 393) BSUBMIT=(85 506) BEXIT=(200 506) BHELP=(170 459)
+readonly EDETECTOR=(146 393) EOBSABBREV=(146 425) BSUBMIT=(85 506) BEXIT=(200 506) BHELP=(170 459)
 
 click "${BHELP[@]}"
 info=$(window_named '^Info$')
@@ -188,22 +181,30 @@ fill "${EOUTFN[@]}" night.txt
 fill "${ESTARNAME[@]}" 'CH Cyg'
 fill "${ECOMPDESC[@]}" A
 fill "${EDETECTOR[@]}" V
+# An observer, so that "Convert" changes no field.
+fill "${EOBSABBREV[@]}" AO
+# "Convert" reached with Tab, the picture of the window so, and Enter on it.
+xdotool key Tab Tab
 read -r X Y W H top < <(frame_of "$main")
 main_area="$X $Y $W $H"
-click "${BSUBMIT[@]}"
+settled_picture "$main_area" "$work/before.png"
+xdotool key Return
 expect_title_whole Warning y
-# The main window is active again after the title check; the run waits.
-settled_picture "$main_area" "$work/during.png"
+# The main window is active again after the title check, and the run waits
+# for its input: the window comes to look as it did before the question.
+for _ in $(seq $((WAIT_SECONDS * 10))); do
+    import -window root -crop "${W}x${H}+${X}+${Y}" +repage "$work/during.png"
+    compare -metric AE "$work/before.png" "$work/during.png" null: 2>"$work/ae" && break
+    sleep 0.1
+done
+compare -metric AE "$work/before.png" "$work/during.png" null: 2>"$work/ae" \
+    || fail "during the run the main window showed $(cat "$work/ae") pixels of another picture" \
+        "(the overwrite question still painted on it?)"
 cat "$fixtures/chcyg.dat" >night.dat &
 writer_pid=$!
 expect_title_whole Confirm Return
 wait "$writer_pid" || true
 writer_pid=''
-settled_picture "$main_area" "$work/after.png"
-if ! compare -metric AE "$work/during.png" "$work/after.png" "$work/difference.png" 2>"$work/ae"; then
-    fail "during the run the main window showed $(cat "$work/ae") pixels of another picture" \
-        "(the overwrite question still painted on it?)"
-fi
 
 # The error report, titled after the program: a folder named init.cfg.
 rm init.cfg

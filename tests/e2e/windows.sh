@@ -4,6 +4,7 @@
 # (whose id is in $main). fail ends the test, with what the program wrote
 # to $work/program.log.
 readonly WAIT_SECONDS=10 # longest wait for any one window to come or go
+readonly SKIP=77         # the exit status of a test that cannot run here
 
 fail() {
     echo "FAIL: $*" >&2
@@ -79,3 +80,24 @@ fill() {
     [ -z "$3" ] || xdotool type --delay 20 -- "$3"
 }
 
+
+# Fails unless each command named is installed; skips the test when there
+# is no Xvfb to run the window in.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/test installs it)"
+    done
+    if ! command -v Xvfb >/dev/null; then
+        echo "SKIP: Xvfb is not installed, so there is no X server to run the window in"
+        exit $SKIP
+    fi
+}
+
+# Starts the private Xvfb (start_xvfb DIR [SIZE]), or skips the test.
+start_xvfb_or_skip() {
+    if ! start_xvfb "$@"; then
+        echo "SKIP: Xvfb did not start, so there is no X server to run the window in"
+        exit $SKIP
+    fi
+}

@@ -13,9 +13,10 @@ readonly WM_START_TRIES=100     # tenths of a second to wait for the window mana
 start_xvfb() {
     local dir=$1 size=${2:-1024x768} fd
     # Xvfb picks a free display itself and writes its number to the
-    # descriptor, so parallel runs never fight over one.
+    # descriptor, so parallel runs never fight over one. -noreset: a server
+    # that resets when its last client leaves refuses the next one meanwhile.
     exec {fd}>"$dir/display"
-    Xvfb -displayfd "$fd" -screen 0 "${size}x24" -dpi 96 -nolisten tcp \
+    Xvfb -displayfd "$fd" -screen 0 "${size}x24" -dpi 96 -nolisten tcp -noreset \
         >"$dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     exec {fd}>&-
@@ -30,6 +31,17 @@ start_xvfb() {
     fi
     DISPLAY=":$(head -n1 "$dir/display")"
     export DISPLAY
+    # Ready once it answers a client (a server that ended at once does not).
+    for _ in $(seq "$XVFB_START_TRIES"); do
+        xprop -root >/dev/null 2>&1 && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! xprop -root >/dev/null 2>&1; then
+        echo "Xvfb on $DISPLAY does not answer:" >&2
+        cat "$dir/xvfb.log" >&2
+        return 1
+    fi
     export QT_QPA_PLATFORM=xcb
     export XDG_RUNTIME_DIR="$dir"
 }

@@ -102,6 +102,12 @@ TEST(Convert, RefusalsCarryTheSystemsErrorNumber) {
     EXPECT_EQ(result.message, "Cannot create the output file!");
     EXPECT_EQ(result.systemError, ENOENT);
 
+    request.output = dir.path("in.dat");
+    result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Cannot create the output file!");
+    EXPECT_EQ(result.systemError, 0);
+    EXPECT_EQ(readFile(dir.path("in.dat")), kHeader);
+
     request.starName = "ABCDEFGHIJK";
     result = ftk::Convert(request);
     EXPECT_EQ(result.message, "Star's name is too long! (max. 10 char.)");

@@ -131,10 +131,12 @@ INSTANTIATE_TEST_SUITE_P(Sharing, HeldInputTest,
 TEST(ConvertFileSharing, OthersMayReadNotWriteTheFilesOfARun) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
-    const ftk::FileDescriptor input(ftk::openInputFile(dir.path("in.dat")));
-    ASSERT_TRUE(input.isOpen());
-    const ftk::FileDescriptor output(ftk::createOutputFile(dir.path("out.txt"), input.get()));
-    ASSERT_TRUE(output.isOpen());
+    int error = 0;
+    const ftk::FileDescriptor input(ftk::openInputFile(dir.path("in.dat"), error));
+    ASSERT_TRUE(input.isOpen()) << error;
+    const ftk::FileDescriptor output(
+        ftk::createOutputFile(dir.path("out.txt"), input.get(), error));
+    ASSERT_TRUE(output.isOpen()) << error;
     for (const char* name : {"in.dat", "out.txt"}) {
         EXPECT_TRUE(HeldFile(dir.path(name), GENERIC_READ, kShareAll).isOpen()) << name;
         const HeldFile writer(dir.path(name), GENERIC_WRITE, kShareAll);
@@ -148,10 +150,11 @@ TEST(ConvertFileSharing, OthersMayReadNotWriteTheFilesOfARun) {
 TEST(ConvertFileSharing, AnOutputNamingTheInputFailsAtItsCreation) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
-    const ftk::FileDescriptor input(ftk::openInputFile(dir.path("in.dat")));
-    ASSERT_TRUE(input.isOpen());
-    EXPECT_EQ(ftk::createOutputFile(dir.path("in.dat"), input.get()), -1);
-    EXPECT_EQ(errno, ERROR_SHARING_VIOLATION);
+    int error = 0;
+    const ftk::FileDescriptor input(ftk::openInputFile(dir.path("in.dat"), error));
+    ASSERT_TRUE(input.isOpen()) << error;
+    EXPECT_EQ(ftk::createOutputFile(dir.path("in.dat"), input.get(), error), -1);
+    EXPECT_EQ(error, ERROR_SHARING_VIOLATION);
     const ftktest::RunOutcome run = convert(dir.path("in.dat"), dir.path("in.dat"));
     EXPECT_FALSE(run.result);
     EXPECT_EQ(run.message, "Cannot create the output file!");
@@ -231,6 +234,13 @@ TEST(Convert, RefusalsCarryTheSystemsErrorNumber) {
     result = ftk::Convert(request);
     EXPECT_EQ(result.message, "Cannot create the output file!");
     EXPECT_EQ(result.systemError, ERROR_PATH_NOT_FOUND);
+
+    // The input as its own output: refused by the input's sharing.
+    request.output = dir.path("in.dat");
+    result = ftk::Convert(request);
+    EXPECT_EQ(result.message, "Cannot create the output file!");
+    EXPECT_EQ(result.systemError, ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(readFile(dir.path("in.dat")), kHeader);
 
     request.starName = "ABCDEFGHIJK";
     result = ftk::Convert(request);

@@ -97,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         DateFieldCase{"midnight", 2452344.5, "2002-03-11.000"},
         DateFieldCase{"twoDigitMonthOneDigitDay", 2452552.5, "2002-10-05.000"},
         DateFieldCase{"roundsToTenth", 2451552.5 + 0.9996, "2000-01-10.000"},
+        // Either side of the days whose "0" the value tells before the text.
+        DateFieldCase{"ninthLateEvening", 2451552.5 + 0.9988, "2000-01-09.999"},
+        DateFieldCase{"ninthNearlyMidnight", 2451552.5 + 0.9992, "2000-01-09.999"},
+        DateFieldCase{"tenthAtMidnight", 2451553.5, "2000-01-10.000"},
         DateFieldCase{"endOfMarch", 2452364.5 + kSecondBeforeMidnight, "2002-04-01.000"},
         DateFieldCase{"endOfYear", 2452639.5 + kSecondBeforeMidnight, "2003-01-01.000"},
         DateFieldCase{"endOfFebruary", 2451968.5 + kSecondBeforeMidnight, "2001-03-01.000"},

@@ -1,9 +1,10 @@
 // The platform layer: bit scans, bit counts, little-endian loads, the last
-// byte equal to another and the classes of 64 bytes, the
-// compiler's versions against the portable ones and both against values
-// worked out by hand. In the portable build both sides are the portable code,
-// and the hand-worked values still hold it to account.
+// byte equal to another, the classes of 64 bytes and the processors the
+// process may run on, the compiler's versions against the portable ones and
+// both against values worked out by hand. In the portable build both sides
+// are the portable code, and the hand-worked values still hold it to account.
 #include "engine/platform.h"
+#include "engine/workers.h"
 
 #include <gtest/gtest.h>
 
@@ -135,3 +136,37 @@ TEST(Platform, ByteClassesOfEveryByteAtEveryPlace) {
 }
 
 } // namespace
+
+#ifdef __linux__
+#include <sched.h>
+
+namespace {
+
+// Held to one processor, as taskset does, the process counts one, and a
+// conversion starts no threads beside the caller's to take turns with it.
+TEST(Platform, ProcessorsAvailableFollowTheAffinity) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned held = ftk::processorsAvailable();
+    const std::size_t threads = ftk::workerThreads(6);
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+#ifdef FTK2ZEF_PORTABLE
+    EXPECT_EQ(held, ftk::processorsPortable());
+    (void)threads; // the machine's processors, whatever the affinity
+#else
+    EXPECT_EQ(held, 1u);
+    EXPECT_EQ(threads, 0u);
+#endif
+}
+
+} // namespace
+#endif

@@ -126,6 +126,42 @@ TEST(Shortcuts, NumberTextSameAsExtendedNextToHalves) {
         expectSameText(v, 3), expectSameText(v, 4);
 }
 
+TEST(Shortcuts, NumberTextSameAsExtendedInEveryBinadeOfTheShortcut) {
+    // Each binade from below the shortcut's smallest value to above its
+    // largest, where the exact product is cut at a different bit: random
+    // values, the doubles next to the halves (n + 1/2) / 10^N in it, and
+    // its ends.
+    std::mt19937_64 random(31);
+    for (int exponent = -24; exponent <= 31; ++exponent) {
+        const double from = std::ldexp(1.0, exponent);
+        std::uniform_real_distribution<double> values(from, 2 * from);
+        for (int i = 0; i < kCount / 100; ++i) {
+            const int decimals = 3 + static_cast<int>(random() % 2);
+            const double unit = decimals == 3 ? 1e3 : 1e4;
+            const double half = (std::floor(values(random) * unit) + 0.5) / unit;
+            for (double v :
+                 {values(random), half, std::nextafter(half, 0.0), std::nextafter(half, HUGE_VAL)})
+                expectSameText(v, decimals);
+        }
+        for (double v : {from, std::nextafter(from, 0.0), std::nextafter(2 * from, 0.0)})
+            expectSameText(v, 3), expectSameText(v, 4);
+    }
+}
+
+TEST(Shortcuts, NumberTextSameAsExtendedForJulianDatesOfFiveDecimalsEndingInFive) {
+    // Written with four decimals, each is within a few units of its 11th
+    // decimal from a half: the cases the shortcut must split finely.
+    std::mt19937_64 random(37);
+    for (int i = 0; i < kCount; ++i) {
+        double v = 0;
+        const std::string token =
+            std::to_string(2400000 + random() % 200000) + "." + ftktest::digitText(random, 4) + "5";
+        ASSERT_EQ(ftk::readReal(token, v), ftk::ReadStatus::ok) << token;
+        expectSameText(v, 4);
+        expectSameText(-v, 4);
+    }
+}
+
 TEST(Shortcuts, CheckRealSeesOverflowOnlyWhereItCanBe) {
     const struct {
         std::string token;
@@ -149,24 +185,32 @@ TEST(Shortcuts, CheckRealSeesOverflowOnlyWhereItCanBe) {
 // Written into a buffer, the text is the extended one for integer parts of
 // every length, and no byte after it is touched: record fields are filled
 // with spaces before their numbers are written over them.
+void expectSameWrittenText(double v, int decimals) {
+    constexpr char kUntouched = '#';
+    char out[ftk::numberTextRoom(4) + 8];
+    std::memset(out, kUntouched, sizeof out);
+    const char* const end = ftk::writeNumberText(out, v, decimals);
+    const std::string expected = ftk::numberTextExtended(v, decimals);
+    ASSERT_EQ(std::string(static_cast<const char*>(out), end), expected)
+        << v << " with " << decimals;
+    for (const char* p = end; p != out + sizeof out; ++p)
+        ASSERT_EQ(*p, kUntouched) << v << " with " << decimals << ": byte " << p - out;
+}
+
 TEST(Shortcuts, WrittenTextSameAsExtendedForEveryLengthOfTheIntegerPart) {
     std::mt19937_64 random(29);
-    constexpr char kUntouched = '#';
     for (int digits = 1; digits <= 10; ++digits) {
         const double from = std::pow(10.0, digits - 1);
         std::uniform_real_distribution<double> values(digits == 1 ? 0.0 : from, from * 10);
         for (int i = 0; i < kCount / 20; ++i) {
             const double v = i == 0 ? from : values(random);
             for (int decimals : {3, 4}) {
-                char out[ftk::numberTextRoom(4) + 8];
-                std::memset(out, kUntouched, sizeof out);
-                const char* const end = ftk::writeNumberText(out, v, decimals);
-                const std::string expected = ftk::numberTextExtended(v, decimals);
-                ASSERT_EQ(std::string(static_cast<const char*>(out), end), expected)
-                    << v << " with " << decimals;
-                for (const char* p = end; p != out + sizeof out; ++p)
-                    ASSERT_EQ(*p, kUntouched) << v << " with " << decimals << ": byte " << p - out;
+                expectSameWrittenText(v, decimals);
+                expectSameWrittenText(-v, decimals); // differential magnitudes
             }
         }
     }
+    for (double v :
+         {-0.0, -std::nan(""), std::nan(""), -HUGE_VAL, HUGE_VAL, -0x1p120, -0x1p30, -1e-300})
+        expectSameWrittenText(v, 3), expectSameWrittenText(v, 4);
 }

@@ -3,6 +3,8 @@
 // the title and counts, for one record or thousands.
 #include "cli/lightcurve.h"
 #include "engine/konverze_FTK2ZEF.h"
+#include "tests/support/children.h"
+#include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
 #include <QString>
@@ -13,8 +15,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
+#include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -27,6 +32,9 @@ using ftktest::writeFile;
 // digit in it, for telling whether two labels overlap.
 constexpr double kFontSize = 13;
 constexpr double kDigitWidth = 0.6 * kFontSize;
+
+// The plotting area, in the picture's pixels.
+constexpr double kAreaLeft = 80, kAreaRight = 936, kAreaTop = 56, kAreaBottom = 476;
 
 struct Label {
     double x;
@@ -149,14 +157,25 @@ void expectBrightAtTop(const Picture& picture) {
 
 const ftkcli::LightCurveLabels kLabels{"CH Cyg", "V", "BD+50 2736", "JNO", 2};
 
+// The picture of records, gathered as a run gathers them.
+std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
+                          const ftkcli::LightCurveLabels& labels) {
+    ftkcli::LightCurve curve;
+    for (const ftk::RecordValues& r : records)
+        curve.add(r);
+    std::string svg;
+    curve.writeSvg(labels, [&](std::string_view piece) { svg += piece; });
+    return svg;
+}
+
 // The fixture converted by the real program with its light curve beside
 // the output: every record written is a point where it belongs.
 TEST(LightCurve, DrawsTheRecordsOfARealConversion) {
     TempDir dir;
-    const std::string command = std::string("cd '") + dir.dir() + "' && '" + FTK2ZEF_CONVERT +
-                                "' -q -s 'CH Cyg' -c A -f V --observer AO -m 4 --plot '" +
-                                FTK2ZEF_FIXTURES "/chcyg.dat' night.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const ftktest::RunResult run = ftktest::runConverter(
+        dir, {"-q", "-s", "CH Cyg", "-c", "A", "-f", "V", "--observer", "AO", "-m", "4", "--plot",
+              FTK2ZEF_FIXTURES "/chcyg.dat", "night.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
     std::vector<ftk::RecordValues> records;
     ftk::ConversionRequest request;
@@ -213,7 +232,7 @@ TEST(LightCurve, ReadsWellForAnyNumberOfRecordsAndAnySpan) {
                      " days");
         const std::vector<ftk::RecordValues> records =
             randomRecords(c.records, 2459000.25, c.days, 7);
-        const Picture picture = parsed(ftkcli::lightCurveSvg(records, kLabels));
+        const Picture picture = parsed(lightCurveSvg(records, kLabels));
         EXPECT_EQ(picture.points.size(), records.size());
         expectBrightAtTop(picture);
         expectRoundTicks(picture.xTicks, "JD");
@@ -231,7 +250,7 @@ TEST(LightCurve, DrawsVeryManyRecordsOncePerSpot) {
     // A curve, as a star's is: most records fall on spots of others.
     for (ftk::RecordValues& r : records)
         r.magnitude = 10 + std::sin(r.jd) + r.magnitude / 100;
-    const std::string svg = ftkcli::lightCurveSvg(records, kLabels);
+    const std::string svg = lightCurveSvg(records, kLabels);
     const Picture picture = parsed(svg);
     const std::size_t bars = svg.find("class=\"bars\"");
     ASSERT_NE(bars, std::string::npos);
@@ -243,15 +262,109 @@ TEST(LightCurve, DrawsVeryManyRecordsOncePerSpot) {
     expectNoOverlap(picture);
 }
 
+// The marks of a picture by the whole pixel they fall on, to find near
+// ones quickly.
+class Marks {
+public:
+    explicit Marks(const std::vector<Point>& points) {
+        for (const Point& p : points)
+            at_[key(std::lround(p.x), std::lround(p.y))].push_back(p);
+    }
+    // Whether a mark lies within reach pixels of p along each axis.
+    bool near(const Point& p, double reach) const {
+        const long x = std::lround(p.x), y = std::lround(p.y), r = std::lround(std::ceil(reach));
+        for (long i = x - r; i <= x + r; ++i) {
+            for (long j = y - r; j <= y + r; ++j) {
+                const auto found = at_.find(key(i, j));
+                if (found == at_.end())
+                    continue;
+                for (const Point& q : found->second)
+                    if (std::abs(q.x - p.x) <= reach && std::abs(q.y - p.y) <= reach)
+                        return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static long key(long x, long y) { return x * 100000 + y; }
+    std::unordered_map<long, std::vector<Point>> at_;
+};
+
+// Beyond 20,000 records the picture is drawn from a grid of a fixed size
+// that the records fill as they come: whatever their order, a mark lies
+// within a few pixels of every record's place in the exact picture of the
+// same records, and none farther from one; no error bars.
+TEST(LightCurve, DrawsManyRecordsWhereTheyLieInAnyOrder) {
+    // A spot of 3 pixels, and a cell of the grid at most about as wide.
+    constexpr double kReach = 4;
+    std::vector<ftk::RecordValues> records = randomRecords(20000, 2452345, 30, 17);
+    for (ftk::RecordValues& r : records)
+        r.magnitude = 10 + 2 * std::sin(r.jd / 3) + r.magnitude / 50;
+    const Picture exact = parsed(lightCurveSvg(records, kLabels));
+    ASSERT_EQ(exact.points.size(), records.size());
+    const Marks exactMarks(exact.points);
+
+    std::vector<ftk::RecordValues> shuffled = records;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    const struct {
+        const char* order;
+        std::vector<ftk::RecordValues> records;
+    } orders[] = {{"ascending", records},
+                  {"descending", {records.rbegin(), records.rend()}},
+                  {"shuffled", shuffled}};
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.order);
+        // One record more, on the place of another: the same picture, but
+        // too many records to draw each.
+        std::vector<ftk::RecordValues> many = o.records;
+        many.push_back(many[many.size() / 2]);
+        const std::string svg = lightCurveSvg(many, kLabels);
+        const Picture thinned = parsed(svg);
+        EXPECT_EQ(thinned.counts, "20001 records, 2 omitted; too many for error bars");
+        EXPECT_EQ(svg.find("<line", svg.find("class=\"bars\"")), std::string::npos);
+        EXPECT_LT(thinned.points.size(), records.size() / 2);
+        const Marks thinnedMarks(thinned.points);
+        std::size_t unmarked = 0, stray = 0;
+        for (const Point& p : exact.points)
+            unmarked += !thinnedMarks.near(p, kReach);
+        for (const Point& p : thinned.points)
+            stray += !exactMarks.near(p, kReach);
+        EXPECT_EQ(unmarked, 0u);
+        EXPECT_EQ(stray, 0u);
+    }
+}
+
+// However many records, and however scattered, the picture stays small: at
+// most one mark per spot of three pixels. A record far from all others,
+// coming last, is drawn where it lies.
+TEST(LightCurve, KeepsThePictureSmallWhateverTheRecords) {
+    std::vector<ftk::RecordValues> records = randomRecords(1000000, 2452345, 3000, 23);
+    records.push_back({2452345 + 30000, 30, 0.01});
+    const std::string svg = lightCurveSvg(records, kLabels);
+    EXPECT_LT(svg.size(), 2000000u);
+    const Picture picture = parsed(svg);
+    EXPECT_LE(picture.points.size(), 285u * 140);
+    EXPECT_EQ(picture.counts, "1000001 records, 2 omitted; too many for error bars");
+    // The last record is the latest and the faintest: the lowest mark at the
+    // right, alone there.
+    const auto far = std::max_element(picture.points.begin(), picture.points.end(),
+                                      [](const Point& a, const Point& b) { return a.x < b.x; });
+    EXPECT_GT(far->x, kAreaRight - 60);
+    EXPECT_GT(far->y, kAreaBottom - 40);
+    EXPECT_EQ(std::count_if(picture.points.begin(), picture.points.end(),
+                            [](const Point& p) { return p.x > kAreaLeft + 200; }),
+              1);
+}
+
 // Dates before JD 2400000 are shown whole; no records give an empty frame.
 TEST(LightCurve, ShowsEarlyDatesWholeAndNoRecordsAsAnEmptyFrame) {
-    const Picture early =
-        parsed(ftkcli::lightCurveSvg({{10.5, 9.0, 0.1}, {12.5, 9.5, 0.1}}, kLabels));
+    const Picture early = parsed(lightCurveSvg({{10.5, 9.0, 0.1}, {12.5, 9.5, 0.1}}, kLabels));
     EXPECT_EQ(early.xTitle, "JD");
     EXPECT_GE(value(early.xTicks.front()), 10);
     EXPECT_LE(value(early.xTicks.back()), 13);
 
-    const Picture none = parsed(ftkcli::lightCurveSvg({}, kLabels));
+    const Picture none = parsed(lightCurveSvg({}, kLabels));
     EXPECT_TRUE(none.points.empty());
     EXPECT_EQ(none.counts, "0 records, 2 omitted");
 }
@@ -260,7 +373,7 @@ TEST(LightCurve, ShowsEarlyDatesWholeAndNoRecordsAsAnEmptyFrame) {
 // own characters escaped, control bytes replaced: the picture stays XML.
 TEST(LightCurve, TitleKeepsEveryTextReadable) {
     const ftkcli::LightCurveLabels labels{"\xE9 Cyg<&>", "\x80", "\"A\"", "a\x01", 0};
-    const Picture picture = parsed(ftkcli::lightCurveSvg({{2452345.5, 9.0, 0.1}}, labels));
+    const Picture picture = parsed(lightCurveSvg({{2452345.5, 9.0, 0.1}}, labels));
     EXPECT_EQ(picture.title,
               "\u00E9 Cyg<&> \u2014 filter \u20AC, comparison \"A\", observer a\uFFFD");
 }
@@ -270,12 +383,124 @@ TEST(LightCurve, TitleKeepsEveryTextReadable) {
 TEST(LightCurve, HugeDeviationsDoNotSquashTheCurve) {
     std::vector<ftk::RecordValues> records = randomRecords(50, 2452345, 1, 3);
     records[10].stdDev = 99.999;
-    const Picture picture = parsed(ftkcli::lightCurveSvg(records, kLabels));
+    const Picture picture = parsed(lightCurveSvg(records, kLabels));
     const auto [low, high] =
         std::minmax_element(picture.points.begin(), picture.points.end(),
                             [](const Point& a, const Point& b) { return a.y < b.y; });
     EXPECT_GT(high->y - low->y, 300);
     EXPECT_LT(value(picture.yTicks.back()) - value(picture.yTicks.front()), 10);
+}
+
+// The picture, made in a child that an alarm and an address-space limit
+// end when it runs without bound; what the child said instead of an SVG
+// when it did not finish.
+std::string svgWithinBounds(const std::vector<ftk::RecordValues>& records) {
+    return ftktest::inChild(
+        [&] {
+            // Without the limit (under a sanitizer) the alarm still ends it.
+            ftktest::limitAddressSpace(std::size_t{1} << 30);
+            return lightCurveSvg(records, kLabels);
+        },
+        20);
+}
+
+// Values no night gives, each finite: still a picture, small, made in
+// bounded time and memory, its numbers all finite and each record's point
+// inside the plotting area where its values put it. Round ticks are
+// there where the labels fit.
+TEST(LightCurve, DrawsAnyFiniteValues) {
+    constexpr double kMost = std::numeric_limits<double>::max();
+    constexpr double kLeast = std::numeric_limits<double>::denorm_min();
+    const struct {
+        const char* name;
+        std::vector<ftk::RecordValues> records;
+    } cases[] = {
+        {"JD 3e13", {{3e13, 10, 0.01}}},
+        {"magnitude 1e14", {{2452345.5, 1e14, 0.01}}},
+        {"JDs 1e18 and 1.0000000000000005e18",
+         {{1e18, 10, 0.01}, {1.0000000000000005e18, 11, 0.01}}},
+        {"JD 1e20", {{1e20, 10, 0.01}}},
+        {"JDs -1.7e308 and 1.7e308", {{-1.7e308, 10, 0.01}, {1.7e308, 11, 0.01}}},
+        {"magnitudes -1.7e308 and 1.7e308", {{2452345.5, -1.7e308, 0}, {2452346.5, 1.7e308, 0}}},
+        {"a deviation of 1e308", {{2452345.5, 10, 1e308}, {2452345.6, 11, 0.01}}},
+        {"the largest values", {{kMost, kMost, kMost}, {-kMost, -kMost, kMost}}},
+        {"the smallest values", {{kLeast, kLeast, kLeast}, {0, -kLeast, kLeast}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = svgWithinBounds(c.records);
+        ASSERT_EQ(svg.rfind("<?xml", 0), 0u) << svg.substr(0, 200);
+        EXPECT_LT(svg.size(), 64u * 1024);
+        for (const char* word : {"nan", "inf", "NAN", "INF"})
+            EXPECT_EQ(svg.find(word), std::string::npos) << word;
+        const Picture picture = parsed(svg);
+        expectPointsFollow(picture, c.records);
+        for (const Point& p : picture.points) {
+            EXPECT_TRUE(p.x >= kAreaLeft && p.x <= kAreaRight) << p.x;
+            EXPECT_TRUE(p.y >= kAreaTop && p.y <= kAreaBottom) << p.y;
+        }
+        if (picture.xTicks.size() > 1)
+            expectRoundTicks(picture.xTicks, "JD");
+        if (picture.yTicks.size() > 1)
+            expectRoundTicks(picture.yTicks, "magnitude");
+        expectNoOverlap(picture);
+    }
+}
+
+// Too many records to draw each, at the ends of the double range and at
+// its least values: the grid they are gathered into takes them all, and
+// the picture still marks both ends inside the plotting area.
+TEST(LightCurve, DrawsManyRecordsOfAnyFiniteValues) {
+    constexpr double kMost = std::numeric_limits<double>::max();
+    constexpr double kLeast = std::numeric_limits<double>::denorm_min();
+    const struct {
+        const char* name;
+        ftk::RecordValues low, high;
+        std::size_t marks; // the least values lie on one spot
+    } cases[] = {
+        {"the largest values", {-kMost, -kMost, 1}, {kMost, kMost, 1}, 2},
+        {"the least values", {0, 0, 0}, {kLeast, kLeast, 0}, 1},
+        {"a far date late", {2452345, 10, 0.01}, {1e300, 12, 0.01}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ftk::RecordValues> records;
+        for (int i = 0; i < 30000; ++i)
+            records.push_back(i % 2 == 0 && i < 29998 ? c.low : c.high);
+        const std::string svg = svgWithinBounds(records);
+        ASSERT_EQ(svg.rfind("<?xml", 0), 0u) << svg.substr(0, 200);
+        for (const char* word : {"nan", "inf", "NAN", "INF"})
+            EXPECT_EQ(svg.find(word), std::string::npos) << word;
+        const Picture picture = parsed(svg);
+        EXPECT_EQ(picture.counts, "30000 records, 2 omitted; too many for error bars");
+        ASSERT_EQ(picture.points.size(), c.marks);
+        for (const Point& p : picture.points) {
+            EXPECT_TRUE(p.x >= kAreaLeft && p.x <= kAreaRight) << p.x;
+            EXPECT_TRUE(p.y >= kAreaTop && p.y <= kAreaBottom) << p.y;
+        }
+        if (c.marks == 2) {
+            EXPECT_GT(std::abs(picture.points[0].x - picture.points[1].x), kAreaRight / 2);
+        }
+    }
+}
+
+// The report's first case through the real converter: one record with a
+// magnitude of 1e14 gives its records and a picture.
+TEST(LightCurve, ConvertsAHugeMagnitudeWithItsPicture) {
+    TempDir dir;
+    writeFile(dir.path("m.dat"),
+              "h\r\nh\r\n2452345.5 100000000000000 0.01 0 0 0 0 0 0 0 0 0 0\r\n");
+    // A run without bound runs into the address-space limit or the alarm.
+    ftktest::RunOptions options;
+    options.beforeStart = [] {
+        ftktest::limitAddressSpace(std::size_t{1} << 30);
+        ::alarm(20);
+    };
+    const ftktest::RunResult run = ftktest::runConverter(
+        dir, {"-q", "-s", "S", "-c", "C", "-f", "V", "--plot", "m.dat", "m.txt"}, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err << " (signal " << run.signal << ")";
+    EXPECT_EQ(readFile(dir.path("m.txt")).substr(0, 24), "S         2452345.5000  ");
+    EXPECT_EQ(parsed(readFile(dir.path("m.svg"))).points.size(), 1u);
 }
 
 // The picture renders: rsvg-convert (what scripts/deps.sh installs for the
@@ -284,8 +509,7 @@ TEST(LightCurve, RendersWithRsvg) {
     if (std::system("command -v rsvg-convert >/dev/null") != 0)
         GTEST_SKIP() << "rsvg-convert is not installed (scripts/test installs it)";
     TempDir dir;
-    writeFile(dir.path("curve.svg"),
-              ftkcli::lightCurveSvg(randomRecords(300, 2452345, 2, 5), kLabels));
+    writeFile(dir.path("curve.svg"), lightCurveSvg(randomRecords(300, 2452345, 2, 5), kLabels));
     const std::string command =
         "rsvg-convert -o '" + dir.path("curve.png") + "' '" + dir.path("curve.svg") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);

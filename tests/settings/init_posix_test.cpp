@@ -31,7 +31,10 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <tuple>
@@ -66,32 +69,6 @@ TEST_F(SettingsFile, ReadRefusedAfterOpenIsAnIoError) {
     EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
         [&] { ftk::LoadConfigFrom("/proc/self/mem", loaded); }, "I/O error 5"));
     EXPECT_EQ(fieldsOf(loaded), fieldsOf(kSample));
-}
-
-TEST_F(SettingsFile, StopsAfterTheNinthLine) {
-    // A pipe whose writer stays open after nine lines: reading any further
-    // would wait until the writer gives up.
-    const fs::path fifo = dir_ / "init.cfg";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::promise<void> loaded;
-    std::atomic<bool> writerGaveUp{false};
-    std::thread writer([&] {
-        const int fd = open(fifo.c_str(), O_WRONLY);
-        const std::string tenth = kSampleBytes + "tenth line, still being written";
-        EXPECT_EQ(write(fd, tenth.data(), tenth.size()), static_cast<ssize_t>(tenth.size()));
-        if (loaded.get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready)
-            writerGaveUp = true;
-        close(fd);
-    });
-    Config config;
-    const bool ok = ftk::LoadConfigFrom(fifo.string(), config);
-    const bool readPastNinth = writerGaveUp;
-    loaded.set_value();
-    writer.join();
-
-    EXPECT_FALSE(readPastNinth);
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(fieldsOf(config), fieldsOf(kSample));
 }
 
 TEST_F(SettingsFile, NewFileHasTheUsualMode) {
@@ -145,16 +122,6 @@ TEST_F(SettingsFile, WriteRefusedAfterCreationKeepsOldFile) {
     });
     EXPECT_EQ(outcome, kAsExpected);
     EXPECT_EQ(ftktest::readFile(file()), kOldBytes);
-    EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
-}
-
-TEST_F(SettingsFile, RenameRefusedKeepsWhatWasThere) {
-    // init.cfg is a directory with something in it: the finished temporary
-    // file cannot replace it.
-    fs::create_directories(file() / "inside");
-    EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
-        [&] { save(dir_.string(), kSample); }, "I/O error " + std::to_string(EISDIR)));
-    EXPECT_TRUE(fs::is_directory(file() / "inside"));
     EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
 }
 
@@ -279,6 +246,96 @@ TEST_F(SettingsFile, NeverChangesTheUmask) {
     if (ftktest::isSkip(outcome))
         GTEST_SKIP() << outcome;
     EXPECT_EQ(outcome, kAsExpected);
+}
+
+// A FIFO is no settings file: refused at once, also without a writer,
+// which would otherwise hold the window's start-up for ever. In a child,
+// so that a reader that waits runs into the alarm.
+TEST_F(SettingsFile, FifoIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+    const std::string outcome = ftktest::inChild(
+        [&] {
+            Config loaded = kSample;
+            if (ftk::LoadConfigFrom(file().string(), loaded))
+                return std::string("loaded");
+            return fieldsOf(loaded) == fieldsOf(kSample) ? kAsExpected
+                                                         : std::string("values changed");
+        },
+        10);
+    EXPECT_EQ(outcome, kAsExpected);
+}
+// What is no regular file is no settings file, and is left as it is: a
+// folder (empty or not), a FIFO, a socket, a device, a link to one of them
+// or round in a loop. false, as the window's "Cannot save config file
+// init.cfg!" needs; before, a folder threw "I/O error 21" and the rest
+// were replaced by a regular file (a link to a device node too, as root).
+TEST_F(SettingsFile, LeavesWhatIsNoRegularFileAlone) {
+    const auto socketAt = [](const fs::path& path) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const bool bound =
+            bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        close(fd);
+        return bound;
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const fs::path&)> make; // false: cannot be staged here
+    } cases[] = {
+        {"an empty folder", [](const fs::path& p) { return fs::create_directory(p); }},
+        {"a folder with a file in it",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             ftktest::writeFile(p / "inside", "x");
+             return true;
+         }},
+        {"a FIFO", [](const fs::path& p) { return mkfifo(p.c_str(), 0600) == 0; }},
+        {"a socket", socketAt},
+        {"a character device (as root)",
+         [](const fs::path& p) { return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+    };
+    for (const auto& c : cases) {
+        for (const bool throughALink : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (throughALink ? " behind a link" : ""));
+            const fs::path place = dir_ / "place";
+            fs::create_directory(place);
+            const fs::path thing = throughALink ? place / "thing" : place / "init.cfg";
+            if (!c.make(thing)) {
+                fs::remove_all(place);
+                continue;
+            }
+            if (throughALink)
+                fs::create_symlink("thing", place / "init.cfg");
+            const std::vector<std::string> before = ftktest::namesIn(place);
+            const fs::file_type type = fs::symlink_status(thing).type();
+            EXPECT_FALSE(save(place.string(), kSample));
+            EXPECT_EQ(ftktest::namesIn(place), before);
+            EXPECT_EQ(fs::symlink_status(thing).type(), type);
+            fs::remove_all(place);
+        }
+    }
+    // A loop of links leads to nothing that could be replaced.
+    fs::create_symlink("loop", dir_ / "init.cfg");
+    fs::create_symlink("init.cfg", dir_ / "loop");
+    EXPECT_FALSE(save(dir_.string(), kSample));
+    EXPECT_EQ(ftktest::namesIn(dir_), (std::vector<std::string>{"init.cfg", "loop"}));
+}
+// Read-only by its mode bits whoever saves, root too (who may write it
+// regardless): false, and the file and its mode stay. One that anybody
+// may write by its bits is saved by whoever may.
+TEST_F(SettingsFile, ReadOnlyByItsModeIsKeptWhoeverSaves) {
+    for (const mode_t mode : {0444, 0400, 0440, 0404}) {
+        SCOPED_TRACE(mode);
+        ftktest::writeFile(file(), kOldBytes);
+        ASSERT_EQ(chmod(file().c_str(), mode), 0);
+        EXPECT_FALSE(save(dir_.string(), kSample));
+        EXPECT_EQ(ftktest::readFile(file()), kOldBytes);
+        EXPECT_EQ(modeOf(file()), mode);
+        EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
+        fs::remove(file());
+    }
 }
 
 } // namespace

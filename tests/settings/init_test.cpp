@@ -29,7 +29,9 @@ const LoadCase kLoadCases[] = {
      "in\r\nout\r\n5\r\nRR Lyr\r\n",
      {"in", "out", "5", "RR Lyr", "", "", "", false, ""}},
     {"empty file", "", {}},
-    {"LF only is one line", "in\nout\n5\n", {"in\nout\n5\n", "", "", "", "", "", "", false, ""}},
+    {"LF only is one line, cut at its first LF",
+     "in\nout\n5\n",
+     {"in", "", "", "", "", "", "", false, ""}},
     {"Ctrl-Z inside line 5",
      "i\r\no\r\n3\r\ns\r\nco\x1amp\r\nV\r\nobs\r\nyes\r\n1\r\n",
      {"i", "o", "3", "s", "co", "", "", false, ""}},
@@ -39,10 +41,17 @@ const LoadCase kLoadCases[] = {
     {"yes without line end",
      "\r\n\r\n\r\n\r\n\r\n\r\n\r\nyes",
      {"", "", "", "", "", "", "", true, ""}},
-    {"CR without LF ends a line", "a\rb\r\r\nc\r\n", {"a", "b", "", "c", "", "", "", false, ""}},
-    {"second LF belongs to the next line",
-     "a\r\n\nb\r\n",
-     {"a", "\nb", "", "", "", "", "", false, ""}},
+    {"a lone CR cuts its line", "a\rb\r\r\nc\r\n", {"a", "c", "", "", "", "", "", false, ""}},
+    {"a second LF cuts the next line", "a\r\n\nb\r\n", {"a", "", "", "", "", "", "", false, ""}},
+    {"a CR at the end of the file", "a\r\nb\r", {"a", "b", "", "", "", "", "", false, ""}},
+    // What SaveConfig wrote before it refused such texts: the lines after
+    // them stay where they were written.
+    {"a file name holding a CR",
+     "night\r1.dat\r\nout.txt\r\n4\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0\r\n",
+     {"night", "out.txt", "4", "CH Cyg", "A", "V", "AO", false, "0"}},
+    {"a pasted comparison holding an LF and a tab",
+     "in\r\nout\r\n2\r\nS\r\nA\nB\tC\r\nV\r\nAO\r\nyes\r\n1\r\n",
+     {"in", "out", "2", "S", "A", "V", "AO", true, "1"}},
     {"lines after the ninth ignored", kSampleBytes + "tenth\r\neleventh", kSample},
     {"spaces and 8-bit bytes kept",
      " a \r\n\t\xe9\xff\x01\r\n",
@@ -145,8 +154,9 @@ const SaveCase kSaveCases[] = {
      "in.dat\r\nout.zef\r\n2\r\nS\r\nC\r\nR\r\n\r\nno\r\n0\r\n"},
     {"all empty", {}, "\r\n\r\n\r\n\r\n\r\n\r\n\r\nno\r\n\r\n"},
     {"awkward values",
-     {"  lead", "trail  ", " 5 ", "a\nb", "\xe8\x9a\xff", "\n", "\t", true, "x\n"},
-     "  lead\r\ntrail  \r\n 5 \r\na\nb\r\n\xe8\x9a\xff\r\n\n\r\n\t\r\nyes\r\nx\n\r\n"},
+     {"  lead", "trail  ", " 5 ", "a\tb", "\xe8\x9a\xff", std::string("\0", 1), "\t", true, "x "},
+     "  lead\r\ntrail  \r\n 5 \r\na\tb\r\n\xe8\x9a\xff\r\n" + std::string("\0", 1) +
+         "\r\n\t\r\nyes\r\nx \r\n"},
 };
 
 TEST_F(SettingsFile, SavesExactBytesAndReadsThemBack) {
@@ -160,6 +170,33 @@ TEST_F(SettingsFile, SavesExactBytesAndReadsThemBack) {
         ASSERT_TRUE(ftk::LoadConfigFrom(file().string(), loaded));
         EXPECT_EQ(fieldsOf(loaded), fieldsOf(c.values));
     }
+}
+// A file that would read back otherwise is never written: a text holding
+// a CR, an LF or a byte 26 in any of the eight places, or more than
+// LoadConfig reads. false, and the old file stays as it was.
+TEST_F(SettingsFile, RefusesTextsThatWouldNotReadBack) {
+    std::string Config::*const texts[] = {&Config::inputName,      &Config::outputName,
+                                          &Config::magColumnText,  &Config::starName,
+                                          &Config::comparison,     &Config::filter,
+                                          &Config::observerAbbrev, &Config::comparisonMagText};
+    ftktest::writeFile(file(), kOldBytes);
+    for (std::string Config::*text : texts) {
+        for (const char* bad : {"night\r1.dat", "A\nB", "\r", "\n", "a\x1a"}) {
+            Config values = kSample;
+            values.*text = bad;
+            EXPECT_FALSE(save(dir_.string(), values)) << bad;
+        }
+    }
+    // Nine line ends and "no" make the file 20 bytes longer than its texts.
+    Config large{};
+    large.inputName.assign(kMostConfigBytes - 20, 'a');
+    EXPECT_TRUE(save(dir_.string(), large));
+    EXPECT_EQ(ftktest::readFile(file()).size(), kMostConfigBytes);
+    ftktest::writeFile(file(), kOldBytes);
+    large.inputName += 'a';
+    EXPECT_FALSE(save(dir_.string(), large));
+    EXPECT_EQ(ftktest::readFile(file()), kOldBytes);
+    EXPECT_EQ(ftktest::namesIn(dir_), std::vector<std::string>{"init.cfg"});
 }
 
 TEST_F(SettingsFile, SavesIntoDirectoryEndingInSeparator) {

@@ -134,6 +134,22 @@ class MainWindowTest : public WindowTest {
     Q_OBJECT
 
 private slots:
+    // A folder named init.cfg is no settings file: "Save config. and exit"
+    // says it cannot save it (not "I/O error 21.") and the window stays.
+    void saveConfigOntoAFolder() {
+        startConfigured();
+        QVERIFY(QFile::remove(path("init.cfg")));
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("init.cfg")));
+        BoxAnswerer answerer({Press::enter});
+        click(Form1->findChild<QPushButton*>(QStringLiteral("Bexit")));
+        QStringList texts;
+        for (const SeenBox& box : answerer.seen)
+            texts << box.text;
+        QCOMPARE(texts, QStringList{QStringLiteral("Cannot save config file init.cfg!")});
+        QVERIFY(Form1->isVisible());
+        QVERIFY(QFileInfo(path("init.cfg")).isDir());
+    }
+
     // init.cfg cannot be written once the start-up directory is gone:
     // "Save config. and exit" stays; after a run the summary still comes.
     void cannotSaveConfig_data() {

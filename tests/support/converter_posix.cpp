@@ -1,12 +1,14 @@
-#include "tests/cli/converter.h"
+#include "tests/support/converter.h"
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
-namespace clitest {
+namespace ftktest {
 
 namespace {
 
@@ -14,8 +16,7 @@ constexpr unsigned kRunSeconds = 60;
 
 } // namespace
 
-Converter::Converter(const ftktest::TempDir& dir, std::vector<std::string> args,
-                     const RunOptions& options)
+Converter::Converter(const TempDir& dir, std::vector<std::string> args, const RunOptions& options)
     : outPath_(options.standardOutput.empty() ? streams_.path("stdout") : options.standardOutput) {
     const std::string errPath = streams_.path("stderr");
     args.insert(args.begin(), options.program.empty() ? FTK2ZEF_CONVERT : options.program);
@@ -38,6 +39,9 @@ Converter::Converter(const ftktest::TempDir& dir, std::vector<std::string> args,
         if (in < 0 || out < 0 || err < 0 || ::chdir(dir.dir().c_str()) != 0 || ::dup2(in, 0) < 0 ||
             ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
             ::_exit(127);
+        // The program starts as from a shell: a broken pipe ends it, even
+        // where the test itself ignores one to see a write fail instead.
+        ::signal(SIGPIPE, SIG_DFL);
         if (options.beforeStart)
             options.beforeStart();
         // A run that hangs is ended by its alarm, not the test's time-out.
@@ -47,6 +51,20 @@ Converter::Converter(const ftktest::TempDir& dir, std::vector<std::string> args,
     }
 }
 
+int writerOf(const std::string& path, int seconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+    int fd = -1;
+    while (fd < 0 && Clock::now() < deadline) {
+        fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, 0);
+    return fd;
+}
+
 Converter::~Converter() {
     if (!waited_) {
         ::kill(pid_, SIGKILL);
@@ -54,7 +72,7 @@ Converter::~Converter() {
     }
 }
 
-Result Converter::wait() {
+RunResult Converter::wait() {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -62,8 +80,7 @@ Result Converter::wait() {
     const bool exited = WIFEXITED(status);
     const bool ownOutput = outPath_ == streams_.path("stdout");
     return {exited ? WEXITSTATUS(status) : -1, exited ? 0 : WTERMSIG(status),
-            ownOutput ? ftktest::readFile(outPath_) : std::string(),
-            ftktest::readFile(streams_.path("stderr"))};
+            ownOutput ? readFile(outPath_) : std::string(), readFile(streams_.path("stderr"))};
 }
 
-} // namespace clitest
+} // namespace ftktest

@@ -1,11 +1,11 @@
-#include "tests/cli/converter.h"
+#include "tests/support/converter.h"
 
 #include "io/widenames.h"
 
 #include <stdexcept>
 #include <windows.h>
 
-namespace clitest {
+namespace ftktest {
 
 namespace {
 
@@ -45,8 +45,7 @@ HANDLE inheritedFile(const std::string& path, DWORD access, DWORD disposition) {
 
 } // namespace
 
-Converter::Converter(const ftktest::TempDir& dir, std::vector<std::string> args,
-                     const RunOptions& options)
+Converter::Converter(const TempDir& dir, std::vector<std::string> args, const RunOptions& options)
     : outPath_(options.standardOutput.empty() ? streams_.path("stdout") : options.standardOutput) {
     std::wstring commandLine =
         quoted(ftk::wideName(options.program.empty() ? FTK2ZEF_CONVERT : options.program));
@@ -89,7 +88,7 @@ Converter::~Converter() {
 
 // A run that hangs is ended after its time, not by the test's time-out.
 // Windows has no signals: every run exits with a code.
-Result Converter::wait() {
+RunResult Converter::wait() {
     if (::WaitForSingleObject(process_, kRunMilliseconds) != WAIT_OBJECT_0) {
         ::TerminateProcess(process_, kEndedExitCode);
         ::WaitForSingleObject(process_, INFINITE);
@@ -102,4 +101,4 @@ Result Converter::wait() {
             ftktest::readFile(streams_.path("stderr"))};
 }
 
-} // namespace clitest
+} // namespace ftktest

@@ -1,6 +1,6 @@
 // The command-line converter run as a real program: its standard streams
-// in files of their own, its working folder the test's (started by fork and
-// exec in converter_posix.cpp, by CreateProcessW in converter_win32.cpp).
+// in files of their own, its working folder the test's, its arguments
+// handed over as they are (no shell quotes them).
 #pragma once
 
 #include "tests/support/testfiles.h"
@@ -10,9 +10,9 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace clitest {
+namespace ftktest {
 
-struct Result {
+struct RunResult {
     int exitCode; // -1 when a signal ended the run
     int signal;   // 0 when it exited
     std::string out;
@@ -23,8 +23,8 @@ struct RunOptions {
     // The program run (default the build's converter, FTK2ZEF_CONVERT).
     std::string program;
     // Standard input from this file (default: the null device); standard
-    // output appended to this file instead of one that Result::out is read
-    // from.
+    // output appended to this file instead of one that RunResult::out is
+    // read from.
     std::string standardInput;
     std::string standardOutput;
     // Run in the child just before the program starts (limits, say; POSIX
@@ -38,27 +38,31 @@ struct RunOptions {
 // One run, started at once in dir.
 class Converter {
 public:
-    Converter(const ftktest::TempDir& dir, std::vector<std::string> args,
-              const RunOptions& options = {});
+    Converter(const TempDir& dir, std::vector<std::string> args, const RunOptions& options = {});
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     ~Converter();
 
     pid_t pid() const { return pid_; }
     // Waits for the run to end.
-    Result wait();
+    RunResult wait();
 
 private:
-    ftktest::TempDir streams_;
+    TempDir streams_;
     std::string outPath_;
     pid_t pid_;
     void* process_ = nullptr; // Windows: the process's handle
     bool waited_ = false;
 };
 
-inline Result run(const ftktest::TempDir& dir, std::vector<std::string> args,
-                  const RunOptions& options = {}) {
+// The FIFO at path opened for writing once a run has opened it for reading,
+// or -1 when none has within `seconds`. Tried without blocking (ENXIO until
+// a reader is there), so that a run that never opens it cannot hang the test.
+int writerOf(const std::string& path, int seconds = 15);
+
+inline RunResult runConverter(const TempDir& dir, std::vector<std::string> args,
+                              const RunOptions& options = {}) {
     return Converter(dir, std::move(args), options).wait();
 }
 
-} // namespace clitest
+} // namespace ftktest

@@ -1,0 +1,61 @@
+// What the command line tells its user, and how: every message on standard
+// error begins with the program's name, every name in a message is quoted
+// when it holds a control byte, and a run ends with one of three exit codes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace ftkcli {
+
+inline constexpr const char* kProgram = "ftk2zef-convert";
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1; // a file could not be converted or read
+inline constexpr int kExitUsage = 2;   // the command line itself is wrong
+
+// INPUT or OUTPUT "-": standard input or output.
+inline constexpr const char* kStandardStream = "-";
+
+// A reason to stop: a usage error or a failure, its text without the
+// program's name, and whether the text begins with the input's name (a
+// batch names the input of every other failure itself).
+struct Stop {
+    int exitCode;
+    std::string text;
+    bool namesInput = false;
+};
+
+inline Stop usage(const std::string& reason) { return {kExitUsage, reason}; }
+inline Stop failure(const std::string& text) { return {kExitFailure, text}; }
+inline Stop inputFailure(const std::string& text) { return {kExitFailure, text, true}; }
+
+// name as it may stand in a message: as it is, unless it holds a control
+// byte (which would move the cursor, clear a terminal or forge a line of
+// its own); then quoted for a shell as the GNU tools quote it,
+// 'x'$'\033''[2J'.
+std::string quotedName(const std::string& name);
+
+// "1 record", "2 records".
+std::string plural(std::int64_t count, const char* one, const char* many);
+
+void printLine(std::FILE* to, const std::string& text);
+
+// "ftk2zef-convert: text" on standard error.
+void printError(const std::string& text);
+
+// "ftk2zef-convert: warning: text" on standard error.
+void printWarning(const std::string& text);
+
+// Prints stop (with a pointer to --help for a usage error); returns its
+// exit code.
+int report(const Stop& stop);
+
+// Flushes standard output and returns exitCode, or kExitFailure with the
+// reason on standard error when what was written never reached it (a full
+// disk, a closed descriptor, a delayed write error at close), as the GNU
+// tools do.
+int closeStandardOutput(int exitCode);
+
+} // namespace ftkcli

@@ -1,7 +1,0 @@
-#include "cli/startup.h"
-
-namespace ftkcli {
-
-void prepareStart(int&, char**&) {}
-
-} // namespace ftkcli

@@ -1,0 +1,48 @@
+// What the command-line tests share: the converter run as a program, a
+// small data file with one omitted observation, the record it gives, and
+// the engine's own output to hold the converter's against.
+#pragma once
+
+#include "engine/konverze_FTK2ZEF.h"
+#include "tests/support/converter.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workedexample.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// The command-line tests are written in this namespace, with the support
+// they all use at hand.
+namespace clitest {
+
+using ftktest::Converter;
+using ftktest::namesIn;
+using ftktest::readFile;
+using ftktest::runConverter;
+using ftktest::TempDir;
+using ftktest::writeFile;
+using Names = std::vector<std::string>;
+using Result = ftktest::RunResult;
+
+inline const std::string kRecord = ftktest::kExampleData + std::string("\r\n");
+inline const std::string kInput =
+    "H1\r\nH2\r\n" + kRecord + "2452346.4567 99.999 0.012 3 4 5 6 7 8 9 10 11 12\r\n" + kRecord;
+inline const std::string kLine = ftktest::kExampleRecord + std::string("\r\n");
+// What a usage error prints on standard error: its reason, and where to
+// look for the right use.
+inline std::string usageError(const std::string& reason) {
+    return "ftk2zef-convert: " + reason + "\nTry 'ftk2zef-convert --help'.\n";
+}
+
+// The engine's records of in.dat in dir, written to engine.txt.
+inline std::string engineOutput(const TempDir& dir, const std::string& star,
+                                const std::string& observer, double comparisonMag, int magColumn) {
+    std::string message;
+    int omitted = 0;
+    EXPECT_TRUE(ftk::ConvertFile(dir.path("in.dat"), dir.path("engine.txt"), star, observer, "A",
+                                 "V", comparisonMag, magColumn, magColumn + 1, message, omitted));
+    return readFile(dir.path("engine.txt"));
+}
+
+} // namespace clitest

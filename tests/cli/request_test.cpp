@@ -1,0 +1,158 @@
+// The request's values from the settings file, and what it refuses there.
+#include "tests/cli/clitest.h"
+#include "tests/support/converter.h"
+#include "tests/support/testfiles.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace clitest {
+namespace {
+
+// Lines: input, output, magnitude column, star, comparison, filter,
+// observer, absolute photometry, comparison magnitude.
+std::string settingsFile(const std::string& column, const std::string& observer,
+                         const std::string& absolute, const std::string& comparisonMag) {
+    return "in.dat\r\nout.txt\r\n" + column + "\r\nCH Cyg\r\nA\r\nV\r\n" + observer + "\r\n" +
+           absolute + "\r\n" + comparisonMag + "\r\n";
+}
+
+TEST(Cli, TakesDefaultsFromTheSettingsFile) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    writeFile(dir.path("init.cfg"), settingsFile("4", "", "yes", "10"));
+    const Result r = runConverter(dir, {"--config", "init.cfg", "in.dat", "defaults.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.path("defaults.txt")), engineOutput(dir, "CH Cyg", "--", 10, 4));
+
+    const Result o = runConverter(dir, {"--config", "init.cfg", "-s", "X", "-m", "2", "--observer",
+                                        "ob", "--comparison-mag", "0", "in.dat", "overrides.txt"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(readFile(dir.path("overrides.txt")), engineOutput(dir, "X", "ob", 0, 2));
+}
+
+TEST(Cli, LooksOnlyAtTheSettingsLinesItUses) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    writeFile(dir.path("init.cfg"), settingsFile("2", "--", "no", "not a number"));
+    EXPECT_EQ(runConverter(dir, {"--config", "init.cfg", "in.dat", "out.txt"}).exitCode, 0);
+    EXPECT_EQ(readFile(dir.path("out.txt")), kLine + kLine);
+
+    writeFile(dir.path("init.cfg"), settingsFile("7a", "--", "yes", "1,5"));
+    const Result column = runConverter(dir, {"--config", "init.cfg", "in.dat", "column.txt"});
+    EXPECT_EQ(column.exitCode, 2);
+    EXPECT_EQ(column.err, usageError("init.cfg: line 3 must be a magnitude column from 2 to 12"));
+    const Result mag = runConverter(dir, {"--config", "init.cfg", "-m", "2", "in.dat", "mag.txt"});
+    EXPECT_EQ(mag.exitCode, 2);
+    EXPECT_EQ(mag.err, usageError("init.cfg: line 9 must be a real number with a decimal point"));
+    EXPECT_EQ(runConverter(dir, {"--config", "init.cfg", "-m", "2", "--comparison-mag", "0",
+                                 "in.dat", "given.txt"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(readFile(dir.path("given.txt")), kLine + kLine);
+}
+
+// The settings file's name in a message about one of its lines is quoted
+// as every name is where a control byte in it could clear the terminal.
+TEST(Cli, QuotesTheSettingsFileNamedForItsLine) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    writeFile(dir.path("x\033[2J.cfg"), settingsFile("7a", "--", "no", "0"));
+    const Result r = runConverter(dir, {"--config", "x\033[2J.cfg", "in.dat", "out.txt"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              usageError("'x'$'\\033''[2J.cfg': line 3 must be a magnitude column from 2 to 12"));
+}
+
+// Lines: input, output, magnitude column, star, comparison, filter,
+// observer, absolute photometry, comparison magnitude; line `line` (1-based)
+// replaced by value.
+std::string settingsWith(int line, const std::string& value) {
+    std::vector<std::string> lines = {"in.dat", "out.txt", "2",  "CH Cyg", "A",
+                                      "V",      "AB",      "no", "0"};
+    lines[static_cast<std::size_t>(line - 1)] = value;
+    std::string settings;
+    for (const std::string& text : lines)
+        settings += text + "\r\n";
+    return settings;
+}
+
+// A settings line holds no line break (its value ends before a lone CR or
+// LF), but may hold a NUL: refused where it would reach the records, and
+// named by its line.
+TEST(Cli, RefusesSettingsTextsThatWouldSplitARecord) {
+    for (const int line : {4, 5, 6, 7}) {
+        SCOPED_TRACE(line);
+        TempDir dir;
+        writeFile(dir.path("in.dat"), kInput);
+        writeFile(dir.path("init.cfg"), settingsWith(line, std::string("V\0X", 3)));
+        const Result r = runConverter(dir, {"--config", "init.cfg", "in.dat", "out.txt"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, usageError("init.cfg: line " + std::to_string(line) +
+                                    " must not hold a CR, LF or NUL byte"));
+        EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
+    }
+}
+
+// A line holding a lone LF or CR (a pasted text the window once saved)
+// gives its text up to that byte, and the records hold just that.
+TEST(Cli, TakesASettingsTextUpToItsLineBreak) {
+    const std::string star =
+        "CH Cyg    2452345.4567  1.234     2002-03-11.957      AB        0.012 A CCD+V";
+    const struct {
+        int line;
+        std::string value;
+        std::string record;
+    } cases[] = {
+        {4, "CH\nCyg", "CH        " + star.substr(10)},
+        {5, "A\rB", star},
+        {6, "V\n", star},
+        {7, "\nAB", kLine.substr(0, kLine.size() - 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        writeFile(dir.path("in.dat"), kInput);
+        writeFile(dir.path("init.cfg"), settingsWith(c.line, c.value));
+        const Result r = runConverter(dir, {"--config", "init.cfg", "-q", "in.dat", "out.txt"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(readFile(dir.path("out.txt")), c.record + "\r\n" + c.record + "\r\n");
+    }
+}
+
+// A FIFO is no settings file: --config naming one without a writer ends
+// at once with a usage error, and writes nothing. The alarm ends a run that
+// waits for a writer.
+TEST(Cli, RefusesAFifoAsTheSettingsFileWithoutWaiting) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    ASSERT_EQ(mkfifo(dir.path("init.cfg").c_str(), 0600), 0);
+    ftktest::RunOptions options;
+    options.beforeStart = [] { ::alarm(20); };
+    const Result r = runConverter(
+        dir, {"--config", "init.cfg", "-s", "X", "-c", "A", "-f", "V", "in.dat", "o"}, options);
+    EXPECT_EQ(r.exitCode, 2) << r.err << " (signal " << r.signal << ")";
+    EXPECT_EQ(r.err, usageError("the settings file init.cfg is not a regular file"));
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "init.cfg"}));
+}
+
+// A comparison text of a megabyte (line 5 of the settings file: the command
+// line takes no argument that long) is copied whole into every record.
+TEST(Cli, CopiesAMegabyteComparisonIntoEveryRecord) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    const std::string comparison(1000 * 1000, 'c');
+    writeFile(dir.path("init.cfg"),
+              "in.dat\r\nout.txt\r\n2\r\nCH Cyg\r\n" + comparison + "\r\nV\r\n\r\nno\r\n\r\n");
+    const Result r = runConverter(dir, {"--config", "init.cfg", "in.dat", "out.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string line = kLine;
+    line.replace(line.find(" A CCD+"), 3, " " + comparison + " ");
+    EXPECT_TRUE(readFile(dir.path("out.txt")) == line + line) << "the records differ";
+}
+
+} // namespace
+} // namespace clitest
