@@ -792,8 +792,11 @@ private slots:
         BoxAnswerer answerer;
         const bool accepted = dropOnto(Form1->windowHandle(), at, data);
         QCOMPARE(accepted, items.size() > 0 && items[0].startsWith(QLatin1Char('/')));
-        QTEST(field("Einpfn")->text(), "einpfn");
-        QTEST(field("Eoutfn")->text(), "eoutfn");
+        // A dropped name as the system spells it (backslashes on Windows).
+        QFETCH(QString, einpfn);
+        QFETCH(QString, eoutfn);
+        QCOMPARE(field("Einpfn")->text(), QDir::toNativeSeparators(einpfn));
+        QCOMPARE(field("Eoutfn")->text(), QDir::toNativeSeparators(eoutfn));
         QCOMPARE(answerer.seen.size(), 0);
         QVERIFY(!QFile::exists(path("out.txt")));
         QCOMPARE(readFile(path("init.cfg")), kConfig);
