@@ -486,6 +486,8 @@ TEST(LightCurve, DrawsManyRecordsOfAnyFiniteValues) {
 
 // The report's first case through the real converter: one record with a
 // magnitude of 1e14 gives its records and a picture.
+// (POSIX only: the child's address-space limit and alarm.)
+#ifndef _WIN32
 TEST(LightCurve, ConvertsAHugeMagnitudeWithItsPicture) {
     TempDir dir;
     writeFile(dir.path("m.dat"),
@@ -502,6 +504,7 @@ TEST(LightCurve, ConvertsAHugeMagnitudeWithItsPicture) {
     EXPECT_EQ(readFile(dir.path("m.txt")).substr(0, 24), "S         2452345.5000  ");
     EXPECT_EQ(parsed(readFile(dir.path("m.svg"))).points.size(), 1u);
 }
+#endif
 
 // The picture renders: rsvg-convert (what scripts/deps.sh installs for the
 // tests) makes a PNG of it.
