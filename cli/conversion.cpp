@@ -9,8 +9,8 @@
 #include "io/filedescriptor.h"
 #include "io/fileidentity.h"
 #include "io/ioerror.h"
-#include "io/systemfiles.h"
 #include "io/readwrite.h"
+#include "io/systemfiles.h"
 
 #include <cstring>
 #include <optional>
