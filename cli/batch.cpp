@@ -27,8 +27,6 @@ namespace {
 
 // A batch shows its progress on a terminal once it has taken this long.
 constexpr auto kProgressAfter = std::chrono::seconds(1);
-// Where the records go of a file converted only for its picture.
-constexpr const char* kNoOutput = "/dev/null";
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
 
 // Files converted at once, and the engine's threads for each: one file
@@ -145,7 +143,8 @@ int convertBatch(const Batch& batch, const Request& request) {
         const std::size_t i = toConvert[j];
         Request file = request;
         file.input = batch.inputs[i];
-        file.output = pictureOnly[i] ? kNoOutput : outputs[i];
+        file.output = outputs[i];
+        file.pictureOnly = pictureOnly[i];
         file.tuning = sharing.tuning;
         if (batch.plot)
             file.plot = plotPathBeside(outputs[i]);

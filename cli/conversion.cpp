@@ -70,8 +70,8 @@ std::string doubtAbout(const Request& r, const Offsets& start, const Offsets& en
 }
 
 // The request that converts the open input into outputFd.
-ftk::ConversionRequest engineRequest(const Request& r, int inputFd, int outputFd,
-                                     const ftk::RecordObserver& recordWritten) {
+ftk::ConversionRequest conversionRequestOf(const Request& r, int inputFd, int outputFd,
+                                           const ftk::RecordObserver& recordWritten) {
     ftk::ConversionRequest request;
     request.input = ftk::OpenFile{inputFd};
     request.output = ftk::OpenFile{outputFd};
@@ -87,18 +87,23 @@ ftk::ConversionRequest engineRequest(const Request& r, int inputFd, int outputFd
     return request;
 }
 
+// Where the records go of a file converted only for its picture.
+constexpr const char* kNoOutput = "/dev/null";
+
 // The picture is handed out in pieces and written in blocks of this size,
 // never held whole.
 constexpr std::size_t kPictureBlock = 64 * 1024;
 
 // The picture of curve into picture; throws Stop when it cannot be
-// written, saying that the records were.
+// written, saying that the records were (unless only the picture was drawn).
 void drawPicture(const Request& r, OutputFile& picture, const LightCurve& curve,
                  std::int64_t omitted) {
     const std::string recordsWritten =
-        "; the records were written to " +
-        (r.output == kStandardStream ? std::string("standard output") : quotedName(r.output)) +
-        ", the light curve was not";
+        r.pictureOnly ? std::string()
+                      : "; the records were written to " +
+                            (r.output == kStandardStream ? std::string("standard output")
+                                                         : quotedName(r.output)) +
+                            ", the light curve was not";
     try {
         const int fd = picture.open();
         std::string block;
@@ -129,7 +134,7 @@ Stop replacesItsData(const Request& r) {
 } // namespace
 
 Written convertRequest(const Request& r) {
-    OutputFile output(r.output, r.force);
+    OutputFile output(r.pictureOnly ? kNoOutput : r.output, r.force);
     // The picture follows OUTPUT's rules, checked before anything is read,
     // and may be neither the output nor the input under any name.
     std::optional<OutputFile> picture;
@@ -169,7 +174,7 @@ Written convertRequest(const Request& r) {
         const int outputFd = output.open();
         const Offsets start{offsetOf(inputFd), offsetOf(outputFd)};
         const ftk::RunResult result =
-            ftk::Convert(engineRequest(r, inputFd, outputFd, recordWritten));
+            ftk::Convert(conversionRequestOf(r, inputFd, outputFd, recordWritten));
         if (!result.done)
             throw failure(result.message);
         const Offsets end{offsetOf(inputFd), offsetOf(outputFd)};

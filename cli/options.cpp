@@ -91,9 +91,16 @@ bool isAmbiguous(const std::string& name) {
     return matches > 1;
 }
 
+// An option's name as a refusal shows it: in quotes, or quoted for a shell
+// as every name is when it holds a control byte.
+std::string shownOption(const std::string& name) {
+    const std::string quoted = quotedName(name);
+    return quoted == name ? "'" + name + "'" : quoted;
+}
+
 // Why getopt_long refused an option. It gives only the option's code (0 for
 // a long name it could not match); word is the argument it just stepped past.
-std::string refusal(int result, const std::string& word) {
+std::string optionRefusal(int result, const std::string& word) {
     const bool isLong = word.rfind("--", 0) == 0;
     if (result == ':') {
         const std::string name = isLong ? std::string("--") + optionWithCode(optopt)->name
@@ -104,12 +111,13 @@ std::string refusal(int result, const std::string& word) {
         const std::size_t value = word.find('=');
         const std::string name =
             word.substr(2, value == std::string::npos ? std::string::npos : value - 2);
-        return (isAmbiguous(name) ? "Ambiguous option '" : "Unknown option '") + name + "'.";
+        return (isAmbiguous(name) ? "Ambiguous option " : "Unknown option ") + shownOption(name) +
+               ".";
     }
     // A known code here is a long option given "=VALUE" that takes none.
     if (const option* o = optionWithCode(optopt))
         return std::string("Unexpected value after '--") + o->name + "'.";
-    return std::string("Unknown option '") + char(optopt) + "'.";
+    return "Unknown option " + shownOption(std::string(1, char(optopt))) + ".";
 }
 
 } // namespace
@@ -135,7 +143,7 @@ Options optionsFrom(int argc, char* argv[]) {
         case kOutputDir: o.outputDir = optarg; break;
         case kCheck: o.check = true; break;
         case kPlot: o.plot = optarg ? optarg : ""; break;
-        default: throw usage(refusal(code, argv[optind - 1]));
+        default: throw usage(optionRefusal(code, argv[optind - 1]));
         }
     }
     // What follows "--" is all file names.

@@ -46,7 +46,7 @@ const std::string& recordText(const std::string& text, const std::string& where)
 
 // Where a value of the settings file stands, for the messages about it.
 std::string settingsLine(const Options& o, int line) {
-    return *o.config + ": line " + std::to_string(line);
+    return quotedName(*o.config) + ": line " + std::to_string(line);
 }
 
 // A required text: from the command line when given there (and then not

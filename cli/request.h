@@ -22,6 +22,9 @@ struct Request {
     bool force = false;
     bool quiet = false;
     std::string plot; // the light curve's file; none when empty
+    // Only the light curve is drawn: output is there already and stays as
+    // it is (a batch's output drawn anew).
+    bool pictureOnly = false;
     ftk::PipelineTuning tuning;
 };
 

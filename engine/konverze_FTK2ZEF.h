@@ -19,6 +19,8 @@ inline constexpr const char* kAllDone = "All done successfully...";
 inline constexpr const char* kStarNameTooLong = "Star's name is too long! (max. 10 char.)";
 inline constexpr const char* kObserverTooLong =
     "Observer's abbreviation is too long! (max. 10 char.)";
+// Those two are fixed words that state the limit: they follow it.
+static_assert(kMaxNameBytes == 10, "the refusals of a name too long state its limit as 10");
 inline constexpr const char* kCannotOpenInput = "Cannot open the input file!";
 inline constexpr const char* kCannotCreateOutput = "Cannot create the output file!";
 

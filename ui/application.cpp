@@ -58,8 +58,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setProgramIdentity();
     // The look the window was laid out for: a group box's frame runs through
     // the middle of its title, so the controls at their stated places sit
-    // inside it (Fusion draws the frame below the title, across them).
+    // inside it (Fusion draws the frame below the title, across them). On
+    // Windows the system's own look, which draws group boxes so too.
+#ifdef _WIN32
+    setStyle(QStringLiteral("windowsvista"));
+#else
     setStyle(QStringLiteral("Windows"));
+#endif
 }
 
 // Every event passes here, so the last net is a plain try, not runHandler's

@@ -163,8 +163,7 @@ TEST(CliBatch, DrawsTheMissingPictureOfAnOutputThatIsThere) {
     const Result drawnOver = runConverter(dir, {"-s", "X", "-c", "A", "-f", "V", "--force",
                                                 "--plot", "--output-dir", "out", "p.dat", "z.dat"});
     EXPECT_EQ(drawnOver.exitCode, 2);
-    EXPECT_EQ(drawnOver.err,
-              "ftk2zef-convert: the light curve out/p.svg would be the input z.dat\n" + kTryHelp);
+    EXPECT_EQ(drawnOver.err, usageError("the light curve out/p.svg would be the input z.dat"));
     EXPECT_EQ(readFile(dir.path("z.dat")), kInput);
     EXPECT_EQ(ftktest::namesIn(dir.path("out")),
               (std::vector<std::string>{"a.svg", "a.txt", "p.svg"}));
@@ -209,7 +208,7 @@ TEST_P(CliBatchRefusalTest, ExitsWithTwoAndWritesNothing) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Result r = runConverter(dir, args);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.reason + "\n" + kTryHelp);
+    EXPECT_EQ(r.err, usageError(c.reason));
     EXPECT_EQ(ftktest::namesIn(dir.path("out")), before);
 }
 

@@ -29,7 +29,11 @@ inline const std::string kRecord = ftktest::kExampleData + std::string("\r\n");
 inline const std::string kInput =
     "H1\r\nH2\r\n" + kRecord + "2452346.4567 99.999 0.012 3 4 5 6 7 8 9 10 11 12\r\n" + kRecord;
 inline const std::string kLine = ftktest::kExampleRecord + std::string("\r\n");
-inline const std::string kTryHelp = "Try 'ftk2zef-convert --help'.\n";
+// What a usage error prints on standard error: its reason, and where to
+// look for the right use.
+inline std::string usageError(const std::string& reason) {
+    return "ftk2zef-convert: " + reason + "\nTry 'ftk2zef-convert --help'.\n";
+}
 
 // The engine's records of in.dat in dir, written to engine.txt.
 inline std::string engineOutput(const TempDir& dir, const std::string& star,

@@ -250,7 +250,7 @@ TEST(CliPlot, RefusesWhatCannotBeDrawn) {
         writeFile(dir.path("in.dat"), kInput);
         const Result r = runConverter(dir, c.args);
         EXPECT_EQ(r.exitCode, 2) << c.name;
-        EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.reason + "\n" + kTryHelp) << c.name;
+        EXPECT_EQ(r.err, usageError(c.reason)) << c.name;
         EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat"})) << c.name;
     }
     // A picture that would replace the data it shows.
@@ -343,26 +343,31 @@ TEST(CliPlot, WritesThePictureToStandardOutput) {
     const Result both =
         runConverter(dir, {"-s", "X", "-c", "A", "-f", "V", "--plot=-", "in.dat", "-"});
     EXPECT_EQ(both.exitCode, 2);
-    EXPECT_EQ(both.err, "ftk2zef-convert: --plot=- and OUTPUT - cannot both write to standard "
-                        "output\n" +
-                            kTryHelp);
+    EXPECT_EQ(both.err, usageError("--plot=- and OUTPUT - cannot both write to standard output"));
     EXPECT_EQ(both.out, "");
 }
 
-// A picture that cannot be written names its reason and says that the
-// records were written; its partial file is gone. The file size limit lets
-// the records through but not the picture.
-TEST(CliPlot, AFailedPictureSaysTheRecordsWereWritten) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kInput);
+// A run whose files may hold 1000 bytes: the records fit, the picture does
+// not. Writing beyond, it gets SIGXFSZ with the disposition atLimit (EFBIG
+// where it is ignored).
+ftktest::RunOptions fileSizeLimited(void (*atLimit)(int)) {
     ftktest::RunOptions options;
-    options.beforeStart = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
+    options.beforeStart = [atLimit] {
+        std::signal(SIGXFSZ, atLimit);
         const rlimit limit{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     };
+    return options;
+}
+
+// A picture that cannot be written names its reason and says that the
+// records were written; its partial file is gone.
+TEST(CliPlot, AFailedPictureSaysTheRecordsWereWritten) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
     const Result r = runConverter(
-        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"}, options);
+        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"},
+        fileSizeLimited(SIG_IGN));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "ftk2zef-convert: p.svg: I/O error " + std::to_string(EFBIG) + " (" +
                          std::strerror(EFBIG) +
@@ -372,20 +377,36 @@ TEST(CliPlot, AFailedPictureSaysTheRecordsWereWritten) {
     EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
 }
 
+// A batch drawing the missing picture of an output that is there: when the
+// picture cannot be written, the message says why, and no more (no records
+// were written: before, it said they had been, to /dev/null); the output
+// stays as it was.
+TEST(CliPlot, AFailedPictureOfAnOutputThereSaysNoRecordsWereWritten) {
+    TempDir dir;
+    writeFile(dir.path("a.dat"), kInput);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("out")));
+    writeFile(dir.path("out/a.txt"), "keep");
+    const Result r = runConverter(
+        dir, {"-s", "X", "-c", "A", "-f", "V", "--plot", "--output-dir", "out", "a.dat"},
+        fileSizeLimited(SIG_IGN));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ftk2zef-convert: a.dat: out/a.svg: I/O error " + std::to_string(EFBIG) +
+                         " (" + std::strerror(EFBIG) +
+                         ")\n1 file: 0 converted, 1 failed, 0 skipped; 0 records written, 0 "
+                         "non-blank lines omitted\n");
+    EXPECT_EQ(readFile(dir.path("out/a.txt")), "keep");
+    EXPECT_EQ(ftktest::namesIn(dir.path("out")), (std::vector<std::string>{"a.txt"}));
+}
+
 // A signal that ends the run while it writes the picture (here SIGXFSZ,
 // at the file size limit the records keep within) leaves no partial file
 // of it: the picture's replacement is removed as the records' would be.
 TEST(CliPlot, ASignalWhileDrawingLeavesNoPartialPicture) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
-    ftktest::RunOptions options;
-    options.beforeStart = [] {
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit{1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    };
     const Result r = runConverter(
-        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"}, options);
+        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"},
+        fileSizeLimited(SIG_DFL));
     EXPECT_EQ(r.signal, SIGXFSZ) << r.err;
     EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
 }

@@ -53,7 +53,7 @@ TEST_P(CliUsageTest, ExitsWithTwoAndAReason) {
     writeFile(dir.path("in.dat"), kInput);
     const Result r = runConverter(dir, c.args);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.reason + "\n" + kTryHelp);
+    EXPECT_EQ(r.err, usageError(c.reason));
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
 }
 
@@ -69,6 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"unknownShortOption",
                   {"-s", "X", "-c", "A", "-f", "V", "-qx", "in.dat", "out.txt"},
                   "Unknown option 'x'."},
+        // Shown quoted, as a file name is, where a control byte in it could
+        // clear the terminal or forge a line.
+        UsageCase{"unknownOptionWithAnEscape",
+                  {"-s", "X", "-c", "A", "-f", "V", "--colour\033[2J", "in.dat", "out.txt"},
+                  "Unknown option 'colour'$'\\033''[2J'."},
+        UsageCase{"unknownOptionForgingALine",
+                  {"-s", "X", "--x\nftk2zef-convert: ok=1", "in.dat", "out.txt"},
+                  "Unknown option 'x'$'\\n''ftk2zef-convert: ok'."},
+        UsageCase{"unknownShortControl",
+                  {"-s", "X", "-c", "A", "-f", "V", "-q\033", "in.dat", "out.txt"},
+                  "Unknown option ''$'\\033'."},
         UsageCase{"ambiguousOption",
                   {"-s", "X", "--comp", "A", "-f", "V", "in.dat", "out.txt"},
                   "Ambiguous option 'comp'."},

@@ -159,18 +159,28 @@ void feedLargeBeginnings(const std::vector<int>& fifos, std::size_t first) {
     }
 }
 
-// A batch of FIFOs, each fed a large file's beginning: once every file has
-// records on disk, an ending signal, then no partial file of any of them.
-class CliKilledBatchTest : public testing::TestWithParam<KillCase> {};
+// A batch of as many FIFOs as it converts at once, its arguments in given;
+// skipped where it converts one file at a time.
+class FifoBatch : public testing::Test {
+protected:
+    void SetUp() override {
+        writesFailWithoutReader();
+        if (files < 2)
+            GTEST_SKIP() << "one processor: a batch converts one file at a time";
+        given = fifoBatch(dir, files);
+    }
+
+    const std::size_t files = filesAtOnce();
+    TempDir dir;
+    std::vector<std::string> given;
+};
+
+// Each FIFO fed a large file's beginning: once every file has records on
+// disk, an ending signal, then no partial file of any of them.
+class CliKilledBatchTest : public FifoBatch, public testing::WithParamInterface<KillCase> {};
 
 TEST_P(CliKilledBatchTest, LeavesNoPartialOutputOfAnyFile) {
-    writesFailWithoutReader();
     const KillCase& c = GetParam();
-    const std::size_t files = filesAtOnce();
-    if (files < 2)
-        GTEST_SKIP() << "one processor: a batch converts one file at a time";
-    TempDir dir;
-    const std::vector<std::string> given = fifoBatch(dir, files);
     ftktest::RunOptions options;
     options.beforeStart = noCoreFiles;
     Converter converter(dir, given, options);
@@ -206,13 +216,9 @@ void closedPipeOnStandardError() {
 
 // The one file that is done is reported, the others are still being
 // written: the report's SIGPIPE removes their partial files.
-TEST(CliClosedPipe, EndsABatchWithoutPartialFiles) {
-    writesFailWithoutReader();
-    const std::size_t files = filesAtOnce();
-    if (files < 2)
-        GTEST_SKIP() << "one processor: a batch converts one file at a time";
-    TempDir dir;
-    const std::vector<std::string> given = fifoBatch(dir, files);
+using CliClosedPipeBatch = FifoBatch;
+
+TEST_F(CliClosedPipeBatch, EndsWithoutPartialFiles) {
     ftktest::RunOptions options;
     options.beforeStart = closedPipeOnStandardError;
     Converter converter(dir, given, options);

@@ -44,19 +44,27 @@ TEST(Cli, LooksOnlyAtTheSettingsLinesItUses) {
     writeFile(dir.path("init.cfg"), settingsFile("7a", "--", "yes", "1,5"));
     const Result column = runConverter(dir, {"--config", "init.cfg", "in.dat", "column.txt"});
     EXPECT_EQ(column.exitCode, 2);
-    EXPECT_EQ(column.err,
-              "ftk2zef-convert: init.cfg: line 3 must be a magnitude column from 2 to 12\n" +
-                  kTryHelp);
+    EXPECT_EQ(column.err, usageError("init.cfg: line 3 must be a magnitude column from 2 to 12"));
     const Result mag = runConverter(dir, {"--config", "init.cfg", "-m", "2", "in.dat", "mag.txt"});
     EXPECT_EQ(mag.exitCode, 2);
-    EXPECT_EQ(mag.err,
-              "ftk2zef-convert: init.cfg: line 9 must be a real number with a decimal point\n" +
-                  kTryHelp);
+    EXPECT_EQ(mag.err, usageError("init.cfg: line 9 must be a real number with a decimal point"));
     EXPECT_EQ(runConverter(dir, {"--config", "init.cfg", "-m", "2", "--comparison-mag", "0",
                                  "in.dat", "given.txt"})
                   .exitCode,
               0);
     EXPECT_EQ(readFile(dir.path("given.txt")), kLine + kLine);
+}
+
+// The settings file's name in a message about one of its lines is quoted
+// as every name is where a control byte in it could clear the terminal.
+TEST(Cli, QuotesTheSettingsFileNamedForItsLine) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    writeFile(dir.path("x\033[2J.cfg"), settingsFile("7a", "--", "no", "0"));
+    const Result r = runConverter(dir, {"--config", "x\033[2J.cfg", "in.dat", "out.txt"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              usageError("'x'$'\\033''[2J.cfg': line 3 must be a magnitude column from 2 to 12"));
 }
 
 // Lines: input, output, magnitude column, star, comparison, filter,
@@ -83,8 +91,8 @@ TEST(Cli, RefusesSettingsTextsThatWouldSplitARecord) {
         writeFile(dir.path("init.cfg"), settingsWith(line, std::string("V\0X", 3)));
         const Result r = runConverter(dir, {"--config", "init.cfg", "in.dat", "out.txt"});
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_EQ(r.err, "ftk2zef-convert: init.cfg: line " + std::to_string(line) +
-                             " must not hold a CR, LF or NUL byte\n" + kTryHelp);
+        EXPECT_EQ(r.err, usageError("init.cfg: line " + std::to_string(line) +
+                                    " must not hold a CR, LF or NUL byte"));
         EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
     }
 }
@@ -127,8 +135,7 @@ TEST(Cli, RefusesAFifoAsTheSettingsFileWithoutWaiting) {
     const Result r = runConverter(
         dir, {"--config", "init.cfg", "-s", "X", "-c", "A", "-f", "V", "in.dat", "o"}, options);
     EXPECT_EQ(r.exitCode, 2) << r.err << " (signal " << r.signal << ")";
-    EXPECT_EQ(r.err,
-              "ftk2zef-convert: the settings file init.cfg is not a regular file\n" + kTryHelp);
+    EXPECT_EQ(r.err, usageError("the settings file init.cfg is not a regular file"));
     EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "init.cfg"}));
 }
 

@@ -194,6 +194,9 @@ private slots:
     // window is still drawn afresh, with the wait cursor on; the input is
     // written only once a paint during the run was seen, or after a long wait.
     void paintedDuringRun() {
+#ifdef _WIN32
+        QSKIP("Windows has no FIFO among its files to hold a run waiting");
+#else
         startConfigured();
         writeFile(path("out.txt"), "keep me");
         QVERIFY(mkfifo(qPrintable(path("in.dat")), 0600) == 0);
@@ -227,6 +230,7 @@ private slots:
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].text, kSummary);
         QCOMPARE(readFile(path("out.txt")), kRecord);
+#endif
     }
 
     // An existing output file is overwritten only on Yes; No, Esc and the

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,9 @@
 #include "tests/ui/windowtest.h"
 #include "ui/InfoForm.h"
 #include "ui/main.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -168,7 +172,12 @@ private slots:
         f[0] = path("in.dat");
         f[1] = path("out.txt");
         fill(f);
+        // Out of it first: Windows removes no process's current folder.
+        QVERIFY(QDir::setCurrent(dir_->path()));
         QVERIFY(QDir(path("start")).removeRecursively());
+        if (QFileInfo::exists(path("start")))
+            QSKIP("the folder stays while a handle holds it (wine: Windows refuses new files "
+                  "in it)");
         BoxAnswerer answerer({Press::enter, Press::enter});
         click(Form1->findChild<QPushButton*>(button));
         QStringList texts;
@@ -266,7 +275,15 @@ private slots:
         const QPoint desktop = Form1->screen()->virtualGeometry().center();
         QVERIFY((Form1->frameGeometry().center() - desktop).manhattanLength() <= 2);
         QCOMPARE(Form1->font().pixelSize(), 11);
+#ifdef _WIN32
+        // Windows' TrueType "MS Sans Serif", or where it has none (wine) PT Sans.
+        const QString family = QFontInfo(Form1->font()).family();
+        QVERIFY2(family == QStringLiteral("Microsoft Sans Serif") ||
+                     family == QStringLiteral("PT Sans"),
+                 qPrintable(family));
+#else
         QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("PT Sans"));
+#endif
         QVERIFY(control<QLabel>("Label4")->font().bold());
         QVERIFY(!control<QLabel>("Label1")->font().bold());
         QCOMPARE(Form1->palette().color(QPalette::Window),
@@ -603,6 +620,13 @@ private slots:
         QFETCH(int, cursor);
         QFETCH(QString, pasted);
         QFETCH(QString, after);
+#ifdef _WIN32
+        // Wine's clipboard, held through an X selection, stalls one paste
+        // after another for minutes (columnPaste's single pastes pass
+        // there); on Windows this runs.
+        if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+            QSKIP("wine's clipboard stalls pastes in a row");
+#endif
         startConfigured();
         QLineEdit* edit = field(qPrintable(name));
         typeInto(edit, before);
@@ -662,7 +686,8 @@ private slots:
             QVERIFY2(answerer.chooser.listed, "All Files lists a name without a point");
             QCOMPARE(answerer.chooser.cutColumns, QStringList());
         }
-        QCOMPARE(field("Einpfn")->text(), input);
+        // The picked name as the system spells it (backslashes on Windows).
+        QCOMPARE(field("Einpfn")->text(), QDir::toNativeSeparators(input));
         QCOMPARE(QDir::currentPath(), path("data"));
         const QString output = path("data/out/new.txt");
         {
@@ -673,7 +698,7 @@ private slots:
             QVERIFY2(answerer.chooser.listed, "the output chooser opens in the current directory");
             QCOMPARE(answerer.chooser.cutColumns, QStringList());
         }
-        QCOMPARE(field("Eoutfn")->text(), output);
+        QCOMPARE(field("Eoutfn")->text(), QDir::toNativeSeparators(output));
         QCOMPARE(QDir::currentPath(), path("data/out"));
         {
             ChooserAnswerer cancel{QString()};
@@ -681,10 +706,11 @@ private slots:
             QCOMPARE(cancel.chooser.shownName, QStringLiteral("input.dat"));
             QCOMPARE(cancel.chooser.shownSelected, QStringLiteral("input.dat"));
         }
-        QCOMPARE(field("Einpfn")->text(), input);
+        QCOMPARE(field("Einpfn")->text(), QDir::toNativeSeparators(input));
         click(control<QPushButton>("Bexit"));
         QCOMPARE(readFile(path("init.cfg")),
-                 (input + "\r\n" + output + "\r\n2\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n")
+                 (QDir::toNativeSeparators(input) + "\r\n" + QDir::toNativeSeparators(output) +
+                  "\r\n2\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n")
                      .toUtf8());
         QVERIFY(!QFile::exists(path("data/out/init.cfg")));
         QVERIFY(!Form1->isVisible());
@@ -715,7 +741,8 @@ private slots:
             QVERIFY(answerer.chooser.seen);
             QVERIFY2(answerer.chooser.completionShown, "the completion list showed");
             QCOMPARE(answerer.chooser.shownSelected, answerer.chooser.shownName);
-            QCOMPARE(control<QLineEdit>(qPrintable(field))->text(), path("night"));
+            QCOMPARE(control<QLineEdit>(qPrintable(field))->text(),
+                     QDir::toNativeSeparators(path("night")));
             QStringList shown;
             for (const QWidget* window : QApplication::topLevelWidgets())
                 if (window->isVisible() && window != Form1)

@@ -10,6 +10,9 @@
 #include "tests/ui/windowtest.h"
 #include "ui/InfoForm.h"
 #include "ui/main.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 class StartupTest : public WindowTest {
     Q_OBJECT
@@ -55,12 +58,20 @@ private slots:
         QTest::newRow("column not a number")
             << QByteArray("\r\n\r\nx\r\n\r\n\r\n\r\n\r\nYes\r\n\r\n")
             << QStringList{"", "", "x", "", "", "", "", "3", ""} << false;
+#ifdef _WIN32
+        // Windows: the 8-bit texts are in the ANSI code page.
+        const QString text = QString::fromUtf8("M\u00fcller \u00e9t\u00e9");
+        QTest::newRow("ANSI text")
+            << QByteArray("\r\n\r\n4\r\n" + text.toLocal8Bit() + "\r\n\r\n\r\n\r\nno\r\n")
+            << QStringList{"", "", "4", text, "", "", "", "5", ""} << false;
+#else
         QTest::newRow("UTF-8 text")
             << QByteArray(
                    "\r\n\r\n4\r\n\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd\r\n\r\n\r\n\r\nno\r\n")
             << QStringList{"", "",  "4", QString::fromUtf8("\u017dlu\u0165ou\u010dk\u00fd"), "", "",
                            "", "5", ""}
             << false;
+#endif
         // A field holds one line: a lone LF or a NUL in a value ends what it shows.
         QTest::newRow("lone LF and NUL in values")
             << QByteArray("in.dat\r\nout\n.txt\r\n2\r\nCH") + '\0' +
@@ -87,9 +98,31 @@ private slots:
     // A read that fails after init.cfg opened is the error report's; start-up
     // goes on with the initial texts and without the missing-file box.
     void startWithUnreadableConfig() {
+#ifdef _WIN32
+        // Windows: a file that another handle holds locked opens for reading,
+        // and every read of it fails.
+        writeFile(path("init.cfg"), kConfig);
+        const HANDLE held =
+            ::CreateFileW(reinterpret_cast<const wchar_t*>(path("init.cfg").utf16()), GENERIC_READ,
+                          FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+        OVERLAPPED whole{};
+        QVERIFY(::LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                             MAXDWORD, &whole));
+        QFile probe(path("init.cfg"));
+        QVERIFY(probe.open(QIODevice::ReadOnly));
+        if (probe.read(1).size() == 1) {
+            ::CloseHandle(held);
+            QSKIP("this system (wine) lets a locked file be read");
+        }
+        probe.close();
+        const QList<SeenBox> boxes = start({Press::enter});
+        ::CloseHandle(held);
+#else
         // Reading the process's own memory at offset 0 always fails.
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path("init.cfg")));
         const QList<SeenBox> boxes = start({Press::enter});
+#endif
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].title, QStringLiteral("tst_ui_startup"));
         QVERIFY2(boxes[0].text.startsWith(QStringLiteral("I/O error ")) &&

@@ -1,0 +1,33 @@
+# shellcheck shell=bash
+# Sourced: what runs the Windows programs under wine here.
+# use_wine_prefix DIR makes DIR the wine prefix of this shell and its
+# children (created on first use, without the mono and gecko installers).
+# Debian's wine 8 does not look into its own font folder, so its fonts
+# ("MS Sans Serif" among them) go where Windows keeps them; a program that
+# crashes ends without wine's crash dialog, which would wait for a click.
+# with_xvfb COMMAND... runs the command with a private Xvfb as its display,
+# for the windows of the programs it starts under wine.
+
+use_wine_prefix() {
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        mkdir -p "$WINEPREFIX"
+        wineboot -i >/dev/null 2>&1
+        ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+            >/dev/null 2>&1
+        wineserver -w
+    fi
+}
+
+with_xvfb() {
+    local dir status=0
+    dir=$(mktemp -d)
+    . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+    start_xvfb "$dir" || { rm -rf "$dir"; return 1; }
+    # Qt under wine picks its Windows platform; the X one is the host's.
+    ( unset QT_QPA_PLATFORM; "$@" ) || status=$?
+    stop_processes "$xvfb_pid"
+    rm -rf "$dir"
+    return "$status"
+}
