@@ -46,6 +46,21 @@ TEST(CliWindows, OpensNamesOutsideTheAnsiCodePage) {
                              ": the output file exists (use --force to overwrite)\n");
 }
 
+// A settings file whose name lies outside the ANSI code page is read as
+// any other: before, the converter looked it up by its 8-bit name and
+// found none.
+TEST(CliWindows, ReadsASettingsFileNamedOutsideTheAnsiCodePage) {
+    TempDir dir;
+    ftktest::writeFile(dir.path("in.dat"), kInput);
+    const std::string config = "\xce\xa9.cfg"; // Ω.cfg
+    ftktest::writeFile(std::filesystem::u8path(dir.path(config)),
+                       "in.dat\r\nout.txt\r\n2\r\nCH Cyg\r\nA\r\nV\r\n\r\nno\r\n\r\n");
+    const RunResult r = runConverter(dir, {"--config", config, "in.dat", "-"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n");
+}
+
 // A text of the records that the ANSI code page holds is written in it, as
 // the window writes it: é is byte 0xE9 in code page 1252.
 TEST(CliWindows, WritesTextsInTheAnsiCodePage) {
