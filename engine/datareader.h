@@ -84,6 +84,7 @@ public:
 private:
     static constexpr std::size_t kChunkBytes = kReaderPadding;
 
+    bool readLine(double (&numbers)[kRecordNumbers], unsigned wanted);
     std::string_view nextToken();
     bool tokenInChunk(std::size_t& first, std::size_t& last);
     bool readPlain(std::size_t first, std::size_t last, bool wanted, double& value) const;
