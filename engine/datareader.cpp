@@ -392,7 +392,7 @@ bool hasTwoPoints(WindowMask starts, WindowMask points) {
 // the window or with fewer numbers, an exponent, a stray byte, a token cut
 // at 64 bytes, the end of the piece within the window): the token-by-token
 // way reads those.
-bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted) {
+bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted, RecordTokens* texts) {
     const unsigned char* const p = next_;
     // The window may run into the zero chunk after the piece, not past it.
     if (end_ - p < static_cast<std::ptrdiff_t>(kWindowBytes - kReaderPadding))
@@ -444,18 +444,23 @@ bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted) {
         const int start = lowestBit(starts);
         const int stop = lowestBitFrom(~tokens, start);
         const int point = std::min(lowestBitFrom(points, start), stop);
+        const std::string_view token{reinterpret_cast<const char*>(p + start),
+                                     static_cast<std::size_t>(stop - start)};
         if (!plainValue(p + start, p + point, p + stop, numbers[i]))
-            readFully(
-                {reinterpret_cast<const char*>(p + start), static_cast<std::size_t>(stop - start)},
-                true, numbers[i]);
+            readFully(token, true, numbers[i]);
+        if (texts)
+            texts->text[i] = token;
     }
     next_ = p + lineEnd;
     return true;
 }
 
-int DataReader::readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted) {
-    if (from == 0 && readLine(numbers, wanted))
+int DataReader::readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted,
+                            RecordTokens* tokens) {
+    if (from == 0 && readLine(numbers, wanted, tokens))
         return kRecordNumbers;
+    if (tokens)
+        std::fill(std::begin(tokens->text), std::end(tokens->text), std::string_view());
     // Columns only checked, and those not reached, hold 0. A record read
     // from its start (nearly all) clears all of them in a fixed size, which
     // the compiler writes inline instead of calling memset.
