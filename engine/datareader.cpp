@@ -16,14 +16,13 @@ namespace {
 
 constexpr unsigned char kPoint = '.';
 
-// Up to 8 digits at p (k of them, from 0 to 8) as their value, read as one
-// little-endian word: shifted so that the k digits end the word (the bytes
+// The first k digits (from 0 to 8) of the little-endian word w as their
+// value: shifted so that the k digits end the word (the bytes
 // after them fall out, zeros come in ahead of them as leading zeros), then
 // added up in pairs, fours and eights with three multiplications.
-std::uint64_t eightDigitsValue(const unsigned char* p, std::size_t k) {
+std::uint64_t eightDigitsValue(std::uint64_t w, std::size_t k) {
     if (k == 0)
         return 0;
-    std::uint64_t w = loadLittleEndian(p);
     w = (w << (8 * (8 - k))) & 0x0F0F0F0F0F0F0F0FULL;
     w = (w * 2561) >> 8;
     w = ((w & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
@@ -48,9 +47,18 @@ FTK2ZEF_ALWAYS_INLINE bool plainValue(const unsigned char* begin, const unsigned
     const auto wholeDigits = static_cast<std::size_t>(point - whole);
     const auto decimals = static_cast<std::size_t>(end - fraction);
     std::uint64_t digits;
-    if (wholeDigits <= kWordDigits && decimals <= kWordDigits) {
-        digits = eightDigitsValue(whole, wholeDigits) * kPowersOfTen[decimals] +
-                 eightDigitsValue(fraction, decimals);
+    if (end - whole <= static_cast<std::ptrdiff_t>(kWordDigits)) {
+        // Magnitudes and deviations: the whole token in one word, the point
+        // squeezed out by moving the decimals down over it.
+        std::uint64_t w = loadLittleEndian(whole);
+        if (point != end) {
+            const std::uint64_t wholeBytes = (std::uint64_t{1} << (8 * wholeDigits)) - 1;
+            w = (w & wholeBytes) | (w >> 8 & ~wholeBytes);
+        }
+        digits = eightDigitsValue(w, wholeDigits + decimals);
+    } else if (wholeDigits <= kWordDigits && decimals <= kWordDigits) {
+        digits = eightDigitsValue(loadLittleEndian(whole), wholeDigits) * kPowersOfTen[decimals] +
+                 eightDigitsValue(loadLittleEndian(fraction), decimals);
     } else {
         if (wholeDigits + decimals > kMaxExactDigits)
             return false;
