@@ -231,105 +231,6 @@ FTK2ZEF_ALWAYS_INLINE bool DataReader::readPlain(std::string_view token, bool wa
 
 namespace {
 
-// Some token among those whose first bytes are starts holds two points of
-// points. Read the starts and the points that start no token as marks in
-// order: that happens exactly when a point's next mark is a point that
-// starts no token. Each point's next mark is found at once by a carry:
-// added just above the point to the mask of non-marks, it runs through
-// them and stops on the next mark.
-bool hasTwoPoints(std::uint64_t starts, std::uint64_t points) {
-    const std::uint64_t inner = points & ~starts;
-    const std::uint64_t marks = starts | inner;
-    const std::uint64_t nextMarks = (~marks + ((marks & points) << 1)) & marks;
-    return (nextMarks & inner) != 0;
-}
-
-} // namespace
-
-// Of the next count tokens, none of them converted, those that lie whole
-// in the chunk on the current line, checked all at once from the masks:
-// each a sign and then digits with at most one point, or digits with at
-// most one point. Returns how many, with next_ after the last of them;
-// 0 leaves next_ where it was (and the token-by-token way finds the fault).
-int DataReader::checkedInChunk(int count) {
-    const std::uintptr_t place =
-        reinterpret_cast<std::uintptr_t>(next_) - reinterpret_cast<std::uintptr_t>(chunk_);
-    if (place >= kChunkBytes)
-        return 0;
-    const std::uint64_t ahead = ~std::uint64_t{0} << place;
-    const std::uint64_t tokens = tokenMask_ & ahead;
-    // Bytes below place are cut off, so one at place starts a token. Tokens
-    // after a line end are left to the token-by-token way.
-    std::uint64_t starts = tokens & ~(tokens << 1);
-    const std::uint64_t stops = stopMask_ & ahead;
-    if (stops != 0)
-        starts &= (stops & (~stops + 1)) - 1;
-    int taken = bitCount(starts);
-    std::uint64_t last;
-    if (taken == 0) {
-        return 0;
-    } else if (taken <= count) {
-        last = std::uint64_t{1} << (63 - leadingZeros(starts));
-    } else {
-        // More tokens on the line than the record takes.
-        for (int k = 1; k < count; ++k)
-            starts &= starts - 1;
-        last = starts & (~starts + 1);
-        taken = count;
-    }
-    // The last one taken ends inside the chunk, or is left for the next.
-    const std::uint64_t after = ~tokenMask_ & ~(last - 1);
-    std::uint64_t range = ahead & (last - 1);
-    if (after != 0)
-        range = ahead & ((after & (~after + 1)) - 1);
-    else
-        --taken;
-    if (taken == 0)
-        return 0;
-    const std::uint64_t body = tokens & range;
-    const std::uint64_t first = body & ~(body << 1);
-    // Bytes neither digit nor point must be signs starting a token with
-    // more after them; in data there are usually none.
-    for (std::uint64_t other = body & ~plainMask_; other != 0; other &= other - 1) {
-        const auto at = static_cast<std::size_t>(trailingZeros(other));
-        const unsigned char c = chunk_[at];
-        if ((c != '+' && c != '-') || (first >> at & 1) == 0 || (body >> at >> 1 & 1) == 0)
-            return 0;
-    }
-    if (hasTwoPoints(first, pointMask_ & body))
-        return 0;
-    next_ = chunk_ + (64 - leadingZeros(range));
-    return taken;
-}
-
-// Any token the full way: converted or only checked, and refused with its
-// text and line when it is no number.
-void DataReader::readFully(std::string_view token, bool wanted, double& value) const {
-    const ReadStatus status = wanted ? readReal(token, value) : checkReal(token);
-    if (status == ReadStatus::ok)
-        return;
-    if (!problems_)
-        throwDataError(status, token);
-    problems_->push_back({status, line_, columnOf(token), std::string(token)});
-    value = std::numeric_limits<double>::quiet_NaN();
-}
-
-// Only a problem needs its column: the line's start is looked for then,
-// back from the token, instead of being kept up to date at every line end.
-long DataReader::columnOf(std::string_view token) const {
-    const auto* const at = reinterpret_cast<const unsigned char*>(token.data());
-    const unsigned char* lineStart = begin_;
-    if (const unsigned char* cr =
-            lastByteEqual(begin_, static_cast<std::size_t>(at - begin_), kCarriageReturn)) {
-        lineStart = cr + 1;
-        if (*lineStart == kLineFeed)
-            ++lineStart;
-    }
-    return static_cast<long>(at - lineStart) + 1;
-}
-
-namespace {
-
 // 128 bits, bit i for byte i of a line's window: two words, the low one
 // first.
 struct WindowMask {
@@ -383,15 +284,108 @@ int lowestBitFrom(WindowMask a, int n) {
     return isZero(from) ? kWindowBytes : lowestBit(from);
 }
 
-// The hasTwoPoints test on a window: the carries run on from the low word
-// into the high one.
+// Some token among those whose first bytes are starts holds two points of
+// points. Read the starts and the points that start no token as marks in
+// order: that happens exactly when a point's next mark is a point that
+// starts no token. Each point's next mark is found at once by a carry:
+// added just above the point to the mask of non-marks, it runs through
+// them (from the low word into the high one) and stops on the next mark.
 bool hasTwoPoints(WindowMask starts, WindowMask points) {
     const WindowMask inner = points & ~starts;
     const WindowMask marks = starts | inner;
     return !isZero(sum(~marks, shiftedUpByOne(points)) & marks & inner);
 }
 
+// Each byte of others (bit i for bytes[i]) is a sign that starts a token
+// with more of it after: none of them a stray byte.
+bool signsStartTokens(const unsigned char* bytes, WindowMask others, WindowMask starts,
+                      WindowMask tokens) {
+    for (; !isZero(others); others = withoutLowestBit(others)) {
+        const int at = lowestBit(others);
+        if ((bytes[at] != '+' && bytes[at] != '-') || !bitAt(starts, at) || !bitAt(tokens, at + 1))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+// Of the next count tokens, none of them converted, those that lie whole
+// in the chunk on the current line, checked all at once from the masks:
+// each a sign and then digits with at most one point, or digits with at
+// most one point. Returns how many, with next_ after the last of them;
+// 0 leaves next_ where it was (and the token-by-token way finds the fault).
+int DataReader::checkedInChunk(int count) {
+    const std::uintptr_t place =
+        reinterpret_cast<std::uintptr_t>(next_) - reinterpret_cast<std::uintptr_t>(chunk_);
+    if (place >= kChunkBytes)
+        return 0;
+    const std::uint64_t ahead = ~std::uint64_t{0} << place;
+    const std::uint64_t tokens = tokenMask_ & ahead;
+    // Bytes below place are cut off, so one at place starts a token. Tokens
+    // after a line end are left to the token-by-token way.
+    std::uint64_t starts = tokens & ~(tokens << 1);
+    const std::uint64_t stops = stopMask_ & ahead;
+    if (stops != 0)
+        starts &= (stops & (~stops + 1)) - 1;
+    int taken = bitCount(starts);
+    std::uint64_t last;
+    if (taken == 0) {
+        return 0;
+    } else if (taken <= count) {
+        last = std::uint64_t{1} << (63 - leadingZeros(starts));
+    } else {
+        // More tokens on the line than the record takes.
+        for (int k = 1; k < count; ++k)
+            starts &= starts - 1;
+        last = starts & (~starts + 1);
+        taken = count;
+    }
+    // The last one taken ends inside the chunk, or is left for the next.
+    const std::uint64_t after = ~tokenMask_ & ~(last - 1);
+    std::uint64_t range = ahead & (last - 1);
+    if (after != 0)
+        range = ahead & ((after & (~after + 1)) - 1);
+    else
+        --taken;
+    if (taken == 0)
+        return 0;
+    const std::uint64_t body = tokens & range;
+    const std::uint64_t first = body & ~(body << 1);
+    // Bytes neither digit nor point must be signs starting a token with
+    // more after them; in data there are usually none.
+    if (!signsStartTokens(chunk_, {body & ~plainMask_, 0}, {first, 0}, {body, 0}) ||
+        hasTwoPoints({first, 0}, {pointMask_ & body, 0}))
+        return 0;
+    next_ = chunk_ + (64 - leadingZeros(range));
+    return taken;
+}
+
+// Any token the full way: converted or only checked, and refused with its
+// text and line when it is no number.
+void DataReader::readFully(std::string_view token, bool wanted, double& value) const {
+    const ReadStatus status = wanted ? readReal(token, value) : checkReal(token);
+    if (status == ReadStatus::ok)
+        return;
+    if (!problems_)
+        throwDataError(status, token);
+    problems_->push_back({status, line_, columnOf(token), std::string(token)});
+    value = std::numeric_limits<double>::quiet_NaN();
+}
+
+// Only a problem needs its column: the line's start is looked for then,
+// back from the token, instead of being kept up to date at every line end.
+long DataReader::columnOf(std::string_view token) const {
+    const auto* const at = reinterpret_cast<const unsigned char*>(token.data());
+    const unsigned char* lineStart = begin_;
+    if (const unsigned char* cr =
+            lastByteEqual(begin_, static_cast<std::size_t>(at - begin_), kCarriageReturn)) {
+        lineStart = cr + 1;
+        if (*lineStart == kLineFeed)
+            ++lineStart;
+    }
+    return static_cast<long>(at - lineStart) + 1;
+}
 
 // A record on one line of at most 128 bytes, its 13 numbers each a plain
 // token: the whole line classified in one window, all its tokens checked at
@@ -438,12 +432,7 @@ bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted, Re
     // more after them.
     const WindowMask points = WindowMask{first.points, second.points} & tokens;
     const WindowMask others = tokens & ~WindowMask{first.digitsOrPoints, second.digitsOrPoints};
-    for (WindowMask other = others; !isZero(other); other = withoutLowestBit(other)) {
-        const int at = lowestBit(other);
-        if ((p[at] != '+' && p[at] != '-') || !bitAt(starts, at) || !bitAt(tokens, at + 1))
-            return false;
-    }
-    if (hasTwoPoints(starts, points))
+    if (!signsStartTokens(p, others, starts, tokens) || hasTwoPoints(starts, points))
         return false;
     std::fill(std::begin(numbers), std::end(numbers), 0.0);
     for (int i = 0; (wanted >> i) != 0; ++i, starts = withoutLowestBit(starts)) {
