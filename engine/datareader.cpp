@@ -290,7 +290,7 @@ int lowestBitFrom(WindowMask a, int n) {
 // starts no token. Each point's next mark is found at once by a carry:
 // added just above the point to the mask of non-marks, it runs through
 // them (from the low word into the high one) and stops on the next mark.
-bool hasTwoPoints(WindowMask starts, WindowMask points) {
+FTK2ZEF_ALWAYS_INLINE bool hasTwoPoints(WindowMask starts, WindowMask points) {
     const WindowMask inner = points & ~starts;
     const WindowMask marks = starts | inner;
     return !isZero(sum(~marks, shiftedUpByOne(points)) & marks & inner);
@@ -298,8 +298,8 @@ bool hasTwoPoints(WindowMask starts, WindowMask points) {
 
 // Each byte of others (bit i for bytes[i]) is a sign that starts a token
 // with more of it after: none of them a stray byte.
-bool signsStartTokens(const unsigned char* bytes, WindowMask others, WindowMask starts,
-                      WindowMask tokens) {
+FTK2ZEF_ALWAYS_INLINE bool signsStartTokens(const unsigned char* bytes, WindowMask others,
+                                            WindowMask starts, WindowMask tokens) {
     for (; !isZero(others); others = withoutLowestBit(others)) {
         const int at = lowestBit(others);
         if ((bytes[at] != '+' && bytes[at] != '-') || !bitAt(starts, at) || !bitAt(tokens, at + 1))
