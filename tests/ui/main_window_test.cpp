@@ -272,8 +272,9 @@ private slots:
         startConfigured();
         QCOMPARE(Form1->windowTitle(), QStringLiteral("FTK2ZEF ver. 1.0"));
         QCOMPARE(Form1->frameGeometry().size(), QSize(369, 554));
-        const QPoint desktop = Form1->screen()->virtualGeometry().center();
-        QVERIFY((Form1->frameGeometry().center() - desktop).manhattanLength() <= 2);
+        // Centred in the free area (without panels) of its screen.
+        const QPoint centre = Form1->screen()->availableGeometry().center();
+        QVERIFY((Form1->frameGeometry().center() - centre).manhattanLength() <= 2);
         QCOMPARE(Form1->font().pixelSize(), 11);
 #ifdef _WIN32
         // Windows' TrueType "MS Sans Serif", or where it has none (wine) PT Sans.

@@ -54,9 +54,11 @@ private slots:
         QTEST(int(box.icon), "icon");
         QTEST(box.buttons, "buttons");
         QCOMPARE(box.text, QStringLiteral("one\ntwo"));
-        const QPoint desktop = QGuiApplication::primaryScreen()->virtualGeometry().center();
-        QVERIFY2((box.centre - desktop).manhattanLength() <= 2,
-                 "the box stands at the desktop's centre");
+        // No main window is shown here, so the box belongs on the primary
+        // screen, centred in its free area (without panels).
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2((box.centre - centre).manhattanLength() <= 2,
+                 "the box stands at the centre of the screen's free area");
     }
 };
 
