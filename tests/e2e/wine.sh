@@ -31,3 +31,17 @@ with_xvfb() {
     rm -rf "$dir"
     return "$status"
 }
+
+# with_wine_server COMMAND... runs the command with the prefix's wine server
+# and services already started, by none of the programs it runs: the
+# program that started them would hand them its output, and ctest, waiting
+# for that output to close, would count the program running (up to its
+# timeout) until the last wine program of the run ended.
+with_wine_server() {
+    local status=0
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    "$@" || status=$?
+    wineserver -k
+    return "$status"
+}
