@@ -39,6 +39,8 @@ with_xvfb() {
 # timeout) until the last wine program of the run ended.
 with_wine_server() {
     local status=0
+    # A server still running (of the prefix's making) refuses a second one.
+    wineserver -w
     wineserver -p </dev/null >/dev/null 2>&1
     wine cmd /c exit </dev/null >/dev/null 2>&1
     "$@" || status=$?
