@@ -102,8 +102,17 @@ void centreOnScreen(QWidget& window) {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize frame = frameSize(window);
-    const bool frameKnown = !frame.isNull();
+    QSize frame = frameSize(window);
+    bool frameKnown = !frame.isNull();
+#ifdef _WIN32
+    // Windows gives a window its frame when it makes it, and never later,
+    // so a made window's frame is the one it keeps; under wine its sides
+    // can stand a pixel inside the window: the frame is taken as given.
+    if (window.testAttribute(Qt::WA_WState_Created)) {
+        frame = window.frameGeometry().size() - window.size();
+        frameKnown = true;
+    }
+#endif
     QSize outer = window.size() + (frameKnown ? frame : frameAllowance(window));
     int top = area.y();
     // Larger than the screen's free area (a large scale factor): made to

@@ -31,3 +31,29 @@ with_xvfb() {
     rm -rf "$dir"
     return "$status"
 }
+
+# with_wine_server COMMAND... runs the command with the prefix's wine server
+# and services already started, by none of the programs it runs: the
+# program that started them would hand them its output, and ctest, waiting
+# for that output to close, would count the program running (up to its
+# timeout) until the last wine program of the run ended.
+# A server of the prefix still running (a persistent one that an
+# interrupted run left, or one whose last programs are ending) would refuse
+# the new one, and waiting for it alone would wait for ever: it is ended
+# first, with its programs, and every wait is bounded.
+with_wine_server() {
+    local status=0
+    stop_wine_server
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    "$@" || status=$?
+    stop_wine_server
+    return "$status"
+}
+
+# Ends the prefix's wine server and its programs, if any, and waits until
+# it is gone, at most 30 s (a server that hangs must not hang the run).
+stop_wine_server() {
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    timeout 30 wineserver -w </dev/null >/dev/null 2>&1 || true
+}

@@ -395,6 +395,11 @@ TEST(LightCurve, HugeDeviationsDoNotSquashTheCurve) {
 // end when it runs without bound; what the child said instead of an SVG
 // when it did not finish.
 std::string svgWithinBounds(const std::vector<ftk::RecordValues>& records) {
+#ifdef _WIN32
+    // Windows has no fork to bound a child's time and memory: the picture
+    // is drawn here and checked all the same.
+    return lightCurveSvg(records, kLabels);
+#else
     return ftktest::inChild(
         [&] {
             // Without the limit (under a sanitizer) the alarm still ends it.
@@ -402,6 +407,7 @@ std::string svgWithinBounds(const std::vector<ftk::RecordValues>& records) {
             return lightCurveSvg(records, kLabels);
         },
         20);
+#endif
 }
 
 // Values no night gives, each finite: still a picture, small, made in

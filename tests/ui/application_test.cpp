@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <algorithm>
 #include <new>
 
@@ -13,6 +14,9 @@
 #include "ui/InfoForm.h"
 #include "ui/application.h"
 #include "ui/messagebox.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 class ApplicationTest : public WindowTest {
     Q_OBJECT
@@ -87,6 +91,22 @@ private slots:
         for (const QIcon& each : shown)
             QCOMPARE(each.cacheKey(), icon.cacheKey());
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.ftk2zef"));
+#ifdef _WIN32
+        // The system's title bar and task bar show the icons it was handed.
+        const auto window = reinterpret_cast<HWND>(Form1->winId());
+        for (const WPARAM kind : {ICON_SMALL, ICON_BIG})
+            QVERIFY(SendMessageW(window, WM_GETICON, kind, 0) != 0);
+#endif
+    }
+
+    // The look the window was laid out for: on Windows the system's own
+    // (the Vista style, linked into the program), elsewhere the classic one.
+    void style() {
+#ifdef _WIN32
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("windowsvista"));
+#else
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
+#endif
     }
 };
 

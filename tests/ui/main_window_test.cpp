@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QToolButton>
@@ -25,6 +27,7 @@
 #include "tests/ui/windowtest.h"
 #include "ui/InfoForm.h"
 #include "ui/main.h"
+#include "ui/startup.h"
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -272,8 +275,9 @@ private slots:
         startConfigured();
         QCOMPARE(Form1->windowTitle(), QStringLiteral("FTK2ZEF ver. 1.0"));
         QCOMPARE(Form1->frameGeometry().size(), QSize(369, 554));
-        const QPoint desktop = Form1->screen()->virtualGeometry().center();
-        QVERIFY((Form1->frameGeometry().center() - desktop).manhattanLength() <= 2);
+        // Centred in the free area (without panels) of its screen.
+        const QPoint centre = Form1->screen()->availableGeometry().center();
+        QVERIFY((Form1->frameGeometry().center() - centre).manhattanLength() <= 2);
         QCOMPARE(Form1->font().pixelSize(), 11);
 #ifdef _WIN32
         // Windows' TrueType "MS Sans Serif", or where it has none (wine) PT Sans.
@@ -801,6 +805,37 @@ private slots:
         QVERIFY(!QFile::exists(path("out.txt")));
         QCOMPARE(readFile(path("init.cfg")), kConfig);
         delete data;
+    }
+
+    // Qt's chooser, when it is destroyed, keeps its folder and history in
+    // Qt's own settings where the system keeps them (a file on Linux, the
+    // registry on Windows): the program keeps nothing there.
+    void chooserKeepsNoSettings() {
+        startConfigured();
+        writeFile(path("night1.dat"), kData);
+        ChooserAnswerer answerer(QStringLiteral("night1.dat"));
+        click(control<QPushButton>("Binp"));
+        QVERIFY(answerer.chooser.seen);
+        QCOMPARE(field("Einpfn")->text(), QDir::toNativeSeparators(path("night1.dat")));
+        ftk::destroyWindows();
+        const QString folder = QDir::fromNativeSeparators(dir_->path());
+#ifdef _WIN32
+        QSettings kept(QStringLiteral("HKEY_CURRENT_USER\\Software\\QtProject\\"
+                                      "OrganizationDefaults"),
+                       QSettings::NativeFormat);
+        // Qt 6.4's chooser writes the registry whatever the program sets:
+        // its settings there always take the native format, and Qt cannot
+        // be built without settings (its Windows platform reads them).
+        QEXPECT_FAIL("", "Qt's chooser keeps its folder in the registry", Abort);
+#else
+        QSettings kept(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/QtProject.conf"),
+                       QSettings::IniFormat);
+#endif
+        const QString lastVisited = kept.value(QStringLiteral("FileDialog/lastVisited")).toString();
+        QVERIFY2(!lastVisited.contains(folder), qPrintable(lastVisited));
+        const QStringList history = kept.value(QStringLiteral("FileDialog/history")).toStringList();
+        QVERIFY2(!history.join(QLatin1Char(' ')).contains(folder), qPrintable(history.join(' ')));
     }
 
     void closeSavesNothing() {

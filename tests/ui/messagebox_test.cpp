@@ -54,9 +54,20 @@ private slots:
         QTEST(int(box.icon), "icon");
         QTEST(box.buttons, "buttons");
         QCOMPARE(box.text, QStringLiteral("one\ntwo"));
-        const QPoint desktop = QGuiApplication::primaryScreen()->virtualGeometry().center();
-        QVERIFY2((box.centre - desktop).manhattanLength() <= 2,
-                 "the box stands at the desktop's centre");
+        // No main window is shown here, so the box belongs on the primary
+        // screen, centred in its free area (without panels).
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2((box.centre - centre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("the box's frame %1,%2 %3x%4 is centred at %5,%6, the "
+                                           "screen's free area at %7,%8")
+                                .arg(box.frame.x())
+                                .arg(box.frame.y())
+                                .arg(box.frame.width())
+                                .arg(box.frame.height())
+                                .arg(box.centre.x())
+                                .arg(box.centre.y())
+                                .arg(centre.x())
+                                .arg(centre.y())));
     }
 };
 
