@@ -10,11 +10,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace ftk {
@@ -190,17 +195,23 @@ void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexc
     }
 }
 
-// The threads a run takes beside the caller's: one piece for each thread
-// to convert, one being read and one being written. Each piece must hold a
+// The pieces held beside those being converted: one being read, one being
+// written, and one more done ahead, so that a worker finding the oldest
+// piece slow to write still has the next one to take.
+constexpr std::size_t kSparePieces = 3;
+
+// The converting threads a run takes beside the caller's and its reader:
+// one piece for each to convert, and the spare ones. Each piece must hold a
 // record, and the budget all of them.
 std::size_t threadsFor(const RunRecords& records, const PipelineTuning& tuning) {
     const std::size_t piecesAfforded = tuning.outputBytes / recordRoom(records.texts);
-    return std::min(workerThreads(tuning.mostWorkers), piecesAfforded > 2 ? piecesAfforded - 2 : 0);
+    return std::min(workerThreads(tuning.mostWorkers),
+                    piecesAfforded > kSparePieces ? piecesAfforded - kSparePieces : 0);
 }
 
 // The pieces a run holds at once; without threads, one piece is read,
 // converted and written in turn.
-std::size_t slotsFor(std::size_t threads) { return threads == 0 ? 1 : threads + 2; }
+std::size_t slotsFor(std::size_t threads) { return threads == 0 ? 1 : threads + kSparePieces; }
 
 RunSettings settingsOf(const RunRecords& records, const PipelineTuning& tuning, std::size_t slots,
                        bool checking, bool keepsValues) {
@@ -249,15 +260,28 @@ public:
                    [this](std::size_t n) { convertPiece(pieces_[n], settings_); }),
           input_(inputFd, tuning.pieceBytes) {}
 
-    // Reads, converts and writes every piece; returns what the run counted.
-    RunCounts run() {
-        for (bool last = false; !last;) {
-            if (begun_ - written_ == slots_)
-                writeNext();
-            last = readNext();
+    ~PieceRun() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
         }
-        while (written_ < begun_)
-            writeNext();
+        moved_.notify_all();
+        if (reader_.joinable())
+            reader_.join();
+    }
+    PieceRun(const PieceRun&) = delete;
+    PieceRun& operator=(const PieceRun&) = delete;
+
+    // Reads, converts and writes every piece; returns what the run counted.
+    // With threads, the pieces are read on a thread of its own while this
+    // one writes: each of the two costs about as much as the conversions
+    // spread over the workers, and one after the other they would be the
+    // slower side.
+    RunCounts run() {
+        if (threads_ > 0 && startedReader())
+            writeAsRead();
+        else
+            readAndWriteInTurn();
         return counts_;
     }
 
@@ -270,21 +294,90 @@ private:
         return pieces;
     }
 
+    // Whether the reader's thread could be had; without it, this thread
+    // reads too.
+    bool startedReader() {
+        try {
+            reader_ = std::thread(&PieceRun::readAll, this);
+            return true;
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+        return false;
+    }
+
+    void readAndWriteInTurn() {
+        for (bool last = false; !last;) {
+            if (begun_ - written_ == slots_)
+                writeNext();
+            try {
+                last = readNext();
+            } catch (const ConversionError&) {
+                // A refused read: the pieces read before it still go out.
+                while (written_ < begun_)
+                    writeNext();
+                throw;
+            }
+        }
+        while (written_ < begun_)
+            writeNext();
+    }
+
+    // The reader's thread: each piece into the slot of one written, in the
+    // order of the file, until the input ends, a read fails or the run
+    // stops. What stops it (a refused read, no memory to queue a piece) is
+    // kept for the writer, who throws it once the pieces before it are out.
+    void readAll() noexcept {
+        try {
+            for (bool last = false; !last;) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex_);
+                    moved_.wait(lock, [this] { return stopping_ || begun_ - written_ < slots_; });
+                    if (stopping_)
+                        return;
+                }
+                last = readNext();
+                moved_.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            readFailure_ = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            readEnded_ = true;
+        }
+        moved_.notify_all();
+    }
+
+    // This thread's side beside the reader: each piece written once read
+    // and converted.
+    void writeAsRead() {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                moved_.wait(lock, [this] { return written_ < begun_ || readEnded_; });
+                if (written_ == begun_) {
+                    if (readFailure_)
+                        std::rethrow_exception(readFailure_);
+                    return;
+                }
+            }
+            writeNext();
+            moved_.notify_all();
+        }
+    }
+
     // Reads the next piece into its slot and starts converting it; returns
     // whether the input ends with it.
     bool readNext() {
-        Piece& piece = pieces_[begun_ % slots_];
-        try {
-            piece.size = input_.next(piece.input.get(), piece.last);
-        } catch (const ConversionError&) {
-            // A refused read: the pieces read before it still go out.
-            while (written_ < begun_)
-                writeNext();
-            throw;
-        }
+        const std::size_t n = begun_ % slots_;
+        Piece& piece = pieces_[n];
+        piece.size = input_.next(piece.input.get(), piece.last);
+        piece.start = begun_ == 0 ? inputStart() : ReaderState();
         const bool last = piece.last;
-        piece.start = begun_ == 0 ? next_ : ReaderState();
-        workers_.start(begun_ % slots_);
+        workers_.start(n);
+        const std::lock_guard<std::mutex> lock(mutex_);
         ++begun_;
         return last;
     }
@@ -320,6 +413,7 @@ private:
         }
         lineEndsWritten_ += piece.lineEnds;
         next_ = piece.end;
+        const std::lock_guard<std::mutex> lock(mutex_);
         ++written_;
     }
 
@@ -365,8 +459,15 @@ private:
     // The bytes of the current line in the pieces already written: a
     // problem on a piece's first line is that far further along its line.
     std::size_t lineBytesBefore_ = 0;
-    std::size_t begun_ = 0;   // the pieces read
-    std::size_t written_ = 0; // the pieces handed on
+    // Between the reader's thread and this one.
+    std::mutex mutex_;
+    std::condition_variable moved_; // a piece read or written, or the reading ended
+    std::size_t begun_ = 0;         // the pieces read
+    std::size_t written_ = 0;       // the pieces handed on
+    bool readEnded_ = false;
+    std::exception_ptr readFailure_;
+    bool stopping_ = false;
+    std::thread reader_; // last: it uses everything above until joined
 };
 
 } // namespace
