@@ -35,8 +35,11 @@ struct RunSettings {
     const RecordTexts* texts;
     std::size_t room;        // recordRoom(*texts)
     std::size_t outputBytes; // the records one piece holds before it pauses
-    bool checking;           // problems kept and gone past, records only counted
-    bool keepsValues;        // each record's numbers kept for an observer
+    // What a piece's records may take: its share of the budget, or one
+    // record when that is more.
+    std::size_t outputRoom() const { return std::max(outputBytes, room); }
+    bool checking;    // problems kept and gone past, records only counted
+    bool keepsValues; // each record's numbers kept for an observer
 };
 
 // One piece of the input, and what converting it from start gave: the
@@ -45,8 +48,11 @@ struct RunSettings {
 // records filled its budget is paused: it goes on from end, with the same
 // reader, once they are written.
 struct Piece {
-    explicit Piece(std::size_t pieceBytes)
-        : input(new unsigned char[pieceBufferBytes(pieceBytes)]) {}
+    // The room for its records is taken once for the run: the system gives
+    // its pages only as records fill them, so a share the records never
+    // reach costs nothing, and no piece copies them to grow.
+    Piece(std::size_t pieceBytes, std::size_t outputRoom)
+        : input(new unsigned char[pieceBufferBytes(pieceBytes)]), output(new char[outputRoom]) {}
 
     std::unique_ptr<unsigned char[]> input;
     std::size_t size = 0;
@@ -54,7 +60,7 @@ struct Piece {
     ReaderState start;
     DataReader reader{nullptr, nullptr};
     RecordDay day; // each piece keeps its own calendar day
-    std::vector<char> output;
+    std::unique_ptr<char[]> output;
     std::size_t outputSize = 0;
     bool paused = false;
     ReaderState end;
@@ -107,20 +113,10 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
     const RecordValues values{numbers[0], magnitude + run.comparisonMag, numbers[run.errorIndex]};
     if (run.keepsValues)
         piece.values.push_back(values);
-    // Room grows by doubling, up to the budget (or one record when that is
-    // more), and is kept for the next piece: a few allocations in a run,
-    // none per record.
-    const std::size_t needed = piece.outputSize + run.room;
-    if (piece.output.size() < needed) {
-        const std::size_t size =
-            std::min(std::max(2 * piece.output.size(), needed), std::max(run.outputBytes, needed));
-        piece.output.reserve(size); // exactly: resize alone may take more
-        piece.output.resize(size);
-    }
-    char* const record = piece.output.data() + piece.outputSize;
+    char* const record = piece.output.get() + piece.outputSize;
     char* const end =
         writeRecord(record, *run.texts, piece.day, values.jd, values.magnitude, values.stdDev);
-    piece.outputSize = static_cast<std::size_t>(end - piece.output.data());
+    piece.outputSize = static_cast<std::size_t>(end - piece.output.get());
     piece.paused = piece.outputSize + run.room > run.outputBytes;
 }
 
@@ -255,7 +251,7 @@ public:
           threads_(threadsFor(records, tuning)), slots_(slotsFor(threads_)),
           settings_(settingsOf(records, tuning, slots_, problem != nullptr,
                                recordWritten != nullptr && *recordWritten)),
-          pieces_(piecesOf(slots_, tuning.pieceBytes)),
+          pieces_(piecesOf(slots_, tuning.pieceBytes, settings_.outputRoom())),
           workers_(threads_, slots_,
                    [this](std::size_t n) { convertPiece(pieces_[n], settings_); }),
           input_(inputFd, tuning.pieceBytes) {}
@@ -286,11 +282,12 @@ public:
     }
 
 private:
-    static std::vector<Piece> piecesOf(std::size_t slots, std::size_t pieceBytes) {
+    static std::vector<Piece> piecesOf(std::size_t slots, std::size_t pieceBytes,
+                                       std::size_t outputRoom) {
         std::vector<Piece> pieces;
         pieces.reserve(slots);
         for (std::size_t i = 0; i < slots; ++i)
-            pieces.emplace_back(pieceBytes);
+            pieces.emplace_back(pieceBytes, outputRoom);
         return pieces;
     }
 
@@ -418,7 +415,7 @@ private:
     }
 
     static std::string_view textOf(const Piece& piece) {
-        return {piece.output.data(), piece.outputSize};
+        return {piece.output.get(), piece.outputSize};
     }
 
     // The piece's records into the output and their numbers to the
