@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <sstream>
 #include <vector>
 
@@ -132,6 +135,56 @@ TEST(CliBatch, LooksEachFileUpAFewTimesWhateverTheirNumber) {
     EXPECT_GT(count, kFiles) << calls;
     EXPECT_LT(count, kFiles * kMostLookupsEach) << calls;
 }
+
+#ifdef __linux__
+// Held to one processor (as taskset holds it), a batch converts its files
+// one at a time on a single thread beside the one that reports, as a
+// conversion counts the processors it may run on. Before, it counted the
+// machine's and started a thread for each file up to them, all taking
+// turns on the one. The threads counted with strace.
+TEST(CliBatch, HeldToOneProcessorConvertsOnOneThread) {
+#ifdef FTK2ZEF_EMULATED
+    GTEST_SKIP() << "strace would count the emulator's calls";
+#endif
+    if (std::system("command -v strace >/dev/null") != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/test installs it)";
+    constexpr int kFiles = 8;
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("out"));
+    for (int i = 0; i < kFiles; ++i)
+        writeFile(dir.path("n" + std::to_string(i) + ".dat"), kInput);
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    // The converter inherits the affinity of the thread that starts it.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const std::string command =
+        "cd '" + dir.dir() +
+        "' && strace -f -c -o calls.txt -e trace=clone,clone3 '" FTK2ZEF_CONVERT
+        "' -q -s X -c A -f V --output-dir out n*.dat";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(ftktest::namesIn(dir.path("out")).size(), static_cast<std::size_t>(kFiles));
+    // No call, no summary; else its last line: "100.00 SECONDS USECS CALLS total".
+    const std::string calls = readFile(dir.path("calls.txt"));
+    long threads = 0;
+    if (const std::size_t total = calls.rfind("total"); total != std::string::npos) {
+        std::istringstream line(calls.substr(calls.rfind("\n", total) + 1));
+        std::string share, seconds;
+        long usecs = 0;
+        line >> share >> seconds >> usecs >> threads;
+    }
+    EXPECT_LE(threads, 1) << calls;
+}
+#endif
 
 // With --plot, an output there is skipped, but the picture an earlier run
 // did not draw is drawn now (before, it was skipped silently); a picture
