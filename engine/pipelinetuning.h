@@ -10,8 +10,9 @@ namespace ftk {
 inline constexpr std::size_t kDefaultPieceBytes = 128 * 1024;
 
 // More threads than this gain nothing: the thread that writes the output is
-// then the slower side.
-inline constexpr std::size_t kDefaultMostWorkers = 12;
+// then the slower side. Each takes its pieces' memory too (with the light
+// curve's values, more than 12 would pass 8 MB).
+inline constexpr std::size_t kDefaultMostWorkers = 10;
 
 // The records held in memory at once, all pieces together: far more than
 // the pieces of usual records fill, so that they never wait for it.
