@@ -158,6 +158,9 @@ TEST(CliBatch, LooksEachFileUpAFewTimesWhateverTheirNumber) {
 // machine's and started a thread for each file up to them, all taking
 // turns on the one. The threads counted with strace.
 TEST(CliBatch, HeldToOneProcessorConvertsOnOneThread) {
+#ifdef FTK2ZEF_PORTABLE
+    GTEST_SKIP() << "the portable code counts the machine's processors, whatever the affinity";
+#endif
     if (const std::string why = whyNoStrace(); !why.empty())
         GTEST_SKIP() << why;
     constexpr int kFiles = 8;
