@@ -10,9 +10,10 @@ namespace ftk {
 inline constexpr std::size_t kDefaultPieceBytes = 128 * 1024;
 
 // More threads than this gain nothing: the thread that writes the output is
-// then the slower side. Each takes its pieces' memory too (with the light
-// curve's values, more than 12 would pass 8 MB).
-inline constexpr std::size_t kDefaultMostWorkers = 10;
+// then the slower side (six, eight and ten took the same time on fifteen
+// processors). Each takes its pieces' memory too: with the light curve's
+// values, twelve passed 8 MB.
+inline constexpr std::size_t kDefaultMostWorkers = 8;
 
 // The records held in memory at once, all pieces together: far more than
 // the pieces of usual records fill, so that they never wait for it.
