@@ -8,6 +8,7 @@
 #include "engine/workers.h"
 #include "io/fileidentity.h"
 #include "io/ioerror.h"
+#include "io/pathnames.h"
 #include "io/replacement.h"
 #include "io/systemfiles.h"
 
@@ -87,7 +88,7 @@ std::string batchRefusal(const Batch& batch) {
     for (const std::string& input : batch.inputs) {
         if (input == kStandardStream)
             return "INPUT - is not allowed with --output-dir";
-        if (std::filesystem::path(input).filename().empty())
+        if (ftk::pathOf(input).filename().empty())
             return quotedName(input) + " names no file";
         const std::string output = outputPathFor(input, batch.outputDir);
         if (!outputs.insert(output).second)

@@ -102,6 +102,12 @@ std::string shownOption(const std::string& name) {
 // a long name it could not match); word is the argument it just stepped past.
 std::string optionRefusal(int result, const std::string& word) {
     const bool isLong = word.rfind("--", 0) == 0;
+    // A long option given "=VALUE" that takes none: glibc's getopt_long
+    // gives its code as for an unknown option, mingw-w64's (BSD's) as for a
+    // missing value, so the word tells.
+    const option* known = optionWithCode(optopt);
+    if (isLong && known && known->has_arg == no_argument && word.find('=') != std::string::npos)
+        return std::string("Unexpected value after '--") + known->name + "'.";
     if (result == ':') {
         const std::string name = isLong ? std::string("--") + optionWithCode(optopt)->name
                                         : std::string{'-', char(optopt)};
@@ -114,9 +120,6 @@ std::string optionRefusal(int result, const std::string& word) {
         return (isAmbiguous(name) ? "Ambiguous option " : "Unknown option ") + shownOption(name) +
                ".";
     }
-    // A known code here is a long option given "=VALUE" that takes none.
-    if (const option* o = optionWithCode(optopt))
-        return std::string("Unexpected value after '--") + o->name + "'.";
     return "Unknown option " + shownOption(std::string(1, char(optopt))) + ".";
 }
 

@@ -1,5 +1,7 @@
 #include "cli/paths.h"
 
+#include "io/pathnames.h"
+
 #include <filesystem>
 
 namespace ftkcli {
@@ -12,14 +14,14 @@ constexpr const char* kPlotExtension = ".svg";
 } // namespace
 
 std::string outputPathFor(const std::string& input, const std::string& dir) {
-    const std::string stem = std::filesystem::path(input).stem().string();
+    std::filesystem::path stem = ftk::pathOf(input).stem();
     // With "/" on every system: Windows takes it, and the messages that name
     // an output read alike everywhere.
-    return (std::filesystem::path(dir) / (stem + kOutputExtension)).generic_string();
+    return ftk::genericNameOf(ftk::pathOf(dir) / stem.concat(kOutputExtension));
 }
 
 std::string plotPathBeside(const std::string& output) {
-    return std::filesystem::path(output).replace_extension(kPlotExtension).string();
+    return ftk::nameOf(ftk::pathOf(output).replace_extension(kPlotExtension));
 }
 
 } // namespace ftkcli

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace ftkcli {
 
@@ -83,14 +82,23 @@ void checkCombination(const Options& o) {
 }
 
 // Why the settings file at path cannot be read, or 0 when it can: told
-// apart from a damaged one, which reads but holds no settings.
+// apart from a damaged one, which reads but holds no settings. Asked of the
+// system's own file calls, so that a name outside the ANSI code page is
+// found on Windows and the error is one its texts know. A FIFO or a device
+// is not opened (a FIFO would wait for a writer): it is refused as no
+// regular file after this.
 int settingsFileError(const std::string& path) {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
+    if (!ftk::statusOfPath(path, true, info))
         return errno;
-    if (S_ISDIR(info.st_mode))
-        return EISDIR;
-    return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return 0;
+    // A folder is refused as the system refuses to read one.
+    const int fd = ftk::openForReading(path);
+    if (fd < 0)
+        return errno;
+    ftk::closeFile(fd);
+    return 0;
 }
 
 // A FIFO, a device or a socket is no settings file: the loader refuses to

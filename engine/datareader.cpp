@@ -16,14 +16,13 @@ namespace {
 
 constexpr unsigned char kPoint = '.';
 
-// Up to 8 digits at p (k of them, from 0 to 8) as their value, read as one
-// little-endian word: shifted so that the k digits end the word (the bytes
+// The first k digits (from 0 to 8) of the little-endian word w as their
+// value: shifted so that the k digits end the word (the bytes
 // after them fall out, zeros come in ahead of them as leading zeros), then
 // added up in pairs, fours and eights with three multiplications.
-std::uint64_t eightDigitsValue(const unsigned char* p, std::size_t k) {
+std::uint64_t eightDigitsValue(std::uint64_t w, std::size_t k) {
     if (k == 0)
         return 0;
-    std::uint64_t w = loadLittleEndian(p);
     w = (w << (8 * (8 - k))) & 0x0F0F0F0F0F0F0F0FULL;
     w = (w * 2561) >> 8;
     w = ((w & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
@@ -33,6 +32,44 @@ std::uint64_t eightDigitsValue(const unsigned char* p, std::size_t k) {
 constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
                                           100000, 1000000, 10000000, 100000000};
 constexpr std::size_t kWordDigits = 8;
+
+// The value of a plain token [begin, end): a sign or none, then digits with
+// at most one point, at point (end when it has none). The digits before and
+// after the point, each run read as one word when it is no longer than 8
+// (the zero chunk after the piece leaves room to read 8 bytes from any byte
+// of it). False for more than 19 digits, which 64 bits may not hold, and
+// where the shortcut leaves the value open.
+FTK2ZEF_ALWAYS_INLINE bool plainValue(const unsigned char* begin, const unsigned char* point,
+                                      const unsigned char* end, double& value) {
+    const bool negative = *begin == '-';
+    const unsigned char* const whole = begin + (negative || *begin == '+' ? 1 : 0);
+    const unsigned char* const fraction = point != end ? point + 1 : end;
+    const auto wholeDigits = static_cast<std::size_t>(point - whole);
+    const auto decimals = static_cast<std::size_t>(end - fraction);
+    std::uint64_t digits;
+    if (end - whole <= static_cast<std::ptrdiff_t>(kWordDigits)) {
+        // Magnitudes and deviations: the whole token in one word, the point
+        // squeezed out by moving the decimals down over it.
+        std::uint64_t w = loadLittleEndian(whole);
+        if (point != end) {
+            const std::uint64_t wholeBytes = (std::uint64_t{1} << (8 * wholeDigits)) - 1;
+            w = (w & wholeBytes) | (w >> 8 & ~wholeBytes);
+        }
+        digits = eightDigitsValue(w, wholeDigits + decimals);
+    } else if (wholeDigits <= kWordDigits && decimals <= kWordDigits) {
+        digits = eightDigitsValue(loadLittleEndian(whole), wholeDigits) * kPowersOfTen[decimals] +
+                 eightDigitsValue(loadLittleEndian(fraction), decimals);
+    } else {
+        if (wholeDigits + decimals > kMaxExactDigits)
+            return false;
+        digits = 0;
+        for (const unsigned char* p = whole; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned>(*p) - '0';
+            digits = digit <= 9 ? digits * 10 + digit : digits; // the point adds nothing
+        }
+    }
+    return decimalByShortcut(digits, static_cast<int>(decimals), negative, value);
+}
 
 } // namespace
 
@@ -163,46 +200,23 @@ FTK2ZEF_ALWAYS_INLINE bool DataReader::tokenInChunk(std::size_t& first, std::siz
 
 // The usual token, bytes first to last of the chunk, read from the masks
 // alone: a sign, then digits and at most one point, and no more than 64
-// bytes, so never out of range. A wanted one with at most 19 digits is
-// converted by the shortcut. False sends the token the full way: an
-// exponent, a stray byte, or a value the shortcut leaves open.
+// bytes, so never out of range. A wanted one is converted by plainValue. False sends the token the
+// full way: an exponent, a stray byte, or a value the shortcut leaves open.
 FTK2ZEF_ALWAYS_INLINE bool DataReader::readPlain(std::size_t first, std::size_t last, bool wanted,
                                                  double& value) const {
     const std::size_t size = last - first;
     const unsigned char* const begin = chunk_ + first;
     std::uint64_t body = (~std::uint64_t{0} >> (kChunkBytes - size)) << first;
-    const bool negative = *begin == '-';
-    const bool signed_ = negative || *begin == '+';
-    if (signed_)
+    if (*begin == '-' || *begin == '+')
         body &= body - 1; // the sign is its lowest byte
     const std::uint64_t points = body & pointMask_;
     if (body == 0 || (body & ~plainMask_) != 0 || (points & (points - 1)) != 0)
         return false;
     if (!wanted)
         return true;
-    // The digits before and after the point, each run read as one word when
-    // it is no longer than 8 (the zero chunk after the piece leaves room to
-    // read 8 bytes from any byte of it).
-    const unsigned char* const whole = begin + (signed_ ? 1 : 0);
     const unsigned char* const end = begin + size;
     const unsigned char* const point = points != 0 ? chunk_ + trailingZeros(points) : end;
-    const unsigned char* const fraction = points != 0 ? point + 1 : end;
-    const auto wholeDigits = static_cast<std::size_t>(point - whole);
-    const auto decimals = static_cast<std::size_t>(end - fraction);
-    std::uint64_t digits;
-    if (wholeDigits <= kWordDigits && decimals <= kWordDigits) {
-        digits = eightDigitsValue(whole, wholeDigits) * kPowersOfTen[decimals] +
-                 eightDigitsValue(fraction, decimals);
-    } else {
-        if (wholeDigits + decimals > kMaxExactDigits)
-            return false; // past 19 digits, 64 bits may not hold them
-        digits = 0;
-        for (const unsigned char* p = whole; p != end; ++p) {
-            const unsigned digit = static_cast<unsigned>(*p) - '0';
-            digits = digit <= 9 ? digits * 10 + digit : digits; // the point adds nothing
-        }
-    }
-    return decimalByShortcut(digits, static_cast<int>(decimals), negative, value);
+    return plainValue(begin, point, end, value);
 }
 
 // readPlain for a token from nextToken, which may lie outside the chunk.
@@ -217,17 +231,81 @@ FTK2ZEF_ALWAYS_INLINE bool DataReader::readPlain(std::string_view token, bool wa
 
 namespace {
 
+// 128 bits, bit i for byte i of a line's window: two words, the low one
+// first.
+struct WindowMask {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+
+constexpr int kWordBits = 64;
+constexpr int kWindowBytes = 2 * kWordBits;
+
+WindowMask operator&(WindowMask a, WindowMask b) { return {a.low & b.low, a.high & b.high}; }
+WindowMask operator|(WindowMask a, WindowMask b) { return {a.low | b.low, a.high | b.high}; }
+WindowMask operator~(WindowMask a) { return {~a.low, ~a.high}; }
+bool isZero(WindowMask a) { return (a.low | a.high) == 0; }
+
+WindowMask shiftedUpByOne(WindowMask a) {
+    return {a.low << 1, a.high << 1 | a.low >> (kWordBits - 1)};
+}
+
+WindowMask sum(WindowMask a, WindowMask b) {
+    const std::uint64_t low = a.low + b.low;
+    return {low, a.high + b.high + (low < b.low ? 1 : 0)};
+}
+
+// Bits 0 to n - 1, for n from 0 to 128.
+WindowMask below(int n) {
+    if (n < kWordBits)
+        return {(std::uint64_t{1} << n) - 1, 0};
+    return {~std::uint64_t{0},
+            n == kWindowBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << (n - kWordBits)) - 1};
+}
+
+bool bitAt(WindowMask a, int n) {
+    return ((n < kWordBits ? a.low >> n : a.high >> (n - kWordBits)) & 1) != 0;
+}
+
+// The lowest set bit of a, which is not zero.
+int lowestBit(WindowMask a) {
+    return a.low != 0 ? trailingZeros(a.low) : kWordBits + trailingZeros(a.high);
+}
+
+WindowMask withoutLowestBit(WindowMask a) {
+    if (a.low != 0)
+        return {a.low & (a.low - 1), a.high};
+    return {0, a.high & (a.high - 1)};
+}
+
+// The lowest set bit of a at n or above, or 128 when there is none.
+int lowestBitFrom(WindowMask a, int n) {
+    const WindowMask from = a & ~below(n);
+    return isZero(from) ? kWindowBytes : lowestBit(from);
+}
+
 // Some token among those whose first bytes are starts holds two points of
 // points. Read the starts and the points that start no token as marks in
 // order: that happens exactly when a point's next mark is a point that
 // starts no token. Each point's next mark is found at once by a carry:
 // added just above the point to the mask of non-marks, it runs through
-// them and stops on the next mark.
-bool hasTwoPoints(std::uint64_t starts, std::uint64_t points) {
-    const std::uint64_t inner = points & ~starts;
-    const std::uint64_t marks = starts | inner;
-    const std::uint64_t nextMarks = (~marks + ((marks & points) << 1)) & marks;
-    return (nextMarks & inner) != 0;
+// them (from the low word into the high one) and stops on the next mark.
+FTK2ZEF_ALWAYS_INLINE bool hasTwoPoints(WindowMask starts, WindowMask points) {
+    const WindowMask inner = points & ~starts;
+    const WindowMask marks = starts | inner;
+    return !isZero(sum(~marks, shiftedUpByOne(points)) & marks & inner);
+}
+
+// Each byte of others (bit i for bytes[i]) is a sign that starts a token
+// with more of it after: none of them a stray byte.
+FTK2ZEF_ALWAYS_INLINE bool signsStartTokens(const unsigned char* bytes, WindowMask others,
+                                            WindowMask starts, WindowMask tokens) {
+    for (; !isZero(others); others = withoutLowestBit(others)) {
+        const int at = lowestBit(others);
+        if ((bytes[at] != '+' && bytes[at] != '-') || !bitAt(starts, at) || !bitAt(tokens, at + 1))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -276,13 +354,8 @@ int DataReader::checkedInChunk(int count) {
     const std::uint64_t first = body & ~(body << 1);
     // Bytes neither digit nor point must be signs starting a token with
     // more after them; in data there are usually none.
-    for (std::uint64_t other = body & ~plainMask_; other != 0; other &= other - 1) {
-        const auto at = static_cast<std::size_t>(trailingZeros(other));
-        const unsigned char c = chunk_[at];
-        if ((c != '+' && c != '-') || (first >> at & 1) == 0 || (body >> at >> 1 & 1) == 0)
-            return 0;
-    }
-    if (hasTwoPoints(first, pointMask_ & body))
+    if (!signsStartTokens(chunk_, {body & ~plainMask_, 0}, {first, 0}, {body, 0}) ||
+        hasTwoPoints({first, 0}, {pointMask_ & body, 0}))
         return 0;
     next_ = chunk_ + (64 - leadingZeros(range));
     return taken;
@@ -314,7 +387,77 @@ long DataReader::columnOf(std::string_view token) const {
     return static_cast<long>(at - lineStart) + 1;
 }
 
-int DataReader::readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted) {
+// A record on one line of at most 128 bytes, its 13 numbers each a plain
+// token: the whole line classified in one window, all its tokens checked at
+// once from the masks, and only the wanted ones converted, from their
+// places. False, with nothing read, for anything else (a line longer than
+// the window or with fewer numbers, an exponent, a stray byte, a token cut
+// at 64 bytes, the end of the piece within the window): the token-by-token
+// way reads those.
+bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted, RecordTokens* texts) {
+    const unsigned char* const p = next_;
+    // The window may run into the zero chunk after the piece, not past it.
+    if (end_ - p < static_cast<std::ptrdiff_t>(kWindowBytes - kReaderPadding))
+        return false;
+    const ByteClasses first = classifyBytes(p, kLastSeparator, kCarriageReturn, kPoint);
+    const ByteClasses second =
+        classifyBytes(p + kWordBits, kLastSeparator, kCarriageReturn, kPoint);
+    const WindowMask lineEnds{first.marks, second.marks};
+    if (isZero(lineEnds))
+        return false;
+    const int lineEnd = lowestBit(lineEnds); // bytes after the piece are zeros, no CR
+    WindowMask tokens = WindowMask{first.above, second.above} & below(lineEnd);
+    // Any run of more than 64 bytes in the window covers bytes 63 and 64.
+    if (bitAt(tokens, kWordBits - 1) && bitAt(tokens, kWordBits) &&
+        (~tokens.low == 0 || leadingZeros(~tokens.low) + trailingZeros(~tokens.high) >
+                                 static_cast<int>(kMaxTokenBytes)))
+        return false;
+    WindowMask starts = tokens & ~shiftedUpByOne(tokens);
+    const int lowStarts = bitCount(starts.low);
+    const int lineStarts = lowStarts + bitCount(starts.high);
+    if (lineStarts < kRecordNumbers)
+        return false; // the record goes on in the next line
+    // Tokens after the 13th are skipped with the rest of the line, unread.
+    int recordEnd = lineEnd;
+    if (lineStarts > kRecordNumbers) {
+        WindowMask rest = starts;
+        for (int k = 1; k < kRecordNumbers; ++k)
+            rest = withoutLowestBit(rest);
+        recordEnd = lowestBitFrom(~tokens, lowestBit(rest));
+        const WindowMask record = below(recordEnd);
+        tokens = tokens & record;
+        starts = starts & record;
+    }
+    // Bytes neither digit nor point must be signs starting a token with
+    // more after them.
+    const WindowMask points = WindowMask{first.points, second.points} & tokens;
+    const WindowMask others = tokens & ~WindowMask{first.digitsOrPoints, second.digitsOrPoints};
+    if (!signsStartTokens(p, others, starts, tokens) || hasTwoPoints(starts, points))
+        return false;
+    std::fill(std::begin(numbers), std::end(numbers), 0.0);
+    for (int i = 0; (wanted >> i) != 0; ++i, starts = withoutLowestBit(starts)) {
+        if ((wanted >> i & 1u) == 0)
+            continue;
+        const int start = lowestBit(starts);
+        const int stop = lowestBitFrom(~tokens, start);
+        const int point = std::min(lowestBitFrom(points, start), stop);
+        const std::string_view token{reinterpret_cast<const char*>(p + start),
+                                     static_cast<std::size_t>(stop - start)};
+        if (!plainValue(p + start, p + point, p + stop, numbers[i]))
+            readFully(token, true, numbers[i]);
+        if (texts)
+            texts->text[i] = token;
+    }
+    next_ = p + lineEnd;
+    return true;
+}
+
+int DataReader::readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted,
+                            RecordTokens* tokens) {
+    if (from == 0 && readLine(numbers, wanted, tokens))
+        return kRecordNumbers;
+    if (tokens)
+        std::fill(std::begin(tokens->text), std::end(tokens->text), std::string_view());
     // Columns only checked, and those not reached, hold 0. A record read
     // from its start (nearly all) clears all of them in a fixed size, which
     // the compiler writes inline instead of calling memset.

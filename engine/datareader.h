@@ -53,6 +53,12 @@ inline bool operator!=(const ReaderState& a, const ReaderState& b) { return !(a 
 // inside one, nor between a CR and its LF).
 inline constexpr std::size_t kReaderPadding = 64;
 
+// The texts of the converted tokens of a record, each where its number was
+// read from; empty for all but a record read whole from one line.
+struct RecordTokens {
+    std::string_view text[kRecordNumbers];
+};
+
 class DataReader {
 public:
     // Without problems, a bad token throws. With them, it is added there and
@@ -78,12 +84,15 @@ public:
     // whose bit is set in wanted (bit 0 for column 1) are converted; the
     // others are only checked and hold 0. Text that is not a number or a
     // number beyond the double range, in any column, throws ConversionError
-    // with the line and token (or is added to the problems).
-    int readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted);
+    // with the line and token (or is added to the problems). tokens, when
+    // given, get the texts of the wanted columns' numbers where known.
+    int readNumbers(double (&numbers)[kRecordNumbers], int from, unsigned wanted,
+                    RecordTokens* tokens = nullptr);
 
 private:
     static constexpr std::size_t kChunkBytes = kReaderPadding;
 
+    bool readLine(double (&numbers)[kRecordNumbers], unsigned wanted, RecordTokens* texts);
     std::string_view nextToken();
     bool tokenInChunk(std::size_t& first, std::size_t& last);
     bool readPlain(std::size_t first, std::size_t last, bool wanted, double& value) const;

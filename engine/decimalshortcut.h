@@ -73,6 +73,17 @@ inline bool quotientShortcut(std::uint64_t acc, int m, double& result) {
     return true;
 }
 
+// Up to this many decimals the double division alone is the extended
+// path's value, with no test. That path rounds q = acc / 10^m to 64 bits
+// and then to 53, and differs from the division's one rounding only where
+// the first lands on a midpoint M = (2K + 1) 2^(E-1) between two doubles
+// of q's binade, spaced 2^E: where |q - M| <= 2^(E-12), half a 64-bit
+// unit. Now q - M = N 2^(E-1) / 5^m with N = acc 2^(1-E-m) - (2K + 1) 5^m,
+// an integer (q < 2^53 / 10^m puts E at -3m or below). N = 0 makes q the
+// midpoint itself, which both round to even alike; any other N keeps q at
+// least 2^(E-1) / 5^m from M, more than 2^(E-12) while 5^m < 2^11.
+inline constexpr int kMaxUntestedDecimals = 4;
+
 } // namespace detail
 
 // The value readReal gives a token of at most 19 digits, no exponent and
@@ -88,6 +99,8 @@ inline bool decimalByShortcut(std::uint64_t digits, int decimals, bool negative,
         return false;
     } else if (decimals == 0) {
         magnitude = static_cast<double>(digits); // exact, as is the extended value
+    } else if (decimals <= detail::kMaxUntestedDecimals) {
+        magnitude = static_cast<double>(digits) / detail::kShortcutPowers.ten[decimals];
     } else if (decimals > detail::kMaxShortcutPower ||
                !detail::quotientShortcut(digits, decimals, magnitude)) {
         return false;

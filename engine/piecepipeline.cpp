@@ -93,11 +93,23 @@ std::size_t bytesAfterLastLineEnd(const Piece& piece) {
     return piece.size - start;
 }
 
+// The texts of the numbers a record writes, where the reader kept them: the
+// magnitude's only while adding the comparison magnitude leaves it as it
+// was, bit for bit.
+NumberTokens numberTokensOf(const RecordTokens* tokens, const RecordValues& values,
+                            double magnitude, const RunSettings& run) {
+    if (!tokens)
+        return {};
+    const bool magnitudeAsRead = std::memcmp(&values.magnitude, &magnitude, sizeof magnitude) == 0;
+    return {tokens->text[0], magnitudeAsRead ? tokens->text[run.magIndex] : std::string_view(),
+            tokens->text[run.errorIndex]};
+}
+
 // Writes the record of numbers unless its magnitude is missing or it is
 // the blank tail of the input; pauses the piece when the next record might
-// not fit in its budget.
+// not fit in its budget. tokens, when given, are the texts of the numbers.
 void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool inputAtEnd,
-               const RunSettings& run) {
+               const RunSettings& run, const RecordTokens* tokens = nullptr) {
     if (run.checking && holdsProblem(numbers))
         return;
     const double magnitude = numbers[run.magIndex];
@@ -114,8 +126,8 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
     if (run.keepsValues)
         piece.values.push_back(values);
     char* const record = piece.output.get() + piece.outputSize;
-    char* const end =
-        writeRecord(record, *run.texts, piece.day, values.jd, values.magnitude, values.stdDev);
+    char* const end = writeRecord(record, *run.texts, piece.day, values.jd, values.magnitude,
+                                  values.stdDev, numberTokensOf(tokens, values, magnitude, run));
     piece.outputSize = static_cast<std::size_t>(end - piece.output.get());
     piece.paused = piece.outputSize + run.room > run.outputBytes;
 }
@@ -139,8 +151,9 @@ ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const
         if (piece.paused)
             return state;
     }
+    RecordTokens tokens;
     while (state.count != 0 || !reader.atEnd()) {
-        state.count = reader.readNumbers(state.numbers, state.count, run.wanted);
+        state.count = reader.readNumbers(state.numbers, state.count, run.wanted, &tokens);
         if (state.count < kRecordNumbers && !piece.last)
             return state;
         state.count = 0;
@@ -148,7 +161,7 @@ ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const
             state.skipping = true;
             return state;
         }
-        addRecord(piece, state.numbers, piece.last && reader.atEnd(), run);
+        addRecord(piece, state.numbers, piece.last && reader.atEnd(), run, &tokens);
         if (piece.paused)
             return state;
     }

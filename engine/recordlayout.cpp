@@ -26,15 +26,18 @@ char* paddedEnd(char* field, char* end, std::size_t width) {
     return end - field < static_cast<std::ptrdiff_t>(width) ? field + width : end;
 }
 
-// Copies text to out; returns the end of the copy. The run's texts are
-// short: up to 16 bytes they go as two fixed-size copies that may overlap,
-// which the compiler inlines, instead of a call.
-char* copied(char* out, const std::string& text) {
+// Copies text to out; returns the end of the copy. The run's texts and the
+// tokens are short: from 4 to 16 bytes they go as two fixed-size copies
+// that may overlap, which the compiler inlines, instead of a call.
+char* copied(char* out, std::string_view text) {
     const char* const from = text.data();
     const std::size_t size = text.size();
     if (size >= 8 && size <= 16) {
         std::memcpy(out, from, 8);
         std::memcpy(out + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + size - 4, from + size - 4, 4);
     } else {
         std::memcpy(out, from, size);
     }
@@ -136,6 +139,13 @@ char* writtenDayInPlace(char* out, double dayOfMonth) {
     return nullptr;
 }
 
+// The number text of v at out, or its token when that is the same text.
+char* writeNumberOrToken(char* out, double v, int decimals, std::string_view token) {
+    if (!isOwnNumberText(token, decimals))
+        return writeNumberText(out, v, decimals);
+    return copied(out, token);
+}
+
 // The day of month with the time of day as its fraction.
 char* writeDate(char* out, double jd, RecordDay& cached) {
     const double dayNumber = std::trunc(jd + 0.5);
@@ -210,16 +220,17 @@ std::size_t recordRoom(const RecordTexts& texts) {
 // end. Each padded field is filled with spaces first and its text written
 // over them: no measuring, and one fixed-size fill the compiler inlines.
 char* writeRecord(char* out, const RecordTexts& texts, RecordDay& day, double jd, double magnitude,
-                  double stdDev) {
+                  double stdDev, const NumberTokens& tokens) {
     char* p = copied(out, texts.star);
     std::memset(p, ' ', kJulianDateWidth);
-    p = paddedEnd(p, writeNumberText(p, jd, kJulianDateDecimals), kJulianDateWidth);
+    p = paddedEnd(p, writeNumberOrToken(p, jd, kJulianDateDecimals, tokens.jd), kJulianDateWidth);
     std::memset(p, ' ', kMagnitudeWidth);
-    p = paddedEnd(p, writeNumberText(p, magnitude, kDecimals), kMagnitudeWidth);
+    p = paddedEnd(p, writeNumberOrToken(p, magnitude, kDecimals, tokens.magnitude),
+                  kMagnitudeWidth);
     std::memset(p, ' ', kDateWidth);
     p = paddedEnd(p, writeDate(p, jd, day), kDateWidth);
     p = copied(p, texts.observer);
-    p = writeNumberText(p, stdDev, kDecimals);
+    p = writeNumberOrToken(p, stdDev, kDecimals, tokens.stdDev);
     return copied(p, texts.tail);
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace ftk {
 
@@ -44,9 +45,20 @@ RecordTexts makeRecordTexts(const std::string& starName, const std::string& obse
 // The most bytes one record of texts can take.
 std::size_t recordRoom(const RecordTexts& texts);
 
+// The tokens in the data file of a record's three numbers, where known
+// (empty where not), each a sign or none and digits with at most one point:
+// each goes into the record as it is when it already is the number text of
+// its value, without writing the value anew.
+struct NumberTokens {
+    std::string_view jd;
+    std::string_view magnitude; // only of the magnitude as written
+    std::string_view stdDev;
+};
+
 // The record written at out, which has recordRoom(texts) bytes; returns its
-// end. day keeps the calendar date of the day written.
+// end. day keeps the calendar date of the day written. tokens, where given,
+// must be the texts the three values were read from.
 char* writeRecord(char* out, const RecordTexts& texts, RecordDay& day, double jd, double magnitude,
-                  double stdDev);
+                  double stdDev, const NumberTokens& tokens = {});
 
 } // namespace ftk

@@ -35,9 +35,12 @@ BOOL WINAPI removeListedAndEnd(DWORD event) {
     listMutex.lock();
     for (const std::wstring* path : listed)
         ::DeleteFileW(path->c_str());
-    // Not handled: the system's own handler then ends the program, as the
-    // event would have ended it.
-    return FALSE;
+    // Ended here with the code the system's own handler ends it with, which
+    // tells the caller that the run did not finish (wine's handler ends it
+    // with 0, as if it had). Ended at once, as a signal ends it on POSIX:
+    // nothing is flushed by threads stopped anywhere.
+    ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
 }
 
 } // namespace

@@ -13,26 +13,6 @@
 
 namespace ftk {
 
-namespace {
-
-// The argument in the ANSI code page, or in UTF-8 where a character of it
-// has no ANSI form.
-std::string narrowed(const wchar_t* argument) {
-    const std::wstring wide(argument);
-    const int size = static_cast<int>(wide.size());
-    BOOL lossy = FALSE;
-    const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size,
-                                             nullptr, 0, nullptr, &lossy);
-    if (lossy || (length <= 0 && size != 0))
-        return utf8Name(wide);
-    std::string ansi(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, ansi.data(), length,
-                          nullptr, nullptr);
-    return ansi;
-}
-
-} // namespace
-
 // A stream the caller left without a handle is opened on NUL: no file the
 // program opens takes its number.
 void openClosedStandardStreams() {
@@ -57,7 +37,7 @@ void takeCommandLine(int& argc, char**& argv) {
     static std::vector<std::string> arguments;
     static std::vector<char*> pointers;
     for (int i = 0; i < count; ++i)
-        arguments.push_back(narrowed(wide[i]));
+        arguments.push_back(narrowName(wide[i]));
     ::LocalFree(wide);
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());

@@ -15,4 +15,9 @@ std::wstring wideName(const std::string& name);
 // The UTF-8 form of a wide name (a command-line argument).
 std::string utf8Name(const std::wstring& name);
 
+// A wide text in the ANSI code page where every character of it has an
+// ANSI form (the 8-bit texts of the records are ANSI texts), else in UTF-8,
+// which wideName reads back.
+std::string narrowName(const std::wstring& name);
+
 } // namespace ftk

@@ -37,4 +37,17 @@ std::string utf8Name(const std::wstring& name) {
     return narrow;
 }
 
+std::string narrowName(const std::wstring& wide) {
+    const int size = static_cast<int>(wide.size());
+    BOOL lossy = FALSE;
+    const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size,
+                                             nullptr, 0, nullptr, &lossy);
+    if (lossy || (length <= 0 && size != 0))
+        return utf8Name(wide);
+    std::string ansi(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, ansi.data(), length,
+                          nullptr, nullptr);
+    return ansi;
+}
+
 } // namespace ftk

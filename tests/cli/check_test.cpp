@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 namespace clitest {
@@ -76,7 +74,7 @@ TEST(CliCheck, FirstProblemIsTheConversionsError) {
     }
 }
 
-// "-" is standard input, as for a conversion: a file or a pipe.
+// "-" is standard input, as for a conversion (a pipe: POSIX only).
 TEST(CliCheck, ReadsStandardInput) {
     TempDir dir;
     writeFile(dir.path("bad.dat"), "H1\r\nH2\r\n" + kRecord + "2452346.5 12,345\r\n");
@@ -88,15 +86,6 @@ TEST(CliCheck, ReadsStandardInput) {
     EXPECT_EQ(r.out, "-:4:11: Invalid numeric input: \"12,345\"\n"
                      "-: 1 problem; 1 record would be written, 0 non-blank lines omitted\n");
     EXPECT_EQ(r.err, "");
-
-    ftktest::RunOptions fromPipe;
-    ASSERT_EQ(::mkfifo(dir.path("pipe").c_str(), 0600), 0);
-    std::thread writer([&] { writeFile(dir.path("pipe"), kInput); });
-    fromPipe.standardInput = dir.path("pipe");
-    const Result piped = runConverter(dir, {"--check", "-"}, fromPipe);
-    writer.join();
-    EXPECT_EQ(piped.exitCode, 0) << piped.err;
-    EXPECT_EQ(piped.out, "-: no problems; 2 records would be written, 1 non-blank line omitted\n");
 }
 
 TEST(CliCheck, CountsWhatTheConversionWrites) {

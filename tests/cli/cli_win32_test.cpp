@@ -46,6 +46,55 @@ TEST(CliWindows, OpensNamesOutsideTheAnsiCodePage) {
                              ": the output file exists (use --force to overwrite)\n");
 }
 
+// The picture too, named with --plot=FILE or beside an OUTPUT named so.
+TEST(CliWindows, WritesPicturesNamedOutsideTheAnsiCodePage) {
+    TempDir dir;
+    ftktest::writeFile(dir.path("in.dat"), kInput);
+    const std::string named = "\xd0\x96.svg";  // Ж.svg
+    const std::string output = "\xe6\x98\x9f"; // 星
+    const RunResult r = runConverter(
+        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=" + named, "in.dat", output + ".txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const RunResult beside = runConverter(dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot",
+                                                "--force", "in.dat", output + ".txt"});
+    EXPECT_EQ(beside.exitCode, 0) << beside.err;
+    for (const std::string& svg : {named, output + ".svg"})
+        EXPECT_EQ(readU8(dir.path(svg)).rfind("<?xml", 0), 0u) << svg;
+}
+
+// A batch names each output for its input, also where the input's name
+// lies outside the ANSI code page (before, its stem came out as other
+// characters).
+TEST(CliWindows, NamesABatchsOutputsForInputsOutsideTheAnsiCodePage) {
+    TempDir dir;
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("out")));
+    const std::string stem = "\xce\xa9-\xd0\xb6"; // Ω-ж
+    ftktest::writeFile(std::filesystem::u8path(dir.path(stem + ".dat")), kInput);
+    const RunResult r = runConverter(
+        dir, {"-s", "X", "-c", "A", "-f", "V", "--plot", "--output-dir", "out", stem + ".dat"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, stem + ".dat: 1 record written to out/" + stem +
+                         ".txt, 0 non-blank lines omitted\n1 file: 1 converted, 0 failed, 0 "
+                         "skipped; 1 record written, 0 non-blank lines omitted\n");
+    EXPECT_EQ(readU8(dir.path("out/" + stem + ".txt")).substr(0, 10), "X         ");
+    EXPECT_EQ(readU8(dir.path("out/" + stem + ".svg")).rfind("<?xml", 0), 0u);
+}
+
+// A settings file whose name lies outside the ANSI code page is read as
+// any other: before, the converter looked it up by its 8-bit name and
+// found none.
+TEST(CliWindows, ReadsASettingsFileNamedOutsideTheAnsiCodePage) {
+    TempDir dir;
+    ftktest::writeFile(dir.path("in.dat"), kInput);
+    const std::string config = "\xce\xa9.cfg"; // Ω.cfg
+    ftktest::writeFile(std::filesystem::u8path(dir.path(config)),
+                       "in.dat\r\nout.txt\r\n2\r\nCH Cyg\r\nA\r\nV\r\n\r\nno\r\n\r\n");
+    const RunResult r = runConverter(dir, {"--config", config, "in.dat", "-"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n");
+}
+
 // A text of the records that the ANSI code page holds is written in it, as
 // the window writes it: é is byte 0xE9 in code page 1252.
 TEST(CliWindows, WritesTextsInTheAnsiCodePage) {

@@ -9,6 +9,7 @@
 #include "tests/support/workedexample.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ inline std::string usageError(const std::string& reason) {
     return "ftk2zef-convert: " + reason + "\nTry 'ftk2zef-convert --help'.\n";
 }
 
+// A settings file: its lines input, output, magnitude column, star,
+// comparison, filter, observer, absolute photometry, comparison magnitude.
+inline std::string settingsFile(const std::string& column, const std::string& observer,
+                                const std::string& absolute, const std::string& comparisonMag) {
+    return "in.dat\r\nout.txt\r\n" + column + "\r\nCH Cyg\r\nA\r\nV\r\n" + observer + "\r\n" +
+           absolute + "\r\n" + comparisonMag + "\r\n";
+}
+
 // The engine's records of in.dat in dir, written to engine.txt.
 inline std::string engineOutput(const TempDir& dir, const std::string& star,
                                 const std::string& observer, double comparisonMag, int magColumn) {
@@ -44,5 +53,36 @@ inline std::string engineOutput(const TempDir& dir, const std::string& star,
                                  "V", comparisonMag, magColumn, magColumn + 1, message, omitted));
     return readFile(dir.path("engine.txt"));
 }
+
+// A case's test name: the case's own, not its bytes.
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
+
+// Arguments the converter refuses as a wrong use, with the reason it gives.
+// Every system's cases and those of one system only are instantiated apart.
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* reason;
+};
+
+inline void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class CliUsageTest : public testing::TestWithParam<UsageCase> {};
+
+// A file named in messages, and how they show its name.
+struct NameCase {
+    const char* name;
+    std::string file;
+    std::string shown;
+};
+
+inline void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class CliNameTest : public testing::TestWithParam<NameCase> {};
 
 } // namespace clitest

@@ -2,22 +2,14 @@
 // output, --force, the engine's refusals and errors located by their file,
 // counts of any size, out of memory, and the picture beside the records.
 #include "tests/cli/clitest.h"
+#include "tests/cli/conversioncases.h"
 #include "tests/support/children.h"
 #include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
+#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace clitest {
@@ -68,17 +60,6 @@ TEST(Cli, OverwritesOnlyWithForce) {
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine + kLine);
 }
 
-struct FailureCase {
-    const char* name;
-    std::string input;
-    std::vector<std::string> args;
-    const char* message;
-};
-
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
-class CliFailureTest : public testing::TestWithParam<FailureCase> {};
-
 TEST_P(CliFailureTest, ExitsWithOneAndTheEngineMessage) {
     const FailureCase& c = GetParam();
     TempDir dir;
@@ -106,10 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 kInput,
                                 {"-s", "X", "in.dat", "./in.dat"},
                                 "./in.dat: Cannot create the output file! (it is the input file)"},
-                    FailureCase{"fullDisk",
-                                kInput,
-                                {"-s", "X", "in.dat", "/dev/full"},
-                                "/dev/full: I/O error 28 (No space left on device)"},
                     FailureCase{"decimalComma",
                                 "H1\r\nH2\r\n" + kRecord + "2452346.5 12,345\r\n",
                                 {"-s", "X", "in.dat", "out.txt"},
@@ -122,50 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 kInput,
                                 {"-s", "X", "--comparison-mag", "1E400", "in.dat", "out.txt"},
                                 "Floating point overflow"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
-
-// The omitted count of a streamed input, a pipe fed by a process of its own
-// as fast as the converter reads. The long build streams 2^31 + 5 lines, more
-// than an int counts (tens of gigabytes: minutes); the usual one fewer.
-TEST(Cli, CountsEveryOmittedLineOfAStreamedInput) {
-#if defined(FTK2ZEF_LONG_TESTS)
-    constexpr long long kOmitted = (1LL << 31) + 5;
-#else
-    constexpr long long kOmitted = (1LL << 20) + 5;
-#endif
-    TempDir dir;
-    const std::string fifo = dir.path("in.fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const pid_t feeder = ::fork();
-    ASSERT_GE(feeder, 0);
-    if (feeder == 0) {
-        const std::string omittedLine = "0 99.999 0 0 0 0 0 0 0 0 0 0 0\r\n";
-        constexpr long long kBlockLines = 32 * 1024;
-        std::string block;
-        for (long long i = 0; i < kBlockLines; ++i)
-            block += omittedLine;
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        bool ok = fd >= 0 && ::write(fd, "h\r\nh\r\n", 6) == 6;
-        for (long long left = kOmitted; ok && left > 0; left -= kBlockLines) {
-            const std::size_t bytes =
-                static_cast<std::size_t>(std::min(left, kBlockLines)) * omittedLine.size();
-            for (std::size_t done = 0; ok && done < bytes;) {
-                const ssize_t n = ::write(fd, block.data() + done, bytes - done);
-                ok = n > 0;
-                done += ok ? static_cast<std::size_t>(n) : 0;
-            }
-        }
-        ::_exit(ok ? 0 : 1);
-    }
-    const Result r = runConverter(dir, {"-s", "X", "-c", "A", "-f", "V", "in.fifo", "out.txt"});
-    int status = 0;
-    ::waitpid(feeder, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the feeder did not finish";
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "Converted successfully. " + std::to_string(kOmitted) +
-                         " non-blank lines omitted.\n");
-    EXPECT_EQ(readFile(dir.path("out.txt")), "");
-}
+    CaseName());
 
 // Address-space limits in steps of a mebibyte, from too small for the
 // converter to start up to enough for every thread it may start (each
@@ -207,7 +141,7 @@ TEST(Cli, OutOfMemoryIsAnErrorAtEveryLimit) {
             ftktest::RunOptions limited;
             limited.beforeStart = [limit] {
                 if (!ftktest::limitAddressSpace(limit).empty())
-                    ::_exit(127);
+                    std::_Exit(127);
             };
             const Result r = runConverter(dir, args, limited);
             converted = r.exitCode == 0;
@@ -267,67 +201,54 @@ TEST(CliPlot, RefusesWhatCannotBeDrawn) {
 // INPUT under any name: before, --plot=o.txt with OUTPUT ./o.txt wrote the
 // picture over the records, and an existing picture (or what a link led
 // to) was replaced without --force. Nothing is written when it is refused.
-TEST(CliPlot, ThePictureFollowsTheRulesOfOutput) {
-    const struct {
-        const char* name;
-        std::vector<std::string> args;
-        std::function<void(const TempDir&)> stage;
-        const char* error;
-    } cases[] = {
-        {"the new OUTPUT by another name",
-         {"--plot=o.txt", "in.dat", "./o.txt"},
-         [](const TempDir&) {},
-         "o.txt: the light curve would replace its own data"},
-        {"the OUTPUT through a folder's other name",
-         {"--plot=sub/../o.txt", "in.dat", "o.txt"},
-         [](const TempDir& d) { std::filesystem::create_directory(d.path("sub")); },
-         "sub/../o.txt: the light curve would replace its own data"},
-        {"the existing OUTPUT, forced",
-         {"--force", "--plot=./o.txt", "in.dat", "o.txt"},
-         [](const TempDir& d) { writeFile(d.path("o.txt"), "keep"); },
-         "./o.txt: the light curve would replace its own data"},
-        {"the INPUT by a hard link, forced",
-         {"--force", "--plot=link.svg", "in.dat", "o.txt"},
-         [](const TempDir& d) {
-             std::filesystem::create_hard_link(d.path("in.dat"), d.path("link.svg"));
-         },
-         "link.svg: the light curve would replace its own data"},
-        {"an existing picture",
-         {"--plot", "in.dat", "o.txt"},
-         [](const TempDir& d) { writeFile(d.path("o.svg"), "keep"); },
-         "o.svg: the output file exists (use --force to overwrite)"},
-        {"a link to an existing file",
-         {"--plot=p.svg", "in.dat", "o.txt"},
-         [](const TempDir& d) {
-             writeFile(d.path("kept.svg"), "keep");
-             std::filesystem::create_symlink("kept.svg", d.path("p.svg"));
-         },
-         "p.svg: the output file exists (use --force to overwrite)"},
-        {"a link to nothing",
-         {"--force", "--plot=p.svg", "in.dat", "o.txt"},
-         [](const TempDir& d) { std::filesystem::create_symlink("nothere.svg", d.path("p.svg")); },
-         "p.svg: Cannot create the output file! (it is a symbolic link to nothing)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        writeFile(dir.path("in.dat"), kInput);
-        c.stage(dir);
-        const std::vector<std::string> before = ftktest::namesIn(dir.dir());
-        std::vector<std::string> args = {"-s", "X", "-c", "A", "-f", "V"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const Result r = runConverter(dir, args);
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.error + "\n");
-        EXPECT_EQ(ftktest::namesIn(dir.dir()), before);
-        EXPECT_EQ(readFile(dir.path("in.dat")), kInput);
-        for (const char* kept : {"o.txt", "o.svg", "kept.svg"}) {
-            if (std::filesystem::exists(dir.path(kept))) {
-                EXPECT_EQ(readFile(dir.path(kept)), "keep") << kept;
-            }
+// (Symbolic links: POSIX only.)
+TEST_P(CliPictureTest, IsRefusedWithNothingWritten) {
+    const PictureCase& c = GetParam();
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    c.stage(dir);
+    const std::vector<std::string> before = ftktest::namesIn(dir.dir());
+    std::vector<std::string> args = {"-s", "X", "-c", "A", "-f", "V"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = runConverter(dir, args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, std::string("ftk2zef-convert: ") + c.error + "\n");
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), before);
+    EXPECT_EQ(readFile(dir.path("in.dat")), kInput);
+    for (const char* kept : {"o.txt", "o.svg", "kept.svg"}) {
+        if (std::filesystem::exists(dir.path(kept))) {
+            EXPECT_EQ(readFile(dir.path(kept)), "keep") << kept;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CliPictureTest,
+    testing::Values(PictureCase{"newOutputByAnotherName",
+                                {"--plot=o.txt", "in.dat", "./o.txt"},
+                                [](const TempDir&) {},
+                                "o.txt: the light curve would replace its own data"},
+                    PictureCase{
+                        "outputThroughAFoldersOtherName",
+                        {"--plot=sub/../o.txt", "in.dat", "o.txt"},
+                        [](const TempDir& d) { std::filesystem::create_directory(d.path("sub")); },
+                        "sub/../o.txt: the light curve would replace its own data"},
+                    PictureCase{"existingOutputForced",
+                                {"--force", "--plot=./o.txt", "in.dat", "o.txt"},
+                                [](const TempDir& d) { writeFile(d.path("o.txt"), "keep"); },
+                                "./o.txt: the light curve would replace its own data"},
+                    PictureCase{"inputByAHardLinkForced",
+                                {"--force", "--plot=link.svg", "in.dat", "o.txt"},
+                                [](const TempDir& d) {
+                                    std::filesystem::create_hard_link(d.path("in.dat"),
+                                                                      d.path("link.svg"));
+                                },
+                                "link.svg: the light curve would replace its own data"},
+                    PictureCase{"existingPicture",
+                                {"--plot", "in.dat", "o.txt"},
+                                [](const TempDir& d) { writeFile(d.path("o.svg"), "keep"); },
+                                "o.svg: the output file exists (use --force to overwrite)"}),
+    CaseName());
 
 // --plot=- writes the picture to standard output, never to a file named
 // "-"; not when the records go there too.
@@ -345,70 +266,6 @@ TEST(CliPlot, WritesThePictureToStandardOutput) {
     EXPECT_EQ(both.exitCode, 2);
     EXPECT_EQ(both.err, usageError("--plot=- and OUTPUT - cannot both write to standard output"));
     EXPECT_EQ(both.out, "");
-}
-
-// A run whose files may hold 1000 bytes: the records fit, the picture does
-// not. Writing beyond, it gets SIGXFSZ with the disposition atLimit (EFBIG
-// where it is ignored).
-ftktest::RunOptions fileSizeLimited(void (*atLimit)(int)) {
-    ftktest::RunOptions options;
-    options.beforeStart = [atLimit] {
-        std::signal(SIGXFSZ, atLimit);
-        const rlimit limit{1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    };
-    return options;
-}
-
-// A picture that cannot be written names its reason and says that the
-// records were written; its partial file is gone.
-TEST(CliPlot, AFailedPictureSaysTheRecordsWereWritten) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kInput);
-    const Result r = runConverter(
-        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"},
-        fileSizeLimited(SIG_IGN));
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "ftk2zef-convert: p.svg: I/O error " + std::to_string(EFBIG) + " (" +
-                         std::strerror(EFBIG) +
-                         "); the records were written to o.txt, the light curve was not\n");
-    const std::string line = "X         " + kLine.substr(10);
-    EXPECT_EQ(readFile(dir.path("o.txt")), line + line);
-    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
-}
-
-// A batch drawing the missing picture of an output that is there: when the
-// picture cannot be written, the message says why, and no more (no records
-// were written: before, it said they had been, to /dev/null); the output
-// stays as it was.
-TEST(CliPlot, AFailedPictureOfAnOutputThereSaysNoRecordsWereWritten) {
-    TempDir dir;
-    writeFile(dir.path("a.dat"), kInput);
-    ASSERT_TRUE(std::filesystem::create_directory(dir.path("out")));
-    writeFile(dir.path("out/a.txt"), "keep");
-    const Result r = runConverter(
-        dir, {"-s", "X", "-c", "A", "-f", "V", "--plot", "--output-dir", "out", "a.dat"},
-        fileSizeLimited(SIG_IGN));
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "ftk2zef-convert: a.dat: out/a.svg: I/O error " + std::to_string(EFBIG) +
-                         " (" + std::strerror(EFBIG) +
-                         ")\n1 file: 0 converted, 1 failed, 0 skipped; 0 records written, 0 "
-                         "non-blank lines omitted\n");
-    EXPECT_EQ(readFile(dir.path("out/a.txt")), "keep");
-    EXPECT_EQ(ftktest::namesIn(dir.path("out")), (std::vector<std::string>{"a.txt"}));
-}
-
-// A signal that ends the run while it writes the picture (here SIGXFSZ,
-// at the file size limit the records keep within) leaves no partial file
-// of it: the picture's replacement is removed as the records' would be.
-TEST(CliPlot, ASignalWhileDrawingLeavesNoPartialPicture) {
-    TempDir dir;
-    writeFile(dir.path("in.dat"), kInput);
-    const Result r = runConverter(
-        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"},
-        fileSizeLimited(SIG_DFL));
-    EXPECT_EQ(r.signal, SIGXFSZ) << r.err;
-    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
 }
 
 // Beside the output, named for a single conversion, and beside each output

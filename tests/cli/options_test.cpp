@@ -4,7 +4,6 @@
 #include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>
@@ -17,9 +16,9 @@ namespace {
 TEST(Cli, TakesOptionsInAnyOrder) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
-    ::setenv("POSIXLY_CORRECT", "1", 1);
+    ftktest::setEnvironment("POSIXLY_CORRECT", "1");
     const Result r = runConverter(dir, {"in.dat", "-sCH Cyg", "-c", "A", "--filter=V", "--", "-q"});
-    ::unsetenv("POSIXLY_CORRECT");
+    ftktest::setEnvironment("POSIXLY_CORRECT", nullptr);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "Converted successfully. 1 non-blank lines omitted.\n");
     EXPECT_EQ(readFile(dir.path("-q")), kLine + kLine);
@@ -35,17 +34,6 @@ TEST(Cli, PassesEightBitArgumentsThrough) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(readFile(dir.path("out\xE9.txt")), engineOutput(dir, "\xE9 Cyg", "--", 0, 2));
 }
-
-struct UsageCase {
-    const char* name;
-    std::vector<std::string> args;
-    const char* reason;
-};
-
-// Test names show the case, not its bytes.
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
-
-class CliUsageTest : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(CliUsageTest, ExitsWithTwoAndAReason) {
     const UsageCase& c = GetParam();
@@ -122,12 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"configInAMissingFolder",
                   {"--config", "none/init.cfg", "in.dat", "out.txt"},
                   "cannot open the settings file none/init.cfg (No such file or directory)"},
-        UsageCase{"folderConfig",
-                  {"--config", ".", "in.dat", "out.txt"},
-                  "cannot open the settings file . (Is a directory)"},
-        UsageCase{"endlessConfig",
-                  {"--config", "/dev/zero", "in.dat", "out.txt"},
-                  "the settings file /dev/zero is not a regular file"},
         // Texts copied into every record: a line end or NUL there splits them.
         UsageCase{"starWithCR",
                   {"-s", "CH Cyg\r", "-c", "A", "-f", "V", "in.dat", "out.txt"},
@@ -141,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"observerWithLF",
                   {"-s", "X", "-c", "A", "-f", "V", "--observer", "\nAB", "in.dat", "out.txt"},
                   "--observer must not hold a CR, LF or NUL byte"}),
-    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Cli, PrintsHelpAndVersion) {
     TempDir dir;

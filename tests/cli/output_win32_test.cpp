@@ -122,6 +122,112 @@ TEST(CliOutputWindows, CtrlBreakLeavesNoPartialOutput) {
     EXPECT_EQ(readFile(dir.path("out.txt")), kOld);
 }
 
+// A named pipe that a run reads as its standard input: fed the beginning
+// of a large input and then nothing, so that the run waits in the middle of
+// its output for as long as the test needs (the FIFO of the POSIX tests).
+class FeedingPipe {
+public:
+    explicit FeedingPipe(const std::string& bytes)
+        : name_("\\\\.\\pipe\\ftk2zef-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                std::to_string(++count_)),
+          handle_(::CreateNamedPipeW(ftk::wideName(name_).c_str(), PIPE_ACCESS_OUTBOUND,
+                                     PIPE_TYPE_BYTE | PIPE_WAIT, 1, kBuffer, kBuffer, 0, nullptr)),
+          bytes_(bytes) {}
+    ~FeedingPipe() {
+        if (feeder_.joinable())
+            feeder_.join();
+        if (handle_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle_);
+    }
+    FeedingPipe(const FeedingPipe&) = delete;
+    FeedingPipe& operator=(const FeedingPipe&) = delete;
+    bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    const std::string& name() const { return name_; }
+    // Once a run has opened the pipe: its bytes written on a thread of
+    // their own, the pipe held open after them. A write that fails (the run
+    // is gone) ends the feeding.
+    void feed() {
+        feeder_ = std::thread([this] {
+            for (std::size_t done = 0; done < bytes_.size();) {
+                DWORD wrote = 0;
+                const DWORD chunk =
+                    static_cast<DWORD>(std::min<std::size_t>(kBuffer, bytes_.size() - done));
+                if (!::WriteFile(handle_, bytes_.data() + done, chunk, &wrote, nullptr))
+                    return;
+                done += wrote;
+            }
+        });
+    }
+
+private:
+    static constexpr DWORD kBuffer = 1 << 16;
+    static inline int count_ = 0;
+    std::string name_;
+    HANDLE handle_;
+    std::string bytes_;
+    std::thread feeder_;
+};
+
+struct ConsoleEventCase {
+    const char* name;
+    DWORD event;
+};
+
+void PrintTo(const ConsoleEventCase& c, std::ostream* os) { *os << c.name; }
+
+// The test's own answer to the event while it sends it: handled, so that
+// the test goes on.
+BOOL WINAPI keepRunning(DWORD) { return TRUE; }
+
+class CliConsoleEventTest : public testing::TestWithParam<ConsoleEventCase> {};
+
+// Ctrl+C or Ctrl+Break typed into the run's console: the test joins that
+// console for the moment of sending it. The handler removes the unfinished
+// file; OUTPUT is still the old file.
+TEST_P(CliConsoleEventTest, LeavesNoPartialOutput) {
+    const ConsoleEventCase& c = GetParam();
+    TempDir dir;
+    writeFile(dir.path("out.txt"), kOld);
+    // Some 3 MB: more than a run reads ahead before it writes.
+    FeedingPipe pipe(ftktest::dataFile(50000));
+    ASSERT_TRUE(pipe.isOpen()) << "no pipe (error " << ::GetLastError() << ")";
+    ftktest::RunOptions console;
+    console.ownConsole = true;
+    console.standardInput = pipe.name();
+    Converter converter(dir, args("X", "-", "out.txt", true), console);
+    pipe.feed();
+    const Clock::time_point end = Clock::now() + kPatience;
+    while (partialSize(dir) == 0 && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(partialSize(dir), 0u) << "no records written in time";
+    ::FreeConsole();
+    if (!::AttachConsole(static_cast<DWORD>(converter.pid())))
+        GTEST_SKIP() << "cannot join the run's console (error " << ::GetLastError() << ")";
+    ::SetConsoleCtrlHandler(keepRunning, TRUE);
+    const bool sent = ::GenerateConsoleCtrlEvent(c.event, 0);
+    const DWORD sendError = ::GetLastError();
+    // A console that refuses the event (wine refuses Ctrl+Break sent to
+    // the whole console) leaves nothing to wait for.
+    const RunResult r = sent ? converter.wait() : RunResult{};
+    ::FreeConsole();
+    ::SetConsoleCtrlHandler(keepRunning, FALSE);
+    if (!sent)
+        GTEST_SKIP() << "the console did not take the event (error " << sendError << ")";
+    // The code that tells the caller the run was ended (before, under wine:
+    // 0, as for a finished run).
+    EXPECT_EQ(r.exitCode, static_cast<int>(STATUS_CONTROL_C_EXIT)) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(namesIn(dir.dir()), (Names{"out.txt"}));
+    EXPECT_EQ(readFile(dir.path("out.txt")), kOld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, CliConsoleEventTest,
+                         testing::Values(ConsoleEventCase{"ctrlC", CTRL_C_EVENT},
+                                         ConsoleEventCase{"ctrlBreak", CTRL_BREAK_EVENT}),
+                         [](const testing::TestParamInfo<ConsoleEventCase>& info) {
+                             return info.param.name;
+                         });
+
 // Another program's handle on OUTPUT.
 class HeldFile {
 public:

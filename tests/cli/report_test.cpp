@@ -14,16 +14,6 @@
 namespace clitest {
 namespace {
 
-struct NameCase {
-    const char* name;
-    std::string file;
-    std::string shown;
-};
-
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
-
-class CliNameTest : public testing::TestWithParam<NameCase> {};
-
 // Named on standard error (a conversion's refusal, a batch's report) and
 // on --check's standard output.
 TEST_P(CliNameTest, StandsInMessagesQuotedWhereItMustBe) {
@@ -37,7 +27,8 @@ TEST_P(CliNameTest, StandsInMessagesQuotedWhereItMustBe) {
     EXPECT_EQ(missing.err, "ftk2zef-convert: " + c.shown +
                                ": Cannot open the input file! (No such file or directory)\n");
 
-    writeFile(dir.path(c.file), "H1\r\nH2\r\n2452345.5 1,5 0.01 3 4 5 6 7 8 9 10 11 12\r\n");
+    writeFile(std::filesystem::u8path(dir.path(c.file)),
+              "H1\r\nH2\r\n2452345.5 1,5 0.01 3 4 5 6 7 8 9 10 11 12\r\n");
     const Result checked = runConverter(dir, {"--check", c.file});
     EXPECT_EQ(checked.exitCode, 1);
     EXPECT_EQ(checked.out, c.shown + ":3:11: Invalid numeric input: \"1,5\"\n" + c.shown +
@@ -53,20 +44,11 @@ TEST_P(CliNameTest, StandsInMessagesQuotedWhereItMustBe) {
               "ftk2zef-convert: " + c.shown + ":3: Invalid numeric input: \"1,5\"\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, CliNameTest,
-    testing::Values(NameCase{"plain", "night 1.dat", "night 1.dat"},
-                    NameCase{"eightBit", "n\xE9it.dat", "n\xE9it.dat"},
-                    NameCase{"quoteWithoutControls", "it's.dat", "it's.dat"},
-                    NameCase{"terminalEscapes", "x\033[2J\033]0;pwned\007.dat",
-                             "'x'$'\\033''[2J'$'\\033'']0;pwned'$'\\a''.dat'"},
-                    NameCase{"newlineForgingALine", "a.dat\nftk2zef-convert: b.dat",
-                             "'a.dat'$'\\n''ftk2zef-convert: b.dat'"},
-                    NameCase{"controlFirst", "\tnight.dat", "''$'\\t''night.dat'"},
-                    NameCase{"controlLast", "night.dat\r", "'night.dat'$'\\r'"},
-                    NameCase{"quoteAndDelete", "it's\x7F.dat", "'it'\\''s'$'\\177''.dat'"},
-                    NameCase{"otherControl", "a\x01\x1F.dat", "'a'$'\\001\\037''.dat'"}),
-    [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+// Names every system may give a file.
+INSTANTIATE_TEST_SUITE_P(Names, CliNameTest,
+                         testing::Values(NameCase{"plain", "night 1.dat", "night 1.dat"},
+                                         NameCase{"quoteWithoutControls", "it's.dat", "it's.dat"}),
+                         CaseName());
 
 } // namespace
 } // namespace clitest

@@ -96,6 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                      recordWithMag("99.999") + recordWithMag("99.9999999") +
                      recordWithMag("100.000"),
                  lineWithMagField("99.997    ") + lineWithMagField("100.000   "), 3},
+        // Tokens that are not the number text of their value are written
+        // anew; those that are go in as they are, the magnitude only when
+        // no comparison magnitude changes it (-0 + 0 is 0).
+        FileCase{"tokensNotTheirOwnNumberText",
+                 kHeader + "2452345.45670 +1.234 00.0120 3 4 5 6 7 8 9 10 11 12\r\n", kLine, 0},
+        FileCase{
+            "minusZeroTokens", kHeader + "2452345.4567 -0.000 -0.000 3 4 5 6 7 8 9 10 11 12\r\n",
+            "CH Cyg    2452345.4567  0.000     2002-03-11.957      --        -0.000 A CCD+V\r\n",
+            0},
+        FileCase{"absolutePhotometryWritesTheSum", kHeader + recordWithMag("1.234"),
+                 lineWithMagField("11.234    "), 0, 2, 10.0},
         FileCase{"missingInAnotherColumn",
                  kHeader + "2452345.4567 1.234 0.012 99.999 4 5 6 7 8 9 10 11 12\r\n", kLine, 0},
         FileCase{"absolutePhotometryTestsTheRawValue",

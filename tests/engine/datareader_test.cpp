@@ -159,4 +159,113 @@ TEST(DataReader, RefusesTextThatIsNotANumberAtEveryPlaceInAChunk) {
     }
 }
 
+// The first record of text, token by token: the runs of bytes above 32,
+// each cut after 64 bytes, over as many lines as it takes, the first 13.
+std::vector<std::string> firstRecordTokens(const std::string& text) {
+    std::vector<std::string> tokens;
+    for (std::size_t i = 0; i < text.size() && tokens.size() < ftk::kRecordNumbers;) {
+        if (static_cast<unsigned char>(text[i]) <= ftk::kLastSeparator) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (
+            end < text.size() &&
+            end -
+                i<ftk::kMaxTokenBytes&& static_cast<unsigned char>(text[end])> ftk::kLastSeparator)
+            ++end;
+        tokens.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return tokens;
+}
+
+// Records on one short line are read in one pass over the whole line, all
+// its tokens checked at once: each line here, put at every place against
+// that pass's 128-byte window and its two halves, must read as token by
+// token, or fail at the same first bad token, converting every column and
+// converting only the Julian Date.
+TEST(DataReader, ReadsAShortLineAsTokenByToken) {
+    const std::string k64Digits(64, '1');
+    const std::string k20Digits = "12345678901234567890";
+    const char* const kLines[] = {
+        "2452345.4567 1.234 0.012 -1.5 +.5 -. . 5. 0 12 -0.000 99.999 3",
+        // Tokens after the 13th are never read, nor checked.
+        "1 2 3 4 5 6 7 8 9 10 11 12 13 1.2.3 x",
+        "1 2 3 4 5 6 7 8 9 10 11 12 13 14",
+        // Twelve: the record takes its 13th number from the next line.
+        "1 2 3 4 5 6 7 8 9 10 11 12",
+        // Bad tokens first, in the middle and last.
+        "1.2.3 2 3 4 5 6 7 8 9 10 11 12 13",
+        "1 2 3 4 5 6 - 8 9 10 11 12 13",
+        "1 2 3 4 5 6 7 8 9 10 11 12 +",
+        "1 2 3 4 5 6 7 8 9 10 11 12 1-3",
+        "1 2 3 4 5 6 7 8 9 10 11 12 1-3 14",
+        "1 2 3 4 5 6 7 8 9 10 11 12 1.5e3",
+        "1 2 3 4 5 6 7 8 9 10 11 12 1,5",
+        "1 2 3 4 5 6 7 8 9 10 11 12 ,5",
+        "1 2 3 4 5 6 7 8 9 10 11 12 \xe9",
+        "1 2 3 4 5 6 7 8 9 10 11 12 +-1",
+        "1 2 3 4 5 6 7 8 9 10 11 12 .5.",
+        // Two points far apart in one token, or the second at its end.
+        "1 2 3 4 5 6 7 8 9.0000000000000000000000000000000000000000000000001. 10 11 12 13",
+        "1 2 3 4 .5 6. 7 8 9 10 11 12 13",
+        "1 2 3 4 5 6 7 8 9 10 11 12 -1234567890.12345678901234567890123456",
+        // More digits than 64 bits hold, in converted columns.
+        "+12345678901234567890123.5 -.12345678901234567890123 3 4 5 6 7 8 9 10 11 12 13",
+    };
+    std::vector<std::string> lines(std::begin(kLines), std::end(kLines));
+    // Runs of 64 and 65 bytes: the second is cut into two numbers.
+    lines.push_back("1 2 3 " + k64Digits + " 5 6 7 8 9 10 11 12 13");
+    lines.push_back("1 2 3 " + k64Digits + "1 5 6 7 8 9 10 11 12 13");
+    lines.push_back("1 2 " + k20Digits + "." + k20Digits + " 4 5 6 7 8 9 10 11 12 13");
+    for (const std::string& line : lines) {
+        for (const unsigned wanted : {kAllColumns, 1u}) {
+            for (std::size_t shift = 0; shift < 96; ++shift) {
+                const std::string record =
+                    std::string(shift, ' ') + line + "\r\n" + "7 7 7 7 7 7 7 7 7 7 7 7 7\r\n";
+                const std::vector<std::string> tokens = firstRecordTokens(record);
+                ASSERT_EQ(tokens.size(), static_cast<std::size_t>(ftk::kRecordNumbers));
+                double expected[ftk::kRecordNumbers] = {};
+                std::optional<std::string> bad;
+                for (std::size_t i = 0; i < tokens.size() && !bad; ++i) {
+                    const bool converted = (wanted >> i & 1u) != 0;
+                    if ((converted ? ftk::readRealExtended(tokens[i], expected[i])
+                                   : ftk::checkReal(tokens[i])) != ftk::ReadStatus::ok)
+                        bad = tokens[i];
+                }
+                const Piece piece(kHeader + record);
+                ftk::DataReader reader = piece.reader();
+                reader.skipLine();
+                reader.skipLine();
+                double numbers[ftk::kRecordNumbers];
+                const std::string where = line + " after " + std::to_string(shift) + " spaces";
+                if (bad) {
+                    std::optional<ftk::ConversionError> error;
+                    ASSERT_TRUE(
+                        ftktest::throwsWithText([&] { reader.readNumbers(numbers, 0, wanted); },
+                                                ftk::kInvalidNumericInput, &error))
+                        << where;
+                    EXPECT_EQ(error->token(), *bad) << where;
+                    continue;
+                }
+                ASSERT_EQ(reader.readNumbers(numbers, 0, wanted), ftk::kRecordNumbers) << where;
+                for (int i = 0; i < ftk::kRecordNumbers; ++i)
+                    ASSERT_EQ(bitsOf(numbers[i]), bitsOf(expected[i]))
+                        << where << ", column " << i + 1;
+                // The rest of the record's line is skipped, and the next one
+                // read after it.
+                ASSERT_TRUE(reader.skipLine()) << where;
+                if (tokens.back() != "7") {
+                    ASSERT_EQ(reader.readNumbers(numbers, 0, kAllColumns), ftk::kRecordNumbers)
+                        << where;
+                    EXPECT_EQ(numbers[12], 7.0) << where;
+                    ASSERT_TRUE(reader.skipLine()) << where;
+                }
+                EXPECT_TRUE(reader.atEnd()) << where;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -180,6 +180,65 @@ TEST(Shortcuts, CheckRealSeesOverflowOnlyWhereItCanBe) {
         EXPECT_EQ(ftk::checkReal(c.token), c.status) << c.token.substr(0, 20);
 }
 
+// A token goes into a record as it is where it is the number text of its
+// value: those taken must be, on plain tokens of every shape (signs,
+// leading zeros, up to 20 digits before the point, any decimals), and the
+// edges of the shape are taken or left as stated.
+TEST(Shortcuts, OwnNumberTextIsTheTextOfTheValueRead) {
+    const struct {
+        const char* token;
+        int decimals;
+        bool own;
+    } cases[] = {
+        {"14.435", 3, true},
+        {"-1.234", 3, true},
+        {"0.000", 3, true},
+        {"-0.000", 3, true},
+        {"999999999.999", 3, true},
+        {"2452345.4567", 4, true},
+        {"-999999999.9999", 4, true},
+        {"1234567890.000", 3, false},
+        {"+1.234", 3, false},
+        {"01.234", 3, false},
+        {"00.000", 3, false},
+        {".234", 3, false},
+        {"-.234", 3, false},
+        {"1.2345", 3, false},
+        {"1.23", 3, false},
+        {"1234", 3, false},
+        {"1234.", 3, false},
+        {"-", 3, false},
+        {"", 3, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ftk::isOwnNumberText(c.token, c.decimals), c.own) << c.token;
+        double v = 0;
+        if (c.own) {
+            ASSERT_EQ(ftk::readRealExtended(c.token, v), ftk::ReadStatus::ok) << c.token;
+            EXPECT_EQ(ftk::numberTextExtended(v, c.decimals), c.token);
+        }
+    }
+    std::mt19937_64 random(11);
+    for (int i = 0; i < kCount; ++i) {
+        std::string token = ftktest::digitText(random, random() % 21);
+        if (random() % 2 == 0 && !token.empty() && token[0] == '0')
+            token.erase(0, token.find_first_not_of('0') == std::string::npos
+                               ? token.size() - 1
+                               : token.find_first_not_of('0'));
+        if (random() % 8 != 0)
+            token += "." + ftktest::digitText(random, random() % 6);
+        if (random() % 3 == 0)
+            token.insert(0, random() % 4 == 0 ? "+" : "-");
+        for (const int decimals : {3, 4}) {
+            double v = 0;
+            if (ftk::isOwnNumberText(token, decimals)) {
+                ASSERT_EQ(ftk::readRealExtended(token, v), ftk::ReadStatus::ok) << token;
+                ASSERT_EQ(ftk::numberTextExtended(v, decimals), token);
+            }
+        }
+    }
+}
+
 } // namespace
 
 // Written into a buffer, the text is the extended one for integer parts of

@@ -31,8 +31,10 @@ struct RunOptions {
     // only).
     std::function<void()> beforeStart;
     // Windows: the run in a process group of its own, which Ctrl+Break
-    // events can be sent to alone.
+    // events can be sent to alone; or with a console of its own, whose
+    // Ctrl+C reaches it alone.
     bool ownProcessGroup = false;
+    bool ownConsole = false;
 };
 
 // One run, started at once in dir.

@@ -67,8 +67,9 @@ Converter::Converter(const TempDir& dir, std::vector<std::string> args, const Ru
     PROCESS_INFORMATION process{};
     const bool started =
         ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                         options.ownProcessGroup ? CREATE_NEW_PROCESS_GROUP : 0, nullptr,
-                         ftk::wideName(dir.dir()).c_str(), &startup, &process);
+                         (options.ownProcessGroup ? CREATE_NEW_PROCESS_GROUP : 0) |
+                             (options.ownConsole ? CREATE_NEW_CONSOLE : 0),
+                         nullptr, ftk::wideName(dir.dir()).c_str(), &startup, &process);
     for (const HANDLE stream : {in, out, err})
         ::CloseHandle(stream);
     if (!started)

@@ -67,6 +67,10 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& dir) {
 // The files the process holds open (on Windows: all its handles).
 int openDescriptorCount();
 
+// Sets the environment variable name to value for this process and the
+// runs it starts; a null value removes it.
+void setEnvironment(const char* name, const char* value);
+
 // The system's error number for a full disk: ENOSPC, or ERROR_DISK_FULL on
 // Windows (where wine writes /dev/full as Linux does).
 extern const int kNoSpaceError;

@@ -1,5 +1,6 @@
 #include "tests/support/testfiles.h"
 
+#include <cstdlib>
 #include <random>
 #include <windows.h>
 
@@ -28,6 +29,9 @@ std::string newTempFolder() {
     }
     throw std::runtime_error("cannot create a temporary folder");
 }
+
+// An empty value removes the variable: Windows keeps no empty ones.
+void setEnvironment(const char* name, const char* value) { ::_putenv_s(name, value ? value : ""); }
 
 int openDescriptorCount() {
     DWORD count = 0;

@@ -1,0 +1,159 @@
+// One file's conversion where only POSIX has the means: a full device, a
+// FIFO fed by a forked process, symbolic links, a limit of the file size
+// and the signal it sends.
+#include "tests/cli/clitest.h"
+#include "tests/cli/conversioncases.h"
+#include "tests/support/converter.h"
+#include "tests/support/testfiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace clitest {
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(PosixFailures, CliFailureTest,
+                         testing::Values(FailureCase{"fullDisk",
+                                                     kInput,
+                                                     {"-s", "X", "in.dat", "/dev/full"},
+                                                     "/dev/full: I/O error 28 (No space left on "
+                                                     "device)"}),
+                         CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    PosixRules, CliPictureTest,
+    testing::Values(
+        PictureCase{"linkToAnExistingFile",
+                    {"--plot=p.svg", "in.dat", "o.txt"},
+                    [](const TempDir& d) {
+                        writeFile(d.path("kept.svg"), "keep");
+                        std::filesystem::create_symlink("kept.svg", d.path("p.svg"));
+                    },
+                    "p.svg: the output file exists (use --force to overwrite)"},
+        PictureCase{"linkToNothing",
+                    {"--force", "--plot=p.svg", "in.dat", "o.txt"},
+                    [](const TempDir& d) {
+                        std::filesystem::create_symlink("nothere.svg", d.path("p.svg"));
+                    },
+                    "p.svg: Cannot create the output file! (it is a symbolic link to nothing)"}),
+    CaseName());
+
+// The omitted count of a streamed input, a pipe fed by a process of its own
+// as fast as the converter reads. The long build streams 2^31 + 5 lines, more
+// than an int counts (tens of gigabytes: minutes); the usual one fewer.
+TEST(Cli, CountsEveryOmittedLineOfAStreamedInput) {
+#if defined(FTK2ZEF_LONG_TESTS)
+    constexpr long long kOmitted = (1LL << 31) + 5;
+#else
+    constexpr long long kOmitted = (1LL << 20) + 5;
+#endif
+    TempDir dir;
+    const std::string fifo = dir.path("in.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t feeder = ::fork();
+    ASSERT_GE(feeder, 0);
+    if (feeder == 0) {
+        const std::string omittedLine = "0 99.999 0 0 0 0 0 0 0 0 0 0 0\r\n";
+        constexpr long long kBlockLines = 32 * 1024;
+        std::string block;
+        for (long long i = 0; i < kBlockLines; ++i)
+            block += omittedLine;
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        bool ok = fd >= 0 && ::write(fd, "h\r\nh\r\n", 6) == 6;
+        for (long long left = kOmitted; ok && left > 0; left -= kBlockLines) {
+            const std::size_t bytes =
+                static_cast<std::size_t>(std::min(left, kBlockLines)) * omittedLine.size();
+            for (std::size_t done = 0; ok && done < bytes;) {
+                const ssize_t n = ::write(fd, block.data() + done, bytes - done);
+                ok = n > 0;
+                done += ok ? static_cast<std::size_t>(n) : 0;
+            }
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    const Result r = runConverter(dir, {"-s", "X", "-c", "A", "-f", "V", "in.fifo", "out.txt"});
+    int status = 0;
+    ::waitpid(feeder, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the feeder did not finish";
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "Converted successfully. " + std::to_string(kOmitted) +
+                         " non-blank lines omitted.\n");
+    EXPECT_EQ(readFile(dir.path("out.txt")), "");
+}
+
+// A run whose files may hold 1000 bytes: the records fit, the picture does
+// not. Writing beyond, it gets SIGXFSZ with the disposition atLimit (EFBIG
+// where it is ignored).
+ftktest::RunOptions fileSizeLimited(void (*atLimit)(int)) {
+    ftktest::RunOptions options;
+    options.beforeStart = [atLimit] {
+        std::signal(SIGXFSZ, atLimit);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    return options;
+}
+
+// A picture that cannot be written names its reason and says that the
+// records were written; its partial file is gone.
+TEST(CliPlot, AFailedPictureSaysTheRecordsWereWritten) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    const Result r = runConverter(
+        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"},
+        fileSizeLimited(SIG_IGN));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ftk2zef-convert: p.svg: I/O error " + std::to_string(EFBIG) + " (" +
+                         std::strerror(EFBIG) +
+                         "); the records were written to o.txt, the light curve was not\n");
+    const std::string line = "X         " + kLine.substr(10);
+    EXPECT_EQ(readFile(dir.path("o.txt")), line + line);
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
+}
+
+// A batch drawing the missing picture of an output that is there: when the
+// picture cannot be written, the message says why, and no more (no records
+// were written: before, it said they had been, to /dev/null); the output
+// stays as it was.
+TEST(CliPlot, AFailedPictureOfAnOutputThereSaysNoRecordsWereWritten) {
+    TempDir dir;
+    writeFile(dir.path("a.dat"), kInput);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("out")));
+    writeFile(dir.path("out/a.txt"), "keep");
+    const Result r = runConverter(
+        dir, {"-s", "X", "-c", "A", "-f", "V", "--plot", "--output-dir", "out", "a.dat"},
+        fileSizeLimited(SIG_IGN));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ftk2zef-convert: a.dat: out/a.svg: I/O error " + std::to_string(EFBIG) +
+                         " (" + std::strerror(EFBIG) +
+                         ")\n1 file: 0 converted, 1 failed, 0 skipped; 0 records written, 0 "
+                         "non-blank lines omitted\n");
+    EXPECT_EQ(readFile(dir.path("out/a.txt")), "keep");
+    EXPECT_EQ(ftktest::namesIn(dir.path("out")), (std::vector<std::string>{"a.txt"}));
+}
+
+// A signal that ends the run while it writes the picture (here SIGXFSZ,
+// at the file size limit the records keep within) leaves no partial file
+// of it: the picture's replacement is removed as the records' would be.
+TEST(CliPlot, ASignalWhileDrawingLeavesNoPartialPicture) {
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    const Result r = runConverter(
+        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"},
+        fileSizeLimited(SIG_DFL));
+    EXPECT_EQ(r.signal, SIGXFSZ) << r.err;
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
+}
+
+} // namespace
+} // namespace clitest
