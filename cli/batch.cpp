@@ -4,6 +4,7 @@
 #include "cli/output.h"
 #include "cli/paths.h"
 #include "cli/report.h"
+#include "engine/platform.h"
 #include "engine/workers.h"
 #include "io/fileidentity.h"
 #include "io/ioerror.h"
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <new>
 #include <set>
-#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -31,15 +31,17 @@ constexpr auto kProgressAfter = std::chrono::seconds(1);
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
 
 // Files converted at once, and the engine's threads for each: one file
-// keeps the threads a single conversion takes; many share the processors,
-// each file then taking fewer threads of its own beside its own.
+// keeps the threads a single conversion takes; many share the processors
+// the process may run on (as the engine counts them, so that taskset or a
+// CPU set holds a batch too), each file then taking fewer threads of its
+// own beside its own.
 struct Sharing {
     std::size_t filesAtOnce;
     ftk::PipelineTuning tuning;
 };
 
 Sharing sharingFor(std::size_t files) {
-    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t processors = ftk::processorsAvailable();
     const std::size_t atOnce = std::max<std::size_t>(1, std::min(files, processors));
     ftk::PipelineTuning tuning;
     tuning.mostWorkers = std::min(ftk::kDefaultMostWorkers, processors / atOnce - 1);

@@ -10,11 +10,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace ftk {
@@ -30,8 +35,11 @@ struct RunSettings {
     const RecordTexts* texts;
     std::size_t room;        // recordRoom(*texts)
     std::size_t outputBytes; // the records one piece holds before it pauses
-    bool checking;           // problems kept and gone past, records only counted
-    bool keepsValues;        // each record's numbers kept for an observer
+    // What a piece's records may take: its share of the budget, or one
+    // record when that is more.
+    std::size_t outputRoom() const { return std::max(outputBytes, room); }
+    bool checking;    // problems kept and gone past, records only counted
+    bool keepsValues; // each record's numbers kept for an observer
 };
 
 // One piece of the input, and what converting it from start gave: the
@@ -40,8 +48,11 @@ struct RunSettings {
 // records filled its budget is paused: it goes on from end, with the same
 // reader, once they are written.
 struct Piece {
-    explicit Piece(std::size_t pieceBytes)
-        : input(new unsigned char[pieceBufferBytes(pieceBytes)]) {}
+    // The room for its records is taken once for the run: the system gives
+    // its pages only as records fill them, so a share the records never
+    // reach costs nothing, and no piece copies them to grow.
+    Piece(std::size_t pieceBytes, std::size_t outputRoom)
+        : input(new unsigned char[pieceBufferBytes(pieceBytes)]), output(new char[outputRoom]) {}
 
     std::unique_ptr<unsigned char[]> input;
     std::size_t size = 0;
@@ -49,7 +60,7 @@ struct Piece {
     ReaderState start;
     DataReader reader{nullptr, nullptr};
     RecordDay day; // each piece keeps its own calendar day
-    std::vector<char> output;
+    std::unique_ptr<char[]> output;
     std::size_t outputSize = 0;
     bool paused = false;
     ReaderState end;
@@ -114,20 +125,10 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
     const RecordValues values{numbers[0], magnitude + run.comparisonMag, numbers[run.errorIndex]};
     if (run.keepsValues)
         piece.values.push_back(values);
-    // Room grows by doubling, up to the budget (or one record when that is
-    // more), and is kept for the next piece: a few allocations in a run,
-    // none per record.
-    const std::size_t needed = piece.outputSize + run.room;
-    if (piece.output.size() < needed) {
-        const std::size_t size =
-            std::min(std::max(2 * piece.output.size(), needed), std::max(run.outputBytes, needed));
-        piece.output.reserve(size); // exactly: resize alone may take more
-        piece.output.resize(size);
-    }
-    char* const record = piece.output.data() + piece.outputSize;
+    char* const record = piece.output.get() + piece.outputSize;
     char* const end = writeRecord(record, *run.texts, piece.day, values.jd, values.magnitude,
                                   values.stdDev, numberTokensOf(tokens, values, magnitude, run));
-    piece.outputSize = static_cast<std::size_t>(end - piece.output.data());
+    piece.outputSize = static_cast<std::size_t>(end - piece.output.get());
     piece.paused = piece.outputSize + run.room > run.outputBytes;
 }
 
@@ -203,17 +204,23 @@ void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexc
     }
 }
 
-// The threads a run takes beside the caller's: one piece for each thread
-// to convert, one being read and one being written. Each piece must hold a
+// The pieces held beside those being converted: one being read, one being
+// written, and one more done ahead, so that a worker finding the oldest
+// piece slow to write still has the next one to take.
+constexpr std::size_t kSparePieces = 3;
+
+// The converting threads a run takes beside the caller's and its reader:
+// one piece for each to convert, and the spare ones. Each piece must hold a
 // record, and the budget all of them.
 std::size_t threadsFor(const RunRecords& records, const PipelineTuning& tuning) {
     const std::size_t piecesAfforded = tuning.outputBytes / recordRoom(records.texts);
-    return std::min(workerThreads(tuning.mostWorkers), piecesAfforded > 2 ? piecesAfforded - 2 : 0);
+    return std::min(workerThreads(tuning.mostWorkers),
+                    piecesAfforded > kSparePieces ? piecesAfforded - kSparePieces : 0);
 }
 
 // The pieces a run holds at once; without threads, one piece is read,
 // converted and written in turn.
-std::size_t slotsFor(std::size_t threads) { return threads == 0 ? 1 : threads + 2; }
+std::size_t slotsFor(std::size_t threads) { return threads == 0 ? 1 : threads + kSparePieces; }
 
 RunSettings settingsOf(const RunRecords& records, const PipelineTuning& tuning, std::size_t slots,
                        bool checking, bool keepsValues) {
@@ -257,47 +264,130 @@ public:
           threads_(threadsFor(records, tuning)), slots_(slotsFor(threads_)),
           settings_(settingsOf(records, tuning, slots_, problem != nullptr,
                                recordWritten != nullptr && *recordWritten)),
-          pieces_(piecesOf(slots_, tuning.pieceBytes)),
+          pieces_(piecesOf(slots_, tuning.pieceBytes, settings_.outputRoom())),
           workers_(threads_, slots_,
                    [this](std::size_t n) { convertPiece(pieces_[n], settings_); }),
           input_(inputFd, tuning.pieceBytes) {}
 
-    // Reads, converts and writes every piece; returns what the run counted.
-    RunCounts run() {
-        for (bool last = false; !last;) {
-            if (begun_ - written_ == slots_)
-                writeNext();
-            last = readNext();
+    ~PieceRun() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
         }
-        while (written_ < begun_)
-            writeNext();
+        moved_.notify_all();
+        if (reader_.joinable())
+            reader_.join();
+    }
+    PieceRun(const PieceRun&) = delete;
+    PieceRun& operator=(const PieceRun&) = delete;
+
+    // Reads, converts and writes every piece; returns what the run counted.
+    // With threads, the pieces are read on a thread of its own while this
+    // one writes: each of the two costs about as much as the conversions
+    // spread over the workers, and one after the other they would be the
+    // slower side.
+    RunCounts run() {
+        if (threads_ > 0 && startedReader())
+            writeAsRead();
+        else
+            readAndWriteInTurn();
         return counts_;
     }
 
 private:
-    static std::vector<Piece> piecesOf(std::size_t slots, std::size_t pieceBytes) {
+    static std::vector<Piece> piecesOf(std::size_t slots, std::size_t pieceBytes,
+                                       std::size_t outputRoom) {
         std::vector<Piece> pieces;
         pieces.reserve(slots);
         for (std::size_t i = 0; i < slots; ++i)
-            pieces.emplace_back(pieceBytes);
+            pieces.emplace_back(pieceBytes, outputRoom);
         return pieces;
+    }
+
+    // Whether the reader's thread could be had; without it, this thread
+    // reads too.
+    bool startedReader() {
+        try {
+            reader_ = std::thread(&PieceRun::readAll, this);
+            return true;
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+        return false;
+    }
+
+    void readAndWriteInTurn() {
+        for (bool last = false; !last;) {
+            if (begun_ - written_ == slots_)
+                writeNext();
+            try {
+                last = readNext();
+            } catch (const ConversionError&) {
+                // A refused read: the pieces read before it still go out.
+                while (written_ < begun_)
+                    writeNext();
+                throw;
+            }
+        }
+        while (written_ < begun_)
+            writeNext();
+    }
+
+    // The reader's thread: each piece into the slot of one written, in the
+    // order of the file, until the input ends, a read fails or the run
+    // stops. What stops it (a refused read, no memory to queue a piece) is
+    // kept for the writer, who throws it once the pieces before it are out.
+    void readAll() noexcept {
+        try {
+            for (bool last = false; !last;) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex_);
+                    moved_.wait(lock, [this] { return stopping_ || begun_ - written_ < slots_; });
+                    if (stopping_)
+                        return;
+                }
+                last = readNext();
+                moved_.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            readFailure_ = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            readEnded_ = true;
+        }
+        moved_.notify_all();
+    }
+
+    // This thread's side beside the reader: each piece written once read
+    // and converted.
+    void writeAsRead() {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                moved_.wait(lock, [this] { return written_ < begun_ || readEnded_; });
+                if (written_ == begun_) {
+                    if (readFailure_)
+                        std::rethrow_exception(readFailure_);
+                    return;
+                }
+            }
+            writeNext();
+            moved_.notify_all();
+        }
     }
 
     // Reads the next piece into its slot and starts converting it; returns
     // whether the input ends with it.
     bool readNext() {
-        Piece& piece = pieces_[begun_ % slots_];
-        try {
-            piece.size = input_.next(piece.input.get(), piece.last);
-        } catch (const ConversionError&) {
-            // A refused read: the pieces read before it still go out.
-            while (written_ < begun_)
-                writeNext();
-            throw;
-        }
+        const std::size_t n = begun_ % slots_;
+        Piece& piece = pieces_[n];
+        piece.size = input_.next(piece.input.get(), piece.last);
+        piece.start = begun_ == 0 ? inputStart() : ReaderState();
         const bool last = piece.last;
-        piece.start = begun_ == 0 ? next_ : ReaderState();
-        workers_.start(begun_ % slots_);
+        workers_.start(n);
+        const std::lock_guard<std::mutex> lock(mutex_);
         ++begun_;
         return last;
     }
@@ -333,11 +423,12 @@ private:
         }
         lineEndsWritten_ += piece.lineEnds;
         next_ = piece.end;
+        const std::lock_guard<std::mutex> lock(mutex_);
         ++written_;
     }
 
     static std::string_view textOf(const Piece& piece) {
-        return {piece.output.data(), piece.outputSize};
+        return {piece.output.get(), piece.outputSize};
     }
 
     // The piece's records into the output and their numbers to the
@@ -378,8 +469,15 @@ private:
     // The bytes of the current line in the pieces already written: a
     // problem on a piece's first line is that far further along its line.
     std::size_t lineBytesBefore_ = 0;
-    std::size_t begun_ = 0;   // the pieces read
-    std::size_t written_ = 0; // the pieces handed on
+    // Between the reader's thread and this one.
+    std::mutex mutex_;
+    std::condition_variable moved_; // a piece read or written, or the reading ended
+    std::size_t begun_ = 0;         // the pieces read
+    std::size_t written_ = 0;       // the pieces handed on
+    bool readEnded_ = false;
+    std::exception_ptr readFailure_;
+    bool stopping_ = false;
+    std::thread reader_; // last: it uses everything above until joined
 };
 
 } // namespace

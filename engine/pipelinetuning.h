@@ -9,9 +9,11 @@ namespace ftk {
 // small enough that several stay in the processor's cache.
 inline constexpr std::size_t kDefaultPieceBytes = 128 * 1024;
 
-// More threads than this gain nothing: the thread that reads and writes the
-// files is then the slower side.
-inline constexpr std::size_t kDefaultMostWorkers = 6;
+// More threads than this gain nothing: the thread that writes the output is
+// then the slower side (six, eight and ten took the same time on fifteen
+// processors). Each takes its pieces' memory too: with the light curve's
+// values, twelve passed 8 MB.
+inline constexpr std::size_t kDefaultMostWorkers = 8;
 
 // The records held in memory at once, all pieces together: far more than
 // the pieces of usual records fill, so that they never wait for it.

@@ -8,11 +8,15 @@
 #include "tests/support/throws.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -112,6 +116,63 @@ TEST(Convert, RefusalsCarryTheSystemsErrorNumber) {
     result = ftk::Convert(request);
     EXPECT_EQ(result.message, "Star's name is too long! (max. 10 char.)");
     EXPECT_EQ(result.systemError, 0);
+}
+
+// A read the system refuses part way through the input ends the run with
+// its error once the records read before it are written, whether the
+// input is read on a thread of its own beside the writes or in turn with
+// them. The refusal is real: /proc/self/mem read past the end of the file
+// that a mapping shows, where a page of the mapping has no file behind it.
+TEST(Convert, ReadRefusedPartWayWritesTheRecordsBeforeIt) {
+    TempDir dir;
+    std::string text = kHeader;
+    while (text.size() < 64 * 1024)
+        text += kRecord + "\r\n";
+    const long page = ::sysconf(_SC_PAGESIZE);
+    // Bytes after the last line end on its page: they read as zeros, so the
+    // pieces are cut after that line end, and then the read is refused.
+    text += std::string(static_cast<std::size_t>(page) - text.size() % page - 8, ' ');
+    writeFile(dir.path("in.dat"), text);
+    ASSERT_TRUE(convert(dir.path("in.dat"), dir.path("whole.txt")).result);
+    const std::string whole = readFile(dir.path("whole.txt"));
+
+    const int file = ::open(dir.path("in.dat").c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    const std::size_t mapped = (text.size() / page + 2) * page;
+    void* const map = ::mmap(nullptr, mapped, PROT_READ, MAP_SHARED, file, 0);
+    ::close(file);
+    ASSERT_NE(map, MAP_FAILED);
+    const struct {
+        const char* name;
+        std::size_t mostWorkers;
+    } kCases[] = {{"on threads", ftk::kDefaultMostWorkers}, {"in turn", 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const int memory = ::open("/proc/self/mem", O_RDONLY);
+        if (memory < 0)
+            GTEST_SKIP() << "no /proc/self/mem";
+        ASSERT_EQ(
+            ::lseek(memory, static_cast<off_t>(reinterpret_cast<std::uintptr_t>(map)), SEEK_SET),
+            static_cast<off_t>(reinterpret_cast<std::uintptr_t>(map)));
+        const int output = ::open(dir.path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(output, 0);
+        ftk::ConversionRequest request = requestInto(output, {});
+        request.input = ftk::OpenFile{memory};
+        // Fewer pieces than the run holds at once: the refusal comes while
+        // the first records are still being handed on.
+        request.tuning = {16 * 1024, c.mostWorkers};
+        bool first = true;
+        request.recordWritten = [&](const ftk::RecordValues&) {
+            if (std::exchange(first, false))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        };
+        EXPECT_TRUE(ftktest::throwsWithText<ftk::ConversionError>(
+            [&] { ftk::Convert(request); }, "I/O error " + std::to_string(EIO)));
+        ::close(output);
+        ::close(memory);
+        EXPECT_TRUE(readFile(dir.path("out.txt")) == whole) << "the records differ";
+    }
+    ::munmap(map, mapped);
 }
 
 } // namespace

@@ -138,27 +138,21 @@ TEST(Platform, ByteClassesOfEveryByteAtEveryPlace) {
 } // namespace
 
 #ifdef __linux__
-#include <sched.h>
+#include "tests/support/oneprocessor.h"
 
 namespace {
 
 // Held to one processor, as taskset does, the process counts one, and a
 // conversion starts no threads beside the caller's to take turns with it.
 TEST(Platform, ProcessorsAvailableFollowTheAffinity) {
-    cpu_set_t saved;
-    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &saved)) {
-            CPU_SET(cpu, &one);
-            break;
-        }
+    unsigned held = 0;
+    std::size_t threads = 0;
+    {
+        const ftktest::HeldToOneProcessor one;
+        ASSERT_TRUE(one.held());
+        held = ftk::processorsAvailable();
+        threads = ftk::workerThreads(6);
     }
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const unsigned held = ftk::processorsAvailable();
-    const std::size_t threads = ftk::workerThreads(6);
-    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
 #ifdef FTK2ZEF_PORTABLE
     EXPECT_EQ(held, ftk::processorsPortable());
     (void)threads; // the machine's processors, whatever the affinity
