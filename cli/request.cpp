@@ -3,6 +3,7 @@
 #include "cli/paths.h"
 #include "cli/report.h"
 #include "engine/realtext.h"
+#include "io/argumenttext.h"
 #include "io/ioerror.h"
 #include "io/systemfiles.h"
 #include "settings/init.h"
@@ -37,7 +38,7 @@ bool isComparisonMag(const std::string& text, double& value) {
 
 // A text that goes into every record, from where (an option, a line of the
 // settings file): a CR, LF or NUL in it would split the records.
-const std::string& recordText(const std::string& text, const std::string& where) {
+std::string recordText(const std::string& text, const std::string& where) {
     if (!ftk::isRecordText(text))
         throw usage(where + " must not hold a CR, LF or NUL byte");
     return text;
@@ -55,7 +56,7 @@ std::string requiredText(const Options& o, const std::optional<std::string>& giv
     if (given) {
         if (given->empty())
             throw usage(name + " needs a non-empty value");
-        return recordText(*given, name);
+        return recordText(ftk::argumentText(*given), name);
     }
     if (fromConfig.empty())
         throw usage(name + " is required");
@@ -148,7 +149,7 @@ Request requestFrom(const Options& o) {
     // An empty abbreviation is written as "--", as the window does.
     std::string observer;
     if (o.observer)
-        observer = recordText(*o.observer, "--observer");
+        observer = recordText(ftk::argumentText(*o.observer), "--observer");
     else if (o.config)
         observer = recordText(config.observerAbbrev, settingsLine(o, ftk::kObserverLine));
     if (!observer.empty())
@@ -163,7 +164,7 @@ Request requestFrom(const Options& o) {
     }
 
     if (o.comparisonMag) {
-        if (!isComparisonMag(*o.comparisonMag, s.comparisonMag))
+        if (!isComparisonMag(ftk::argumentText(*o.comparisonMag), s.comparisonMag))
             throw usage("--comparison-mag must be a real number with a decimal point");
     } else if (config.absolutePhotometry &&
                !isComparisonMag(config.comparisonMagText, s.comparisonMag)) {

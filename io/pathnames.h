@@ -12,8 +12,8 @@ namespace ftk {
 std::filesystem::path pathOf(const std::string& name);
 
 // The name of path with the system's separators, and with "/" (generic).
-// Windows: in the ANSI code page where every character fits, else in UTF-8,
-// as the command line's arguments are.
+// Windows: as the command line's arguments are (narrowName), which pathOf
+// reads back as the same path.
 std::string nameOf(const std::filesystem::path& path);
 std::string genericNameOf(const std::filesystem::path& path);
 

@@ -13,10 +13,10 @@ namespace ftk {
 void openClosedStandardStreams();
 
 // The arguments the program takes. POSIX: argv as it is. Windows: each
-// argument taken from the wide command line, in the ANSI code page where it
-// fits (the 8-bit texts of the records are ANSI texts), else in UTF-8,
-// which the program's file names take as well, so that a file whose name
-// lies outside the ANSI code page opens.
+// argument taken from the wide command line as a name (narrowName), which
+// the program's files open as the name given, also where it lies outside
+// the ANSI code page; the texts of the records take their ANSI form from it
+// (argumentText).
 void takeCommandLine(int& argc, char**& argv);
 
 } // namespace ftk

@@ -15,9 +15,14 @@ std::wstring wideName(const std::string& name);
 // The UTF-8 form of a wide name (a command-line argument).
 std::string utf8Name(const std::wstring& name);
 
-// A wide text in the ANSI code page where every character of it has an
-// ANSI form (the 8-bit texts of the records are ANSI texts), else in UTF-8,
-// which wideName reads back.
+// The ANSI code page's form of a wide text, false where a character of it
+// has none.
+bool ansiText(const std::wstring& wide, std::string& ansi);
+
+// A wide name as the program's 8-bit names hold it, which wideName reads
+// back as the same name: in the ANSI code page where every character of it
+// has an ANSI form and those bytes are no UTF-8 of other characters (as
+// init.cfg has always kept names), else in UTF-8.
 std::string narrowName(const std::wstring& name);
 
 } // namespace ftk

@@ -37,17 +37,30 @@ std::string utf8Name(const std::wstring& name) {
     return narrow;
 }
 
-std::string narrowName(const std::wstring& wide) {
+bool ansiText(const std::wstring& wide, std::string& ansi) {
+    ansi.clear();
+    if (wide.empty())
+        return true;
     const int size = static_cast<int>(wide.size());
+    // No best fit: "Ω" must not become "O", a name of another file.
     BOOL lossy = FALSE;
     const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size,
                                              nullptr, 0, nullptr, &lossy);
-    if (lossy || (length <= 0 && size != 0))
-        return utf8Name(wide);
-    std::string ansi(static_cast<std::size_t>(length), '\0');
+    if (lossy || length <= 0)
+        return false;
+    ansi.assign(static_cast<std::size_t>(length), '\0');
     ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, ansi.data(), length,
                           nullptr, nullptr);
-    return ansi;
+    return true;
+}
+
+std::string narrowName(const std::wstring& wide) {
+    // ANSI bytes that also read as UTF-8 ("Ã©" is C3 A9, the UTF-8 of "é")
+    // would be read back by wideName as another name.
+    std::string ansi;
+    if (ansiText(wide, ansi) && wideName(ansi) == wide)
+        return ansi;
+    return utf8Name(wide);
 }
 
 } // namespace ftk

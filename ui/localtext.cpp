@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QStringDecoder>
+
+#ifdef _WIN32
+#include "io/widenames.h"
+#endif
 
 namespace ftk {
 
@@ -19,22 +22,12 @@ std::string localBytes(const QString& text) { return bytesOf(text.toLocal8Bit())
 QString fromLocalBytes(const std::string& bytes) { return QString::fromLocal8Bit(arrayOf(bytes)); }
 
 #ifdef _WIN32
-// Windows: a name in the ANSI code page when it has every character there (as
-// init.cfg has always kept names), else in UTF-8, which the files layer
-// opens through the wide API; a name read back is UTF-8 when it reads as
-// UTF-8, else ANSI, as the files layer takes it.
-std::string fileNameBytes(const QString& name) {
-    const QByteArray local = name.toLocal8Bit();
-    if (QString::fromLocal8Bit(local) == name)
-        return bytesOf(local);
-    return bytesOf(name.toUtf8());
-}
+// Windows: the files layer's own rule for names (narrowName, wideName), so
+// that the window opens and writes the file the field names.
+std::string fileNameBytes(const QString& name) { return narrowName(name.toStdWString()); }
 
 QString fromFileNameBytes(const std::string& bytes) {
-    const QByteArray array = arrayOf(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString name = utf8.decode(array);
-    return utf8.hasError() ? QString::fromLocal8Bit(array) : name;
+    return QString::fromStdWString(wideName(bytes));
 }
 #else
 std::string fileNameBytes(const QString& name) { return bytesOf(QFile::encodeName(name)); }

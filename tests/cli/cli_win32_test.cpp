@@ -95,17 +95,65 @@ TEST(CliWindows, ReadsASettingsFileNamedOutsideTheAnsiCodePage) {
               "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.012 A CCD+V\r\n");
 }
 
-// A text of the records that the ANSI code page holds is written in it, as
-// the window writes it: é is byte 0xE9 in code page 1252.
+// A name whose ANSI bytes are the UTF-8 of other characters is the file
+// given: "Ã©" is C3 A9 in code page 1252, the UTF-8 of "é" (before,
+// "Ã©.dat" was looked for as "é.dat").
+TEST(CliWindows, OpensNamesWhoseAnsiBytesReadAsUtf8) {
+    TempDir dir;
+    const std::string stem = "\xc3\x83\xc2\xa9"; // Ã©
+    ftktest::writeFile(std::filesystem::u8path(dir.path(stem + ".dat")), kInput);
+    const RunResult named =
+        runConverter(dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=" + stem + ".svg",
+                           stem + ".dat", stem + ".txt"});
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    const RunResult beside = runConverter(
+        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot", stem + ".dat", stem + "-2.txt"});
+    EXPECT_EQ(beside.exitCode, 0) << beside.err;
+    for (const std::string& output : {stem + ".txt", stem + "-2.txt"})
+        EXPECT_EQ(readU8(dir.path(output)).substr(0, 10), "X         ") << output;
+    for (const std::string& svg : {stem + ".svg", stem + "-2.svg"})
+        EXPECT_EQ(readU8(dir.path(svg)).rfind("<?xml", 0), 0u) << svg;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(dir.path("\xc3\xa9.txt"))));
+    // A message names the file as it was given.
+    const RunResult again =
+        runConverter(dir, {"-s", "X", "-c", "A", "-f", "V", stem + ".dat", stem + ".txt"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err, "ftk2zef-convert: " + stem +
+                             ".txt: the output file exists (use --force to overwrite)\n");
+}
+
+// The texts of the records are written in the ANSI code page where it holds
+// them, as the window writes them, whatever their bytes would read as
+// ("é" is E9 in code page 1252, "Ã©" C3 A9); a text it does not hold
+// is written in UTF-8.
+struct TextCase {
+    const char* given; // UTF-8, as the command line's wide text
+    const char* written;
+};
+
+constexpr TextCase kTextCases[] = {
+    {"\xc3\xa9 Cyg", "\xe9 Cyg"},     // é Cyg
+    {"\xc3\x83\xc2\xa9", "\xc3\xa9"}, // Ã©
+    {"\xce\xa9", "\xce\xa9"},         // Ω
+    {"CH Cyg", "CH Cyg"},
+};
+
+std::string padded(const std::string& text) { return text + std::string(10 - text.size(), ' '); }
+
 TEST(CliWindows, WritesTextsInTheAnsiCodePage) {
     if (::GetACP() != 1252)
         GTEST_SKIP() << "the ANSI code page is " << ::GetACP() << ", not 1252";
     TempDir dir;
     ftktest::writeFile(dir.path("in.dat"), kInput);
-    const RunResult r =
-        runConverter(dir, {"-s", "\xc3\xa9 Cyg", "-c", "A", "-f", "V", "in.dat", "-"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out.substr(0, 10), "\xe9 Cyg     ");
+    for (const TextCase& c : kTextCases) {
+        const RunResult r = runConverter(dir, {"-s", c.given, "-c", c.given, "-f", c.given,
+                                               "--observer", c.given, "in.dat", "-"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string text = c.written;
+        EXPECT_EQ(r.out, padded(text) + "2452345.4567  1.234     2002-03-11.957      " +
+                             padded(text) + "0.012 " + text + " CCD+" + text + "\r\n")
+            << c.given;
+    }
 }
 
 } // namespace

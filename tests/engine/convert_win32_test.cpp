@@ -199,6 +199,38 @@ TEST(ConvertFile, OpensAnAnsiNameThatIsNoUtf8) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(dir.path("caf\xc3\xa9.txt"))));
 }
 
+// Every name reads back as itself; in code page 1252 a name is kept in its
+// ANSI bytes (as init.cfg has always kept names) unless they read as the
+// UTF-8 of other characters ("Ã©" is C3 A9, the UTF-8 of "é") or a
+// character has no ANSI form.
+struct NameCase {
+    const wchar_t* name;
+    const char* bytes; // in code page 1252
+};
+
+constexpr NameCase kNameCases[] = {
+    {L"", ""},
+    {L"in.dat", "in.dat"},
+    {L"caf\u00e9.dat", "caf\xe9.dat"},
+    {L"\u00c3\u00a9.dat", "\xc3\x83\xc2\xa9.dat"},
+    {L"\u00c3", "\xc3"},                         // no UTF-8 alone
+    {L"\u03a9.dat", "\xce\xa9.dat"},             // Ω
+    {L"\u00e9-\u03a9", "\xc3\xa9-\xce\xa9"},     // é-Ω
+    {L"\U0001F31F.dat", "\xf0\x9f\x8c\x9f.dat"}, // beyond 16 bits
+};
+
+TEST(WideNames, NamesReadBackAsThemselves) {
+    const bool ansi1252 = ::GetACP() == 1252;
+    for (const NameCase& c : kNameCases) {
+        const std::wstring name = c.name;
+        const std::string bytes = ftk::narrowName(name);
+        EXPECT_TRUE(ftk::wideName(bytes) == name) << ftk::utf8Name(name);
+        if (ansi1252) {
+            EXPECT_EQ(bytes, c.bytes) << ftk::utf8Name(name);
+        }
+    }
+}
+
 // A descriptor another program holds open on the input for writing: the
 // input's sharing refuses it, so that nothing is appended to the file read.
 TEST(Convert, RefusesAnInputHeldForWriting) {

@@ -17,6 +17,7 @@
 
 #include "tests/ui/windowtest.h"
 #include "ui/main.h"
+#include "ui/startup.h"
 
 // Counts the paints of a widget.
 class PaintWatcher : public QObject {
@@ -164,6 +165,40 @@ private slots:
                             "A CCD+V\r\n"));
         QCOMPARE(readFile(path("init.cfg")),
                  QByteArray("in.dat\r\nout.txt\r\n2\r\nCH Cyg\r\nA\r\nV\r\n--\r\nyes\r\n .5\r\n"));
+    }
+
+    // Names typed into the fields are the files read and written, and come
+    // back from init.cfg as typed. "Ã©" is C3 A9 in code page 1252,
+    // the UTF-8 of "é": on Windows such a name once opened another file.
+    void fileNames_data() {
+        QTest::addColumn<QString>("stem");
+        QTest::newRow("ASCII") << QStringLiteral("star");
+        QTest::newRow("in the ANSI code page") << QStringLiteral("caf\u00e9");
+        QTest::newRow("ANSI bytes that read as UTF-8") << QStringLiteral("\u00c3\u00a9");
+        QTest::newRow("outside the ANSI code page") << QStringLiteral("\u03a9-\u0436");
+    }
+
+    void fileNames() {
+        QFETCH(QString, stem);
+        startConfigured();
+        writeFile(path(stem + ".dat"), kData);
+        QStringList f = goodFields();
+        f[0] = stem + ".dat";
+        f[1] = stem + ".txt";
+        fill(f);
+        const QList<SeenBox> boxes = convert({Press::enter});
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, kSummary);
+        QCOMPARE(readFile(path(stem + ".txt")), kRecord);
+        QStringList files = QDir(dir_->path()).entryList(QDir::Files);
+        files.sort();
+        QStringList expected{QStringLiteral("init.cfg"), stem + ".dat", stem + ".txt"};
+        expected.sort();
+        QCOMPARE(files, expected);
+        ftk::destroyWindows();
+        QCOMPARE(start().size(), 0);
+        QCOMPARE(field("Einpfn")->text(), stem + ".dat");
+        QCOMPARE(field("Eoutfn")->text(), stem + ".txt");
     }
 
     // The magnitude from the column in Ec1, its standard deviation from the next one.

@@ -35,7 +35,15 @@ void typeInto(QLineEdit* edit, const QString& text) {
     QTest::mouseClick(edit, Qt::LeftButton);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
+    // QTest::keyClicks takes ASCII only; a character beyond it comes as a
+    // keyboard layout sends it, a key event with its text.
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80)
+            QTest::keyClick(edit, static_cast<char>(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString::fromUcs4(&c, 1),
+                                Qt::NoModifier);
+    }
 }
 
 void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
