@@ -84,12 +84,16 @@ inline TokenText textOfToken(std::string_view token, int decimals) {
         return {size, false};
     if (size - sign - 1 > kOwnTextDigits)
         return {0, false};
+    // Which way the cut goes is a coin toss in data: one test, not a branch
+    // for each way. A 4 may only be followed by zeros; a five-decimal Julian
+    // Date has nothing after it, told first.
     const char cut = token[kept];
-    if (cut <= '3' || (cut == '4' && token.find_first_not_of('0', kept + 1) == token.npos))
-        return {kept, false};
-    if (cut >= '6' && token[kept - 1] != '9')
-        return {kept, true};
-    return {0, false};
+    const bool raised = cut >= '6';
+    const bool fourThenMore =
+        kept + 1 != size && cut == '4' && token.find_first_not_of('0', kept + 1) != token.npos;
+    if ((cut == '5') | (raised & (token[kept - 1] == '9')) | fourThenMore)
+        return {0, false};
+    return {kept, raised};
 }
 
 // numberText without its shortcut: every value through the extended
