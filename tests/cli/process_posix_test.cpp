@@ -3,6 +3,7 @@
 // signal the caller ignored left ignored; a closed pipe on standard error
 // meeting a run only once its output is in place; closed standard streams
 // never taken by a file.
+#include "engine/platform.h"
 #include "tests/cli/clitest.h"
 #include "tests/support/converter.h"
 #include "tests/support/datafiles.h"
@@ -70,9 +71,10 @@ void noCoreFiles() {
     ::setrlimit(RLIMIT_CORE, &none);
 }
 
-// Files a batch converts at once: as many as there are processors.
+// Files a batch converts at once: as many as there are processors it may run
+// on (a test held by taskset holds its run too), here at most four.
 std::size_t filesAtOnce() {
-    return std::min<std::size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+    return std::min<std::size_t>(4, std::max(1u, ftk::processorsAvailable()));
 }
 
 struct KillCase {
