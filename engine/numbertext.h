@@ -28,33 +28,72 @@ constexpr std::size_t numberTextRoom(int decimals) {
 // room; returns the end of the text.
 char* writeNumberText(char* out, double v, int decimals);
 
-// The most digits before the point of a text that isOwnNumberText takes.
+// The most digits before the point of a token whose text comes from it.
 inline constexpr std::size_t kOwnTextWholeDigits = 9;
 
-// Whether a token, a sign or none and then digits with at most one point
-// (as the scanner finds it), is the number text with `decimals` decimals
-// (at most 4) of the value readReal reads from it: "-" or nothing, at most
-// 9 digits before the point without leading zeros (a lone 0 below 1), the
-// point, and exactly `decimals` digits. Such a token goes into a record as
-// it is.
+// The most digits of such a token in all: any 19 fit in 64 bits, so the
+// value read is the token's value rounded twice.
+inline constexpr std::size_t kOwnTextDigits = 19;
+
+// Where the number text with `decimals` decimals (1 to 4) of the value
+// readReal reads from a token comes from the token itself: its first size
+// bytes, with the last of them one digit more when raised; size 0 where
+// the value must be written.
+struct TokenText {
+    std::size_t size;
+    bool raised;
+};
+
+// For a token, a sign or none and then digits with at most one point (as
+// the scanner finds it), of the shape "-" or nothing, at most 9 digits
+// before the point without leading zeros (a lone 0 below 1), the point, at
+// least `decimals` digits and at most 19 digits in all: the token cut after
+// its decimals-th decimal when the first digit cut is 0 to 3, or 4 with
+// only zeros after it; raised when it is 6 to 9 and the last digit kept is
+// not 9 (no carry); the token as it is when nothing is cut. Any other
+// token is written from its value: a cut at or near a half, a carry, a
+// '+', a leading zero, more digits.
 //
 // Why: with T the token's value, below 10^9, the value read is within
 // 2^-52 T of it (two roundings, to 64 bits and to 53), and the expansion E
 // that numberText cuts is within 0.8 x 10^-17 max(T, 1) of that (see
-// numbertext.cpp), so |E - T| x 10^decimals stays below 0.03. The text
-// rounds E half up at the last decimal, floor(E x 10^decimals + 1/2),
-// which is then T's own digits. The sign is the token's: a minus sign
-// reads as a set sign bit, -0 included.
-inline bool isOwnNumberText(std::string_view token, int decimals) {
+// numbertext.cpp), so |E - T| x 10^decimals stays below 0.003. The text
+// rounds E half up at the last decimal, floor(E x 10^decimals + 1/2).
+// T x 10^decimals is the kept digits K plus the cut ones as a fraction f:
+// f at most 0.4 gives K, f at least 0.6 gives K + 1, each with more than
+// 0.09 to spare. The sign is the token's: a minus sign reads as a set sign
+// bit, -0 included, and the text rounds the magnitude.
+inline TokenText textOfToken(std::string_view token, int decimals) {
     const std::size_t size = token.size();
     const auto fraction = static_cast<std::size_t>(decimals);
-    if (size < fraction + 2)
-        return false;
-    const std::size_t point = size - fraction - 1;
-    const std::size_t sign = token[0] == '-' ? 1 : 0;
+    const std::size_t sign = size != 0 && token[0] == '-' ? 1 : 0;
+    if (size < sign + fraction + 2 || token[0] == '+')
+        return {0, false};
+    // Back from where the point of the text itself would be: tokens cut
+    // have few digits more.
+    std::size_t point = size - fraction - 1;
+    for (; token[point] != '.'; --point) {
+        if (point == sign + 1)
+            return {0, false};
+    }
     const std::size_t whole = point - sign;
-    return token[point] == '.' && token[0] != '+' && whole >= 1 && whole <= kOwnTextWholeDigits &&
-           (whole == 1 || token[sign] != '0');
+    if (whole > kOwnTextWholeDigits || (whole > 1 && token[sign] == '0'))
+        return {0, false};
+    const std::size_t kept = point + fraction + 1;
+    if (kept == size)
+        return {size, false};
+    if (size - sign - 1 > kOwnTextDigits)
+        return {0, false};
+    // Which way the cut goes is a coin toss in data: one test, not a branch
+    // for each way. A 4 may only be followed by zeros; a five-decimal Julian
+    // Date has nothing after it, told first.
+    const char cut = token[kept];
+    const bool raised = cut >= '6';
+    const bool fourThenMore =
+        kept + 1 != size && cut == '4' && token.find_first_not_of('0', kept + 1) != token.npos;
+    if ((cut == '5') | (raised & (token[kept - 1] == '9')) | fourThenMore)
+        return {0, false};
+    return {kept, raised};
 }
 
 // numberText without its shortcut: every value through the extended

@@ -1,6 +1,7 @@
 #include "engine/recordlayout.h"
 
 #include "engine/numbertext.h"
+#include "engine/platform.h"
 
 #include <charconv>
 #include <cmath>
@@ -139,11 +140,17 @@ char* writtenDayInPlace(char* out, double dayOfMonth) {
     return nullptr;
 }
 
-// The number text of v at out, or its token when that is the same text.
-char* writeNumberOrToken(char* out, double v, int decimals, std::string_view token) {
-    if (!isOwnNumberText(token, decimals))
+// The number text of v at out, from its token where that gives the same
+// text. Inlined, so that each field's decimals are known where the token
+// is looked at.
+FTK2ZEF_ALWAYS_INLINE char* writeNumberOrToken(char* out, double v, int decimals,
+                                               std::string_view token) {
+    const TokenText text = textOfToken(token, decimals);
+    if (text.size == 0)
         return writeNumberText(out, v, decimals);
-    return copied(out, token);
+    char* const end = copied(out, {token.data(), text.size});
+    end[-1] = static_cast<char>(end[-1] + (text.raised ? 1 : 0));
+    return end;
 }
 
 // The day of month with the time of day as its fraction.

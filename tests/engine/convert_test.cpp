@@ -101,6 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
         // no comparison magnitude changes it (-0 + 0 is 0).
         FileCase{"tokensNotTheirOwnNumberText",
                  kHeader + "2452345.45670 +1.234 00.0120 3 4 5 6 7 8 9 10 11 12\r\n", kLine, 0},
+        // Tokens with more decimals than their fields: cut, raised after a
+        // 6 to 9, written anew where raising carries; the lines after them
+        // keep the window of a whole line in the file.
+        FileCase{"tokensWithMoreDecimals",
+                 kHeader + "2452345.45666 1.23440 0.0116 3 4 5 6 7 8 9 10 11 12\r\n" +
+                     "2452345.45996 1.2336 0.01151 3 4 5 6 7 8 9 10 11 12\r\n" + kRecord + "\r\n" +
+                     kRecord + "\r\n",
+                 kLine + lineOn("2452345.4600", "2002-03-11.960") + kLine + kLine, 0},
         FileCase{
             "minusZeroTokens", kHeader + "2452345.4567 -0.000 -0.000 3 4 5 6 7 8 9 10 11 12\r\n",
             "CH Cyg    2452345.4567  0.000     2002-03-11.957      --        -0.000 A CCD+V\r\n",

@@ -180,43 +180,86 @@ TEST(Shortcuts, CheckRealSeesOverflowOnlyWhereItCanBe) {
         EXPECT_EQ(ftk::checkReal(c.token), c.status) << c.token.substr(0, 20);
 }
 
-// A token goes into a record as it is where it is the number text of its
-// value: those taken must be, on plain tokens of every shape (signs,
-// leading zeros, up to 20 digits before the point, any decimals), and the
-// edges of the shape are taken or left as stated.
-TEST(Shortcuts, OwnNumberTextIsTheTextOfTheValueRead) {
+// The text textOfToken makes of a token, or "" where the value must be
+// written.
+std::string textFromToken(const std::string& token, int decimals) {
+    const ftk::TokenText text = ftk::textOfToken(token, decimals);
+    std::string cut = token.substr(0, text.size);
+    if (text.raised)
+        ++cut.back();
+    return cut;
+}
+
+// The text of the value read from token, where textOfToken makes it.
+void expectTokenTextIsValueText(const std::string& token, int decimals) {
+    const std::string fromToken = textFromToken(token, decimals);
+    if (fromToken.empty())
+        return;
+    double v = 0;
+    ASSERT_EQ(ftk::readRealExtended(token, v), ftk::ReadStatus::ok) << token;
+    ASSERT_EQ(ftk::numberTextExtended(v, decimals), fromToken) << token << " with " << decimals;
+}
+
+// A token goes into a record as it is, or cut and perhaps raised, where
+// that is the number text of its value: those taken must be, on plain
+// tokens of every shape (signs, leading zeros, up to 20 digits before the
+// point, up to 12 decimals, many of them ending in a cut at or near a
+// half), and the edges of the shape are taken or left as stated.
+TEST(Shortcuts, TextFromTokenIsTheTextOfTheValueRead) {
     const struct {
         const char* token;
         int decimals;
-        bool own;
+        const char* text; // "" for written from the value
     } cases[] = {
-        {"14.435", 3, true},
-        {"-1.234", 3, true},
-        {"0.000", 3, true},
-        {"-0.000", 3, true},
-        {"999999999.999", 3, true},
-        {"2452345.4567", 4, true},
-        {"-999999999.9999", 4, true},
-        {"1234567890.000", 3, false},
-        {"+1.234", 3, false},
-        {"01.234", 3, false},
-        {"00.000", 3, false},
-        {".234", 3, false},
-        {"-.234", 3, false},
-        {"1.2345", 3, false},
-        {"1.23", 3, false},
-        {"1234", 3, false},
-        {"1234.", 3, false},
-        {"-", 3, false},
-        {"", 3, false},
+        {"14.435", 3, "14.435"},
+        {"-1.234", 3, "-1.234"},
+        {"0.000", 3, "0.000"},
+        {"-0.000", 3, "-0.000"},
+        {"999999999.999", 3, "999999999.999"},
+        {"2452345.4567", 4, "2452345.4567"},
+        {"-999999999.9999", 4, "-999999999.9999"},
+        {"1234567890.000", 3, ""},
+        {"+1.234", 3, ""},
+        {"01.234", 3, ""},
+        {"00.000", 3, ""},
+        {".234", 3, ""},
+        {"-.234", 3, ""},
+        {"1.23", 3, ""},
+        {"1234", 3, ""},
+        {"1234.", 3, ""},
+        {"-", 3, ""},
+        {"", 3, ""},
+        // Cut: the first digit cut decides, away from a half.
+        {"2452000.22463", 4, "2452000.2246"},
+        {"2452000.22464", 4, "2452000.2246"},
+        {"2452000.22466", 4, "2452000.2247"},
+        {"2452000.22469999", 4, "2452000.2247"},
+        {"2452000.224640000", 4, "2452000.2246"},
+        {"1.2340", 3, "1.234"},
+        {"-1.2346", 3, "-1.235"},
+        {"-0.00004", 4, "-0.0000"},
+        {"0.00007", 4, "0.0001"},
+        {"999999999.99984", 4, "999999999.9998"},
+        // At or near a half, a carry, or too long: from the value.
+        {"2452000.22465", 4, ""},
+        {"2452000.22455", 4, ""},
+        {"1.2345", 3, ""},
+        {"1.23441", 3, ""},
+        {"1.23449", 3, ""},
+        {"1.234499999999999999", 3, ""},
+        {"0.123449999999999999", 3, ""},
+        {"2452000.224649999999", 4, ""},
+        {"12.34549999999999999", 4, "12.3455"},
+        {"2452000.99996", 4, ""},
+        {"1.2396", 3, ""},
+        {"999999999.9999999999", 4, ""},
+        {"+1.2341", 3, ""},
+        {"01.2341", 3, ""},
+        {"1234567890.00001", 4, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ftk::isOwnNumberText(c.token, c.decimals), c.own) << c.token;
-        double v = 0;
-        if (c.own) {
-            ASSERT_EQ(ftk::readRealExtended(c.token, v), ftk::ReadStatus::ok) << c.token;
-            EXPECT_EQ(ftk::numberTextExtended(v, c.decimals), c.token);
-        }
+        EXPECT_EQ(textFromToken(c.token, c.decimals), c.text) << c.token;
+        expectTokenTextIsValueText(c.token, c.decimals);
     }
     std::mt19937_64 random(11);
     for (int i = 0; i < kCount; ++i) {
@@ -225,17 +268,16 @@ TEST(Shortcuts, OwnNumberTextIsTheTextOfTheValueRead) {
             token.erase(0, token.find_first_not_of('0') == std::string::npos
                                ? token.size() - 1
                                : token.find_first_not_of('0'));
-        if (random() % 8 != 0)
-            token += "." + ftktest::digitText(random, random() % 6);
+        if (random() % 8 != 0) {
+            token += "." + ftktest::digitText(random, random() % 13);
+            // A cut at a half, or next to one, now and then.
+            if (random() % 4 == 0)
+                token += random() % 2 ? "5" : "4";
+        }
         if (random() % 3 == 0)
             token.insert(0, random() % 4 == 0 ? "+" : "-");
-        for (const int decimals : {3, 4}) {
-            double v = 0;
-            if (ftk::isOwnNumberText(token, decimals)) {
-                ASSERT_EQ(ftk::readRealExtended(token, v), ftk::ReadStatus::ok) << token;
-                ASSERT_EQ(ftk::numberTextExtended(v, decimals), token);
-            }
-        }
+        for (const int decimals : {3, 4})
+            expectTokenTextIsValueText(token, decimals);
     }
 }
 
