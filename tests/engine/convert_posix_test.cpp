@@ -142,6 +142,20 @@ TEST(Convert, ReadRefusedPartWayWritesTheRecordsBeforeIt) {
     void* const map = ::mmap(nullptr, mapped, PROT_READ, MAP_SHARED, file, 0);
     ::close(file);
     ASSERT_NE(map, MAP_FAILED);
+    // The refusal itself first: under qemu-user /proc/self/mem is the
+    // emulator's memory, where the mapping's address is something else.
+    {
+        const int memory = ::open("/proc/self/mem", O_RDONLY);
+        if (memory < 0)
+            GTEST_SKIP() << "no /proc/self/mem";
+        const auto pastTheFile = reinterpret_cast<std::uintptr_t>(map) + mapped - page;
+        char byte;
+        const bool refused =
+            ::pread(memory, &byte, 1, static_cast<off_t>(pastTheFile)) < 0 && errno == EIO;
+        ::close(memory);
+        if (!refused)
+            GTEST_SKIP() << "/proc/self/mem reads the page past the file's end here";
+    }
     const struct {
         const char* name;
         std::size_t mostWorkers;
