@@ -18,8 +18,6 @@
 #include <mutex>
 #include <new>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace ftk {
@@ -204,23 +202,25 @@ void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexc
     }
 }
 
-// The pieces held beside those being converted: one being read, one being
-// written, and one more done ahead, so that a worker finding the oldest
-// piece slow to write still has the next one to take.
-constexpr std::size_t kSparePieces = 3;
+// The pieces held beside one for each thread: a thread whose piece waits
+// for the one before it to be written goes on to read and convert the
+// next, and one more lets it do so while the oldest is being written.
+constexpr std::size_t kSparePieces = 2;
 
-// The converting threads a run takes beside the caller's and its reader:
-// one piece for each to convert, and the spare ones. Each piece must hold a
-// record, and the budget all of them.
+// The threads a run takes beside the caller's, each reading, converting and
+// writing pieces as the caller does: one piece for each of them and the
+// caller, and the spare ones. Each piece must hold a record, and the budget
+// all of them.
 std::size_t threadsFor(const RunRecords& records, const PipelineTuning& tuning) {
+    constexpr std::size_t kCallersPieces = 1 + kSparePieces;
     const std::size_t piecesAfforded = tuning.outputBytes / recordRoom(records.texts);
     return std::min(workerThreads(tuning.mostWorkers),
-                    piecesAfforded > kSparePieces ? piecesAfforded - kSparePieces : 0);
+                    piecesAfforded > kCallersPieces ? piecesAfforded - kCallersPieces : 0);
 }
 
 // The pieces a run holds at once; without threads, one piece is read,
 // converted and written in turn.
-std::size_t slotsFor(std::size_t threads) { return threads == 0 ? 1 : threads + kSparePieces; }
+std::size_t slotsFor(std::size_t threads) { return threads == 0 ? 1 : threads + 1 + kSparePieces; }
 
 RunSettings settingsOf(const RunRecords& records, const PipelineTuning& tuning, std::size_t slots,
                        bool checking, bool keepsValues) {
@@ -254,10 +254,17 @@ ReaderState inputStart() {
 // on over several lines, a line longer than a piece), it is converted again
 // from there before it is written. A check writes nothing (its pieces hold
 // no records): outputFd is not used.
+//
+// With threads, each of them and the caller take turns at reading the next
+// piece, convert it, and write it when the pieces before it are out; a
+// piece done before its turn is written by whoever writes the one before
+// it. So a piece mostly stays in the cache of the processor that read it,
+// and no thread waits on another to read or write for it.
 class PieceRun {
 public:
     // recordWritten and problem, when given, are told what the run hands on
-    // in the order of the file; with problem, the run is a check.
+    // in the order of the file, one call at a time; with problem, the run is
+    // a check.
     PieceRun(int inputFd, int outputFd, const RunRecords& records, const PipelineTuning& tuning,
              const RecordObserver* recordWritten, const ProblemObserver* problem)
         : outputFd_(outputFd), recordWritten_(recordWritten), problem_(problem),
@@ -265,32 +272,25 @@ public:
           settings_(settingsOf(records, tuning, slots_, problem != nullptr,
                                recordWritten != nullptr && *recordWritten)),
           pieces_(piecesOf(slots_, tuning.pieceBytes, settings_.outputRoom())),
-          workers_(threads_, slots_,
-                   [this](std::size_t n) { convertPiece(pieces_[n], settings_); }),
-          input_(inputFd, tuning.pieceBytes) {}
+          converted_(slots_, false), input_(inputFd, tuning.pieceBytes),
+          workers_(threads_, threads_, [this](std::size_t) { relay(); }) {}
 
     ~PieceRun() {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
+            stopped_ = true;
         }
         moved_.notify_all();
-        if (reader_.joinable())
-            reader_.join();
     }
     PieceRun(const PieceRun&) = delete;
     PieceRun& operator=(const PieceRun&) = delete;
 
     // Reads, converts and writes every piece; returns what the run counted.
-    // With threads, the pieces are read on a thread of its own while this
-    // one writes: each of the two costs about as much as the conversions
-    // spread over the workers, and one after the other they would be the
-    // slower side.
     RunCounts run() {
-        if (threads_ > 0 && startedReader())
-            writeAsRead();
-        else
+        if (threads_ == 0)
             readAndWriteInTurn();
+        else
+            relayOnThreads();
         return counts_;
     }
 
@@ -304,100 +304,113 @@ private:
         return pieces;
     }
 
-    // Whether the reader's thread could be had; without it, this thread
-    // reads too.
-    bool startedReader() {
-        try {
-            reader_ = std::thread(&PieceRun::readAll, this);
-            return true;
-        } catch (const std::system_error&) {
-        } catch (const std::bad_alloc&) {
-        }
-        return false;
-    }
-
     void readAndWriteInTurn() {
         for (bool last = false; !last;) {
-            if (begun_ - written_ == slots_)
-                writeNext();
-            try {
-                last = readNext();
-            } catch (const ConversionError&) {
-                // A refused read: the pieces read before it still go out.
-                while (written_ < begun_)
-                    writeNext();
-                throw;
-            }
+            Piece& piece = pieces_.front();
+            last = readInto(piece, 0);
+            convertPiece(piece, settings_);
+            writePiece(piece);
         }
-        while (written_ < begun_)
-            writeNext();
     }
 
-    // The reader's thread: each piece into the slot of one written, in the
-    // order of the file, until the input ends, a read fails or the run
-    // stops. What stops it (a refused read, no memory to queue a piece) is
-    // kept for the writer, who throws it once the pieces before it are out.
-    void readAll() noexcept {
+    // The caller relays beside the threads, then throws what stopped the
+    // run once every piece before it is out.
+    void relayOnThreads() {
+        std::size_t started = 0;
         try {
-            for (bool last = false; !last;) {
-                {
-                    std::unique_lock<std::mutex> lock(mutex_);
-                    moved_.wait(lock, [this] { return stopping_ || begun_ - written_ < slots_; });
-                    if (stopping_)
-                        return;
-                }
-                last = readNext();
-                moved_.notify_all();
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            readFailure_ = std::current_exception();
+            for (; started < threads_; ++started)
+                workers_.start(started);
+        } catch (const std::bad_alloc&) {
+            // Fewer threads do the same work, only slower.
         }
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            readEnded_ = true;
-        }
-        moved_.notify_all();
+        relay();
+        for (std::size_t i = 0; i < started; ++i)
+            workers_.wait(i);
+        // A refused read ends the input: every piece before it is out by now,
+        // unless a failure in one of them stopped the run first.
+        if (failure_)
+            std::rethrow_exception(failure_);
+        if (readFailure_)
+            std::rethrow_exception(readFailure_);
     }
 
-    // This thread's side beside the reader: each piece written once read
-    // and converted.
-    void writeAsRead() {
+    // One thread's part: the next piece read, converted and, in its turn,
+    // written, until the input ends or the run stops. What stops it (bad
+    // data, a refused write, no memory) is kept for the caller, and so is a
+    // refused read, which ends the input.
+    void relay() noexcept {
+        std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                moved_.wait(lock, [this] { return written_ < begun_ || readEnded_; });
-                if (written_ == begun_) {
-                    if (readFailure_)
-                        std::rethrow_exception(readFailure_);
-                    return;
-                }
+            moved_.wait(lock, [this] {
+                return stopped_ || inputEnded_ || (!reading_ && begun_ - written_ < slots_);
+            });
+            if (stopped_ || inputEnded_)
+                return;
+            const std::size_t index = begun_;
+            const std::size_t n = index % slots_;
+            reading_ = true;
+            lock.unlock();
+            bool last = true;
+            std::exception_ptr readFailure;
+            try {
+                last = readInto(pieces_[n], index);
+            } catch (...) {
+                readFailure = std::current_exception();
             }
-            writeNext();
+            lock.lock();
+            reading_ = false;
+            inputEnded_ = last;
+            readFailure_ = readFailure;
+            if (!readFailure)
+                ++begun_;
+            moved_.notify_all();
+            if (readFailure)
+                return;
+            lock.unlock();
+            convertPiece(pieces_[n], settings_);
+            lock.lock();
+            converted_[n] = true;
+            if (!writing_ && index == written_)
+                writeInOrder(lock);
+        }
+    }
+
+    // Writes the oldest piece and those after it that are converted, with
+    // the lock held between them.
+    void writeInOrder(std::unique_lock<std::mutex>& lock) {
+        writing_ = true;
+        while (!stopped_ && written_ < begun_ && converted_[written_ % slots_]) {
+            const std::size_t n = written_ % slots_;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                writePiece(pieces_[n]);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            converted_[n] = false;
+            ++written_;
+            if (failure) {
+                failure_ = failure;
+                stopped_ = true;
+            }
             moved_.notify_all();
         }
+        writing_ = false;
     }
 
-    // Reads the next piece into its slot and starts converting it; returns
+    // Reads the next piece, the index-th of the input, into piece; returns
     // whether the input ends with it.
-    bool readNext() {
-        const std::size_t n = begun_ % slots_;
-        Piece& piece = pieces_[n];
+    bool readInto(Piece& piece, std::size_t index) {
         piece.size = input_.next(piece.input.get(), piece.last);
-        piece.start = begun_ == 0 ? inputStart() : ReaderState();
-        const bool last = piece.last;
-        workers_.start(n);
-        const std::lock_guard<std::mutex> lock(mutex_);
-        ++begun_;
-        return last;
+        piece.start = index == 0 ? inputStart() : ReaderState();
+        return piece.last;
     }
 
     // Hands on the oldest piece not written, once it is converted from
     // where the piece before it ended.
-    void writeNext() {
-        const std::size_t n = written_ % slots_;
-        Piece& piece = pieces_[n];
-        workers_.wait(n);
+    void writePiece(Piece& piece) {
         if (piece.start != next_) {
             piece.start = next_;
             convertPiece(piece, settings_);
@@ -423,8 +436,6 @@ private:
         }
         lineEndsWritten_ += piece.lineEnds;
         next_ = piece.end;
-        const std::lock_guard<std::mutex> lock(mutex_);
-        ++written_;
     }
 
     static std::string_view textOf(const Piece& piece) {
@@ -461,23 +472,27 @@ private:
     const std::size_t slots_;   // the pieces held at once
     const RunSettings settings_;
     std::vector<Piece> pieces_; // piece n in slot n % slots_
-    Workers workers_;           // converting pieces_
-    InputPieces input_;
+    // Those in the writer's hands only, one writer at a time.
     RunCounts counts_;
     ReaderState next_ = inputStart();  // where the next piece to write begins
     std::int64_t lineEndsWritten_ = 0; // in the pieces written
     // The bytes of the current line in the pieces already written: a
     // problem on a piece's first line is that far further along its line.
     std::size_t lineBytesBefore_ = 0;
-    // Between the reader's thread and this one.
+    // Between the threads.
     std::mutex mutex_;
-    std::condition_variable moved_; // a piece read or written, or the reading ended
+    std::condition_variable moved_; // a piece read or written, or the run stopped
+    std::vector<bool> converted_;   // by slot: converted, not yet written
     std::size_t begun_ = 0;         // the pieces read
     std::size_t written_ = 0;       // the pieces handed on
-    bool readEnded_ = false;
-    std::exception_ptr readFailure_;
-    bool stopping_ = false;
-    std::thread reader_; // last: it uses everything above until joined
+    bool reading_ = false;          // a thread is reading the next piece
+    bool writing_ = false;          // a thread is writing pieces in order
+    bool inputEnded_ = false;       // the last piece is read, or a read was refused
+    bool stopped_ = false;
+    std::exception_ptr readFailure_; // the refused read the input ended with
+    std::exception_ptr failure_;     // what stopped the run
+    InputPieces input_;              // read by one thread at a time
+    Workers workers_;                // last: it runs relay() until it is destroyed
 };
 
 } // namespace
