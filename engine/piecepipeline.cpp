@@ -207,20 +207,22 @@ void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexc
 // next, and one more lets it do so while the oldest is being written.
 constexpr std::size_t kSparePieces = 2;
 
-// The threads a run takes beside the caller's, each reading, converting and
-// writing pieces as the caller does: one piece for each of them and the
-// caller, and the spare ones. Each piece must hold a record, and the budget
-// all of them.
+// The threads a run's pieces are read, converted and written on: one for
+// the caller's processor and one for each the workers may have beside it,
+// or none (the caller alone, in turn), when a single one would do the same
+// work. Each holds a piece, beside the spare ones; each piece must hold a
+// record, and the budget all of them.
 std::size_t threadsFor(const RunRecords& records, const PipelineTuning& tuning) {
-    constexpr std::size_t kCallersPieces = 1 + kSparePieces;
     const std::size_t piecesAfforded = tuning.outputBytes / recordRoom(records.texts);
-    return std::min(workerThreads(tuning.mostWorkers),
-                    piecesAfforded > kCallersPieces ? piecesAfforded - kCallersPieces : 0);
+    const std::size_t threads =
+        std::min(workerThreads(tuning.mostWorkers) + 1,
+                 piecesAfforded > kSparePieces ? piecesAfforded - kSparePieces : 0);
+    return threads < 2 ? 0 : threads;
 }
 
 // The pieces a run holds at once; without threads, one piece is read,
 // converted and written in turn.
-std::size_t slotsFor(std::size_t threads) { return threads == 0 ? 1 : threads + 1 + kSparePieces; }
+std::size_t slotsFor(std::size_t threads) { return threads == 0 ? 1 : threads + kSparePieces; }
 
 RunSettings settingsOf(const RunRecords& records, const PipelineTuning& tuning, std::size_t slots,
                        bool checking, bool keepsValues) {
@@ -255,11 +257,11 @@ ReaderState inputStart() {
 // from there before it is written. A check writes nothing (its pieces hold
 // no records): outputFd is not used.
 //
-// With threads, each of them and the caller take turns at reading the next
-// piece, convert it, and write it when the pieces before it are out; a
-// piece done before its turn is written by whoever writes the one before
-// it. So a piece mostly stays in the cache of the processor that read it,
-// and no thread waits on another to read or write for it.
+// With threads, each of them takes its turn at reading the next piece,
+// converts it, and writes it when the pieces before it are out; a piece
+// done before its turn is written by whoever writes the one before it. So
+// a piece mostly stays in the cache of the processor that read it, and no
+// thread waits on another to read or write for it.
 class PieceRun {
 public:
     // recordWritten and problem, when given, are told what the run hands on
@@ -275,13 +277,6 @@ public:
           converted_(slots_, false), input_(inputFd, tuning.pieceBytes),
           workers_(threads_, threads_, [this](std::size_t) { relay(); }) {}
 
-    ~PieceRun() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stopped_ = true;
-        }
-        moved_.notify_all();
-    }
     PieceRun(const PieceRun&) = delete;
     PieceRun& operator=(const PieceRun&) = delete;
 
@@ -307,14 +302,20 @@ private:
     void readAndWriteInTurn() {
         for (bool last = false; !last;) {
             Piece& piece = pieces_.front();
-            last = readInto(piece, 0);
+            last = readInto(piece);
+            // Each piece is read once the one before it is written: where
+            // it begins is known.
+            piece.start = next_;
             convertPiece(piece, settings_);
             writePiece(piece);
         }
     }
 
-    // The caller relays beside the threads, then throws what stopped the
-    // run once every piece before it is out.
+    // The caller waits for the threads rather than relaying beside them, so
+    // that the signals the system hands to a process's first thread never
+    // find it in a read: ThreadSanitizer would hold them back until the read
+    // returns, which a FIFO may never do. Then it throws what stopped the
+    // run, once every piece before it is out.
     void relayOnThreads() {
         std::size_t started = 0;
         try {
@@ -323,7 +324,8 @@ private:
         } catch (const std::bad_alloc&) {
             // Fewer threads do the same work, only slower.
         }
-        relay();
+        if (started == 0)
+            relay();
         for (std::size_t i = 0; i < started; ++i)
             workers_.wait(i);
         // A refused read ends the input: every piece before it is out by now,
@@ -353,7 +355,8 @@ private:
             bool last = true;
             std::exception_ptr readFailure;
             try {
-                last = readInto(pieces_[n], index);
+                last = readInto(pieces_[n]);
+                pieces_[n].start = index == 0 ? inputStart() : ReaderState();
             } catch (...) {
                 readFailure = std::current_exception();
             }
@@ -400,11 +403,10 @@ private:
         writing_ = false;
     }
 
-    // Reads the next piece, the index-th of the input, into piece; returns
-    // whether the input ends with it.
-    bool readInto(Piece& piece, std::size_t index) {
+    // Reads the next piece of the input into piece; returns whether the
+    // input ends with it.
+    bool readInto(Piece& piece) {
         piece.size = input_.next(piece.input.get(), piece.last);
-        piece.start = index == 0 ? inputStart() : ReaderState();
         return piece.last;
     }
 
@@ -468,7 +470,7 @@ private:
     const int outputFd_;
     const RecordObserver* const recordWritten_; // told each record's numbers when set
     const ProblemObserver* const problem_;
-    const std::size_t threads_; // beside the caller's
+    const std::size_t threads_; // the pieces are read and written on; 0: the caller alone
     const std::size_t slots_;   // the pieces held at once
     const RunSettings settings_;
     std::vector<Piece> pieces_; // piece n in slot n % slots_
