@@ -23,8 +23,9 @@ inline constexpr std::size_t kDefaultOutputBytes = 4 * 1024 * 1024;
 // pieces and budgets so that short inputs cross many cuts and pauses.
 struct PipelineTuning {
     std::size_t pieceBytes = kDefaultPieceBytes;
-    // Threads beside the caller's, as far as the machine has processors for
-    // them; with none, every piece is converted on the caller's thread.
+    // Threads beside the one that takes the caller's share, as far as the
+    // machine has processors for them; with none, every piece is converted
+    // on the caller's thread.
     std::size_t mostWorkers = kDefaultMostWorkers;
     // The budget for the records held at once. A piece whose records fill
     // its share stops there and goes on once they are written; records so
