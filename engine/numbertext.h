@@ -68,6 +68,15 @@ struct TokenText {
 inline TokenText textOfToken(std::string_view token, int decimals) {
     const std::size_t size = token.size();
     const auto fraction = static_cast<std::size_t>(decimals);
+    // The usual token first: a number text already, its point just before
+    // its last `decimals` digits (the only point, so all else is digits).
+    if (size >= fraction + 2 && token[size - fraction - 1] == '.') {
+        const std::size_t sign = token[0] == '-' ? 1 : 0;
+        const std::size_t whole = size - fraction - 1 - sign; // from 0, or wrapped below it
+        if (whole - 1 < kOwnTextWholeDigits && (whole == 1 || token[sign] != '0') &&
+            token[0] != '+')
+            return {size, false};
+    }
     const std::size_t sign = size != 0 && token[0] == '-' ? 1 : 0;
     if (size < sign + fraction + 2 || token[0] == '+')
         return {0, false};
