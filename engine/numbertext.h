@@ -189,12 +189,13 @@ template <int Decimals> std::uint32_t roundedFraction(std::uint64_t fraction, st
     constexpr std::uint64_t kUnit = Decimals == 3 ? 1000 : 10000;
     constexpr std::uint64_t kHalf = std::uint64_t{1} << (kJulianDateFractionBits - 1);
     const std::uint64_t t = fraction * kUnit;
-    const std::uint64_t below = t & (2 * kHalf - 1);
-    const std::uint64_t fromHalf = below >= kHalf ? below - kHalf : kHalf - below;
-    if (fromHalf <= slack)
+    // Within slack of the half: from kHalf - slack to kHalf + slack, one
+    // unsigned test.
+    if ((t & (2 * kHalf - 1)) - (kHalf - slack) <= 2 * slack)
         return kUndecided;
-    // Up or down without a branch: the direction is a coin toss in data.
-    return static_cast<std::uint32_t>((t >> kJulianDateFractionBits) + (below > kHalf ? 1 : 0));
+    // Up or down without a branch (the direction is a coin toss in data);
+    // the half itself, which this would raise, is undecided.
+    return static_cast<std::uint32_t>((t + kHalf) >> kJulianDateFractionBits);
 }
 
 // numberText without its shortcut: every value through the extended

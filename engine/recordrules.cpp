@@ -14,7 +14,8 @@ bool IsMissingMag(double magnitude) {
 }
 
 bool IsBlankTail(double jd, double column2, double column3, bool inputAtEnd) {
-    return jd == 0 && column2 == 0 && column3 == 0 && inputAtEnd;
+    // The end first: for every record but the last it decides alone.
+    return inputAtEnd && jd == 0 && column2 == 0 && column3 == 0;
 }
 
 } // namespace ftk
