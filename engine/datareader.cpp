@@ -435,6 +435,7 @@ bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted, Re
     if (!signsStartTokens(p, others, starts, tokens) || hasTwoPoints(starts, points))
         return false;
     std::fill(std::begin(numbers), std::end(numbers), 0.0);
+    const unsigned converted = texts ? wanted & ~texts->textOnly : wanted;
     for (int i = 0; (wanted >> i) != 0; ++i, starts = withoutLowestBit(starts)) {
         if ((wanted >> i & 1u) == 0)
             continue;
@@ -443,7 +444,8 @@ bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted, Re
         const int point = std::min(lowestBitFrom(points, start), stop);
         const std::string_view token{reinterpret_cast<const char*>(p + start),
                                      static_cast<std::size_t>(stop - start)};
-        if (!plainValue(p + start, p + point, p + stop, numbers[i]))
+        // Every token here is plain, so one left unconverted hides no error.
+        if ((converted >> i & 1u) != 0 && !plainValue(p + start, p + point, p + stop, numbers[i]))
             readFully(token, true, numbers[i]);
         if (texts)
             texts->text[i] = token;

@@ -57,6 +57,10 @@ inline constexpr std::size_t kReaderPadding = 64;
 // read from; empty for all but a record read whole from one line.
 struct RecordTokens {
     std::string_view text[kRecordNumbers];
+    // Set by the caller: wanted columns it needs as text first. Where the
+    // text of one of them is kept its number is not converted, and holds 0:
+    // the caller reads the text (plainTokenValue) where it needs the value.
+    unsigned textOnly = 0;
 };
 
 class DataReader {

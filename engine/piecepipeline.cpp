@@ -28,7 +28,8 @@ namespace {
 
 // What every piece of a run is converted with.
 struct RunSettings {
-    unsigned wanted; // the columns converted (bit 0 for column 1)
+    unsigned wanted;   // the columns converted (bit 0 for column 1)
+    unsigned textOnly; // of those, the ones needed as text first (RecordTokens)
     int magIndex;
     int errorIndex;
     double comparisonMag;
@@ -101,8 +102,17 @@ NumberTokens numberTokensOf(const RecordTokens* tokens, const RecordValues& valu
     if (!tokens)
         return {};
     const bool magnitudeAsRead = std::memcmp(&values.magnitude, &magnitude, sizeof magnitude) == 0;
+    const std::string_view stdDev = tokens->text[run.errorIndex];
     return {tokens->text[0], magnitudeAsRead ? tokens->text[run.magIndex] : std::string_view(),
-            tokens->text[run.errorIndex]};
+            stdDev, run.textOnly != 0 && !stdDev.empty()};
+}
+
+// The value of column i of a record: as read, or from its text where the
+// reader kept that instead.
+double valueOf(const double (&numbers)[kRecordNumbers], const RecordTokens* tokens, int i) {
+    if (tokens && (tokens->textOnly >> i & 1u) != 0 && !tokens->text[i].empty())
+        return plainTokenValue(tokens->text[i]);
+    return numbers[i];
 }
 
 // Writes the record of numbers unless its magnitude is missing or it is
@@ -117,7 +127,8 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
         ++piece.omitted;
         return;
     }
-    if (IsBlankTail(numbers[0], numbers[1], numbers[2], inputAtEnd))
+    if (inputAtEnd && IsBlankTail(valueOf(numbers, tokens, 0), valueOf(numbers, tokens, 1),
+                                  valueOf(numbers, tokens, 2), inputAtEnd))
         return;
     ++piece.records;
     if (run.checking)
@@ -152,6 +163,7 @@ ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const
             return state;
     }
     RecordTokens tokens;
+    tokens.textOnly = run.textOnly;
     while (state.count != 0 || !reader.atEnd()) {
         state.count = reader.readNumbers(state.numbers, state.count, run.wanted, &tokens);
         if (state.count < kRecordNumbers && !piece.last)
@@ -227,8 +239,14 @@ RunSettings settingsOf(const RunRecords& records, const PipelineTuning& tuning, 
     const int magColumn = records.magColumn;
     const int errorColumn = records.errorColumn;
     // The Julian Date and columns 2 and 3 decide a blank tail; every other
-    // column but the two written is only checked.
-    return {1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) | 1u << (errorColumn - 1),
+    // column but the two written is only checked. The deviation's value is
+    // needed only where its token is not its text (and at the input's end,
+    // for a blank tail), unless an observer takes every record's numbers,
+    // a check counts records without them, or it is the magnitude too.
+    const unsigned error = 1u << (errorColumn - 1);
+    const bool errorAsText = !checking && !keepsValues && errorColumn != magColumn;
+    return {1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) | error,
+            errorAsText ? error : 0u,
             magColumn - 1,
             errorColumn - 1,
             records.comparisonMag,

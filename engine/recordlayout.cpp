@@ -2,6 +2,7 @@
 
 #include "engine/numbertext.h"
 #include "engine/platform.h"
+#include "engine/realtext.h"
 
 #include <charconv>
 #include <cmath>
@@ -141,13 +142,13 @@ char* writtenDayInPlace(char* out, double dayOfMonth) {
 }
 
 // The number text of v at out, from its token where that gives the same
-// text. Inlined, so that each field's decimals are known where the token
-// is looked at.
+// text; with unread, v was not read and is the token's value. Inlined, so
+// that each field's decimals are known where the token is looked at.
 FTK2ZEF_ALWAYS_INLINE char* writeNumberOrToken(char* out, double v, int decimals,
-                                               std::string_view token) {
+                                               std::string_view token, bool unread = false) {
     const TokenText text = textOfToken(token, decimals);
     if (text.size == 0)
-        return writeNumberText(out, v, decimals);
+        return writeNumberText(out, unread ? plainTokenValue(token) : v, decimals);
     char* const end = copied(out, {token.data(), text.size});
     end[-1] = static_cast<char>(end[-1] + (text.raised ? 1 : 0));
     return end;
@@ -298,7 +299,7 @@ char* writeRecord(char* out, const RecordTexts& texts, RecordDay& day, double jd
         end = writeDate(p, jd, day);
     p = paddedEnd(p, end, kDateWidth);
     p = copied(p, texts.observer);
-    p = writeNumberOrToken(p, stdDev, kDecimals, tokens.stdDev);
+    p = writeNumberOrToken(p, stdDev, kDecimals, tokens.stdDev, tokens.stdDevUnread);
     return copied(p, texts.tail);
 }
 

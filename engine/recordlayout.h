@@ -59,6 +59,9 @@ struct NumberTokens {
     std::string_view jd;
     std::string_view magnitude; // only of the magnitude as written
     std::string_view stdDev;
+    // The deviation's token was kept and its value not read: where the
+    // token is not its text, the value is read from it.
+    bool stdDevUnread = false;
 };
 
 // The record written at out, which has recordRoom(texts) bytes; returns its

@@ -130,11 +130,12 @@ class RunOfRecords {
 public:
     RunOfRecords() : texts_(ftk::makeRecordTexts("CH Cyg", "--", "A", "V")) {}
 
-    void expectPlain(double jd, double magnitude, double stdDev, const ftk::NumberTokens& tokens,
-                     const std::string& what) {
+    // written is the deviation's value as writeRecord is given it.
+    void expectPlain(double jd, double magnitude, double stdDev, double written,
+                     const ftk::NumberTokens& tokens, const std::string& what) {
         std::vector<char> out(ftk::recordRoom(texts_), '#');
         const char* const end =
-            ftk::writeRecord(out.data(), texts_, day_, jd, magnitude, stdDev, tokens);
+            ftk::writeRecord(out.data(), texts_, day_, jd, magnitude, written, tokens);
         EXPECT_EQ(std::string(static_cast<const char*>(out.data()), end),
                   ftktest::plainRecord("CH Cyg", "--", "A", jd, magnitude, stdDev, "V"))
             << what;
@@ -152,9 +153,14 @@ public:
                 texts[i] = {};
         }
         const std::string what = jd + " " + magnitude + " " + stdDev;
-        expectPlain(values[0], values[1], values[2], {texts[0], texts[1], texts[2]},
+        expectPlain(values[0], values[1], values[2], values[2], {texts[0], texts[1], texts[2]},
                     what + " (tokens)");
-        expectPlain(values[0], values[1], values[2], {}, what + " (values)");
+        // The deviation kept as text, its value not read: a NaN in its place
+        // shows wherever it would be written.
+        if (!texts[2].empty())
+            expectPlain(values[0], values[1], values[2], std::nan(""),
+                        {texts[0], texts[1], texts[2], true}, what + " (deviation unread)");
+        expectPlain(values[0], values[1], values[2], values[2], {}, what + " (values)");
     }
 
 private:
