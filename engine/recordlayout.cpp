@@ -292,8 +292,9 @@ char* writeRecord(char* out, const RecordTexts& texts, RecordDay& day, double jd
         end = writeNumberOrToken(p, jd, kJulianDateDecimals, tokens.jd);
     p = paddedEnd(p, end, kJulianDateWidth);
     std::memset(p, ' ', kMagnitudeWidth);
-    p = paddedEnd(p, writeNumberOrToken(p, magnitude, kDecimals, tokens.magnitude),
-                  kMagnitudeWidth);
+    p = paddedEnd(
+        p, writeNumberOrToken(p, magnitude, kDecimals, tokens.magnitude, tokens.magnitudeUnread),
+        kMagnitudeWidth);
     end = fromBits ? writtenDate(p, parts, day) : nullptr;
     if (!end)
         end = writeDate(p, jd, day);

@@ -59,8 +59,9 @@ struct NumberTokens {
     std::string_view jd;
     std::string_view magnitude; // only of the magnitude as written
     std::string_view stdDev;
-    // The deviation's token was kept and its value not read: where the
-    // token is not its text, the value is read from it.
+    // The magnitude's or the deviation's token was kept and its value not
+    // read: where the token is not its text, the value is read from it.
+    bool magnitudeUnread = false;
     bool stdDevUnread = false;
 };
 

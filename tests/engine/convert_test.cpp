@@ -138,6 +138,30 @@ INSTANTIATE_TEST_SUITE_P(
             "minusZeroTokens", kHeader + "2452345.4567 -0.000 -0.000 3 4 5 6 7 8 9 10 11 12\r\n",
             "CH Cyg    2452345.4567  0.000     2002-03-11.957      --        -0.000 A CCD+V\r\n",
             0},
+        // The band and its edges on lines read whole (the lines after them
+        // keep the window of a whole line in the file), where a magnitude's
+        // text may show it present before its value is read.
+        FileCase{
+            "missingMagnitudeBandOnLinesReadWhole",
+            kHeader + recordWithMag("99.997") + recordWithMag("99.998") + recordWithMag("99.999") +
+                recordWithMag("99.9999999") + recordWithMag("100.000") + recordWithMag("099.999") +
+                recordWithMag("+99.998") + recordWithMag("0099.998") + recordWithMag("99") +
+                recordWithMag("999.5") + recordWithMag("9.999") + recordWithMag("-99.999") +
+                kRecord + "\r\n" + kRecord + "\r\n",
+            lineWithMagField("99.997    ") + lineWithMagField("100.000   ") +
+                lineWithMagField("99.000    ") + lineWithMagField("999.500   ") +
+                lineWithMagField("9.999     ") + lineWithMagField("-99.999   ") + kLine + kLine,
+            6},
+        // Magnitudes that are not their own number text on lines read whole,
+        // -0 among them: a comparison magnitude of 0 added makes it 0.
+        FileCase{"magnitudesNotTheirOwnNumberTextOnLinesReadWhole",
+                 kHeader + recordWithMag("1.2345") + recordWithMag("01.234") +
+                     recordWithMag("1.23") + recordWithMag("-0.000") + recordWithMag("-0") +
+                     recordWithMag("0.") + kRecord + "\r\n" + kRecord + "\r\n",
+                 kLine + kLine + lineWithMagField("1.230     ") + lineWithMagField("0.000     ") +
+                     lineWithMagField("0.000     ") + lineWithMagField("0.000     ") + kLine +
+                     kLine,
+                 0},
         FileCase{"absolutePhotometryWritesTheSum", kHeader + recordWithMag("1.234"),
                  lineWithMagField("11.234    "), 0, 2, 10.0},
         FileCase{"missingInAnotherColumn",

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -130,12 +131,13 @@ class RunOfRecords {
 public:
     RunOfRecords() : texts_(ftk::makeRecordTexts("CH Cyg", "--", "A", "V")) {}
 
-    // written is the deviation's value as writeRecord is given it.
-    void expectPlain(double jd, double magnitude, double stdDev, double written,
-                     const ftk::NumberTokens& tokens, const std::string& what) {
+    // The record of jd, magnitude and stdDev, writeRecord given the last
+    // two as givenMagnitude and givenStdDev.
+    void expectPlain(double jd, double magnitude, double stdDev, double givenMagnitude,
+                     double givenStdDev, const ftk::NumberTokens& tokens, const std::string& what) {
         std::vector<char> out(ftk::recordRoom(texts_), '#');
         const char* const end =
-            ftk::writeRecord(out.data(), texts_, day_, jd, magnitude, written, tokens);
+            ftk::writeRecord(out.data(), texts_, day_, jd, givenMagnitude, givenStdDev, tokens);
         EXPECT_EQ(std::string(static_cast<const char*>(out.data()), end),
                   ftktest::plainRecord("CH Cyg", "--", "A", jd, magnitude, stdDev, "V"))
             << what;
@@ -153,17 +155,22 @@ public:
                 texts[i] = {};
         }
         const std::string what = jd + " " + magnitude + " " + stdDev;
-        expectPlain(values[0], values[1], values[2], values[2], {texts[0], texts[1], texts[2]},
-                    what + " (tokens)");
-        // The deviation kept as text, its value not read: a NaN in its place
-        // shows wherever it would be written.
+        expectPlain(values[0], values[1], values[2], values[1], values[2],
+                    {texts[0], texts[1], texts[2]}, what + " (tokens)");
+        // The deviation, then the magnitude and the deviation, kept as text,
+        // their values not read: a NaN in their place shows wherever one
+        // would be written.
         if (!texts[2].empty())
-            expectPlain(values[0], values[1], values[2], std::nan(""),
-                        {texts[0], texts[1], texts[2], true}, what + " (deviation unread)");
-        expectPlain(values[0], values[1], values[2], values[2], {}, what + " (values)");
+            expectPlain(values[0], values[1], values[2], values[1], kUnread,
+                        {texts[0], texts[1], texts[2], false, true}, what + " (deviation unread)");
+        if (!texts[1].empty() && !texts[2].empty())
+            expectPlain(values[0], values[1], values[2], kUnread, kUnread,
+                        {texts[0], texts[1], texts[2], true, true}, what + " (both unread)");
+        expectPlain(values[0], values[1], values[2], values[1], values[2], {}, what + " (values)");
     }
 
 private:
+    static constexpr double kUnread = std::numeric_limits<double>::quiet_NaN();
     ftk::RecordTexts texts_;
     ftk::RecordDay day_;
 };
