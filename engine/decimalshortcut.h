@@ -77,12 +77,17 @@ inline bool quotientShortcut(std::uint64_t acc, int m, double& result) {
 // path's value, with no test. That path rounds q = acc / 10^m to 64 bits
 // and then to 53, and differs from the division's one rounding only where
 // the first lands on a midpoint M = (2K + 1) 2^(E-1) between two doubles
-// of q's binade, spaced 2^E: where |q - M| <= 2^(E-12), half a 64-bit
-// unit. Now q - M = N 2^(E-1) / 5^m with N = acc 2^(1-E-m) - (2K + 1) 5^m,
-// an integer (q < 2^53 / 10^m puts E at -3m or below). N = 0 makes q the
-// midpoint itself, which both round to even alike; any other N keeps q at
-// least 2^(E-1) / 5^m from M, more than 2^(E-12) while 5^m < 2^11.
-inline constexpr int kMaxUntestedDecimals = 4;
+// K 2^E and (K + 1) 2^E of q's binade: where |q - M| <= 2^(E-12), half a
+// 64-bit unit, and M's rounding to even then goes the other way from q.
+// Now q - M = N 2^(E-1) / 5^m with N = acc 2^(1-E-m) - (2K + 1) 5^m, an odd
+// integer, as q < 2^53 / 10^m puts E at -3m or below. So q is at least
+// 2^(E-1) / 5^m from M, more than 2^(E-12) while 5^m < 2^11, up to 4
+// decimals. With 5 (5^5 < 2^12) only N = 1 or -1 is near enough; but
+// acc 2^(1-E-m) is a multiple of 4 and 5^m is 1 modulo 4, so N is -(2K + 1)
+// modulo 4: N = 1 (q above M) comes with K odd, N = -1 (below) with K
+// even, and M rounds to even the way q does. Julian Dates of 5 decimals
+// take this way.
+inline constexpr int kMaxUntestedDecimals = 5;
 
 } // namespace detail
 
