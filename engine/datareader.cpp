@@ -79,12 +79,14 @@ FTK2ZEF_ALWAYS_INLINE bool plainValue(const unsigned char* begin, const unsigned
 // bit operations instead of a test per byte.
 void DataReader::classify(const unsigned char* chunk) {
     static_assert(kChunkBytes == kClassifiedBytes, "a chunk is classified whole");
+    static_assert(kCarriageReturn <= kLastSeparator && kPoint > kLastSeparator,
+                  "CR and the point share a mask, told apart by the token bytes");
     const ByteClasses classes = classifyBytes(chunk, kLastSeparator, kCarriageReturn, kPoint);
     chunk_ = chunk;
     tokenMask_ = classes.above;
-    stopMask_ = classes.marks;
-    plainMask_ = classes.digitsOrPoints;
-    pointMask_ = classes.points;
+    stopMask_ = classes.marks & ~classes.above;
+    othersMask_ = classes.others;
+    pointMask_ = classes.marks & classes.above;
 }
 
 bool operator==(const ReaderState& a, const ReaderState& b) {
@@ -210,7 +212,7 @@ FTK2ZEF_ALWAYS_INLINE bool DataReader::readPlain(std::size_t first, std::size_t 
     if (*begin == '-' || *begin == '+')
         body &= body - 1; // the sign is its lowest byte
     const std::uint64_t points = body & pointMask_;
-    if (body == 0 || (body & ~plainMask_) != 0 || (points & (points - 1)) != 0)
+    if (body == 0 || (body & othersMask_) != 0 || (points & (points - 1)) != 0)
         return false;
     if (!wanted)
         return true;
@@ -354,7 +356,7 @@ int DataReader::checkedInChunk(int count) {
     const std::uint64_t first = body & ~(body << 1);
     // Bytes neither digit nor point must be signs starting a token with
     // more after them; in data there are usually none.
-    if (!signsStartTokens(chunk_, {body & ~plainMask_, 0}, {first, 0}, {body, 0}) ||
+    if (!signsStartTokens(chunk_, {body & othersMask_, 0}, {first, 0}, {body, 0}) ||
         hasTwoPoints({first, 0}, {pointMask_ & body, 0}))
         return 0;
     next_ = chunk_ + (64 - leadingZeros(range));
@@ -402,11 +404,13 @@ bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted, Re
     const ByteClasses first = classifyBytes(p, kLastSeparator, kCarriageReturn, kPoint);
     const ByteClasses second =
         classifyBytes(p + kWordBits, kLastSeparator, kCarriageReturn, kPoint);
-    const WindowMask lineEnds{first.marks, second.marks};
+    const WindowMask tokenBytes{first.above, second.above};
+    const WindowMask marks{first.marks, second.marks};
+    const WindowMask lineEnds = marks & ~tokenBytes;
     if (isZero(lineEnds))
         return false;
     const int lineEnd = lowestBit(lineEnds); // bytes after the piece are zeros, no CR
-    WindowMask tokens = WindowMask{first.above, second.above} & below(lineEnd);
+    WindowMask tokens = tokenBytes & below(lineEnd);
     // Any run of more than 64 bytes in the window covers bytes 63 and 64.
     if (bitAt(tokens, kWordBits - 1) && bitAt(tokens, kWordBits) &&
         (~tokens.low == 0 || leadingZeros(~tokens.low) + trailingZeros(~tokens.high) >
@@ -430,8 +434,8 @@ bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted, Re
     }
     // Bytes neither digit nor point must be signs starting a token with
     // more after them.
-    const WindowMask points = WindowMask{first.points, second.points} & tokens;
-    const WindowMask others = tokens & ~WindowMask{first.digitsOrPoints, second.digitsOrPoints};
+    const WindowMask points = marks & tokens;
+    const WindowMask others = WindowMask{first.others, second.others} & tokens;
     if (!signsStartTokens(p, others, starts, tokens) || hasTwoPoints(starts, points))
         return false;
     std::fill(std::begin(numbers), std::end(numbers), 0.0);

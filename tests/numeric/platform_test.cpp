@@ -100,14 +100,13 @@ struct ClassesCase {
 constexpr ClassesCase kClassesCases[] = {{32, '\r', '.'}, {0, 26, ','}, {127, 127, '9'}};
 
 ftk::ByteClasses classesByteByByte(const unsigned char* p, const ClassesCase& c) {
-    ftk::ByteClasses classes{0, 0, 0, 0};
+    ftk::ByteClasses classes{0, 0, 0};
     for (std::size_t i = 0; i < ftk::kClassifiedBytes; ++i) {
         const std::uint64_t bit = std::uint64_t{1} << i;
         const bool digit = p[i] >= '0' && p[i] <= '9';
         classes.above |= p[i] > c.last ? bit : 0;
-        classes.marks |= p[i] == c.mark ? bit : 0;
-        classes.digitsOrPoints |= digit || p[i] == c.point ? bit : 0;
-        classes.points |= p[i] == c.point ? bit : 0;
+        classes.marks |= p[i] == c.mark || p[i] == c.point ? bit : 0;
+        classes.others |= p[i] > c.last && !digit && p[i] != c.point ? bit : 0;
     }
     return classes;
 }
@@ -115,8 +114,7 @@ ftk::ByteClasses classesByteByByte(const unsigned char* p, const ClassesCase& c)
 void expectClasses(const ftk::ByteClasses& got, const ftk::ByteClasses& expected, int chunk) {
     EXPECT_EQ(got.above, expected.above) << "chunk " << chunk;
     EXPECT_EQ(got.marks, expected.marks) << "chunk " << chunk;
-    EXPECT_EQ(got.digitsOrPoints, expected.digitsOrPoints) << "chunk " << chunk;
-    EXPECT_EQ(got.points, expected.points) << "chunk " << chunk;
+    EXPECT_EQ(got.others, expected.others) << "chunk " << chunk;
 }
 
 // Every byte value at every place of a chunk (byte i of chunk n is n + 37 i),
