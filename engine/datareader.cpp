@@ -280,6 +280,14 @@ WindowMask withoutLowestBit(WindowMask a) {
     return {0, a.high & (a.high - 1)};
 }
 
+// The 64 bits of a from bit n on (n from 0 to 127), zeros past bit 127.
+std::uint64_t bitsFrom(WindowMask a, int n) {
+    if (n >= kWordBits)
+        return a.high >> (n - kWordBits);
+    // The high word shifted in two steps, so that n = 0 shifts by 64 in none.
+    return (a.low >> n) | (a.high << (kWordBits - 1 - n) << 1);
+}
+
 // The lowest set bit of a at n or above, or 128 when there is none.
 int lowestBitFrom(WindowMask a, int n) {
     const WindowMask from = a & ~below(n);
@@ -411,9 +419,11 @@ bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted, Re
         return false;
     const int lineEnd = lowestBit(lineEnds); // bytes after the piece are zeros, no CR
     WindowMask tokens = tokenBytes & below(lineEnd);
-    // Any run of more than 64 bytes in the window covers bytes 63 and 64.
-    if (bitAt(tokens, kWordBits - 1) && bitAt(tokens, kWordBits) &&
-        (~tokens.low == 0 || leadingZeros(~tokens.low) + trailingZeros(~tokens.high) >
+    // Tokens of 64 bytes or more go the token-by-token way, which cuts them;
+    // so a separator ends each token here within the 64 bytes from its start.
+    // Any such run in the window fills the low word or covers bytes 63 and 64.
+    if (~tokens.low == 0 || (bitAt(tokens, kWordBits - 1) && bitAt(tokens, kWordBits) &&
+                             leadingZeros(~tokens.low) + trailingZeros(~tokens.high) >=
                                  static_cast<int>(kMaxTokenBytes)))
         return false;
     WindowMask starts = tokens & ~shiftedUpByOne(tokens);
@@ -443,11 +453,13 @@ bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted, Re
         if ((wanted >> i & 1u) == 0)
             continue;
         const int start = lowestBit(starts);
-        const int stop = lowestBitFrom(~tokens, start);
-        const int point = std::min(lowestBitFrom(points, start), stop);
-        const std::string_view token{reinterpret_cast<const char*>(p + start),
-                                     static_cast<std::size_t>(stop - start)};
-        if (!plainValue(p + start, p + point, p + stop, numbers[i]))
+        const std::uint64_t separators = ~bitsFrom(tokens, start);
+        const int size = trailingZeros(separators);
+        const int point = trailingZeros(bitsFrom(points, start) | separators); // or the end
+        const unsigned char* const begin = p + start;
+        const std::string_view token{reinterpret_cast<const char*>(begin),
+                                     static_cast<std::size_t>(size)};
+        if (!plainValue(begin, begin + point, begin + size, numbers[i]))
             readFully(token, true, numbers[i]);
         if (texts)
             texts->text[i] = token;

@@ -98,7 +98,14 @@ inline constexpr int kMaxUntestedDecimals = 5;
 inline bool decimalByShortcut(std::uint64_t digits, int decimals, bool negative, double& value) {
     constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
     double magnitude;
-    if (digits == 0) {
+    if (digits < kExactInDouble &&
+        static_cast<unsigned>(decimals) <= static_cast<unsigned>(detail::kMaxUntestedDecimals)) {
+        // The usual token, in one test: zero digits give zero, and no
+        // decimals a division by 1, exact as the extended value is. Below
+        // 2^53 the digits convert as a signed integer, one instruction.
+        magnitude = static_cast<double>(static_cast<std::int64_t>(digits)) /
+                    detail::kShortcutPowers.ten[decimals];
+    } else if (digits == 0) {
         magnitude = 0.0;
     } else if (digits >= kExactInDouble || decimals < 0) {
         return false;
