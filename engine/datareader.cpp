@@ -281,12 +281,7 @@ WindowMask withoutLowestBit(WindowMask a) {
 }
 
 // The 64 bits of a from bit n on (n from 0 to 127), zeros past bit 127.
-std::uint64_t bitsFrom(WindowMask a, int n) {
-    if (n >= kWordBits)
-        return a.high >> (n - kWordBits);
-    // The high word shifted in two steps, so that n = 0 shifts by 64 in none.
-    return (a.low >> n) | (a.high << (kWordBits - 1 - n) << 1);
-}
+std::uint64_t bitsFrom(WindowMask a, int n) { return wideBitsFrom({a.high, a.low}, n); }
 
 // The lowest set bit of a at n or above, or 128 when there is none.
 int lowestBitFrom(WindowMask a, int n) {

@@ -298,6 +298,25 @@ inline UInt128 multiplyWide(std::uint64_t a, std::uint64_t b) {
 #endif
 }
 
+// The 64 bits of x from bit n on, n from 0 to 127, zeros past its top:
+// the low word shifted down, the high word's bits above it shifted in (in
+// two steps, so that n = 0 shifts by 64 in none).
+inline std::uint64_t wideBitsFromPortable(UInt128 x, int n) {
+    if (n >= 64)
+        return x.high >> (n - 64);
+    return (x.low >> n) | (x.high << (63 - n) << 1);
+}
+
+inline std::uint64_t wideBitsFrom(UInt128 x, int n) {
+#ifdef FTK2ZEF_HAS_INT128
+    // One double-word shift and a select, without a branch.
+    const unsigned __int128 wide = (static_cast<unsigned __int128>(x.high) << 64) | x.low;
+    return static_cast<std::uint64_t>(wide >> n);
+#else
+    return wideBitsFromPortable(x, n);
+#endif
+}
+
 // Quotient of n / d; the remainder goes to remainder. Needs n.high < d, so
 // that the quotient fits in 64 bits.
 //
