@@ -19,11 +19,11 @@ constexpr unsigned char kPoint = '.';
 // The first k digits (from 0 to 8) of the little-endian word w as their
 // value: shifted so that the k digits end the word (the bytes
 // after them fall out, zeros come in ahead of them as leading zeros), then
-// added up in pairs, fours and eights with three multiplications.
+// added up in pairs, fours and eights with three multiplications. The
+// shift is taken in two halves, so that k = 0 shifts all out with no test.
 std::uint64_t eightDigitsValue(std::uint64_t w, std::size_t k) {
-    if (k == 0)
-        return 0;
-    w = (w << (8 * (8 - k))) & 0x0F0F0F0F0F0F0F0FULL;
+    const std::size_t half = 4 * (8 - k);
+    w = (w << half << half) & 0x0F0F0F0F0F0F0F0FULL;
     w = (w * 2561) >> 8;
     w = ((w & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
     return ((w & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
