@@ -34,8 +34,8 @@ constexpr ShortcutPowers makeShortcutPowers() {
 
 inline constexpr ShortcutPowers kShortcutPowers = makeShortcutPowers();
 
-// The shortcut for the common case of data: a few digits after the point
-// and no exponent, acc < 2^53 and acc / 10^m with 1 <= m <= 22.
+// The shortcut for more decimals than the division alone takes (below),
+// no exponent, acc < 2^53 and acc / 10^m with m up to 22.
 //
 // Both 10^m (5^m < 2^53) and acc are doubles exactly, so the double
 // division gives q_d, the correctly rounded quotient q = acc / 10^m. The
@@ -107,13 +107,7 @@ inline bool decimalByShortcut(std::uint64_t digits, int decimals, bool negative,
                     detail::kShortcutPowers.ten[decimals];
     } else if (digits == 0) {
         magnitude = 0.0;
-    } else if (digits >= kExactInDouble || decimals < 0) {
-        return false;
-    } else if (decimals == 0) {
-        magnitude = static_cast<double>(digits); // exact, as is the extended value
-    } else if (decimals <= detail::kMaxUntestedDecimals) {
-        magnitude = static_cast<double>(digits) / detail::kShortcutPowers.ten[decimals];
-    } else if (decimals > detail::kMaxShortcutPower ||
+    } else if (digits >= kExactInDouble || decimals < 0 || decimals > detail::kMaxShortcutPower ||
                !detail::quotientShortcut(digits, decimals, magnitude)) {
         return false;
     }
