@@ -125,11 +125,11 @@ private:
     std::vector<ReaderProblem>* problems_;
     long line_ = 1;
     // Masks of the 64 bytes from chunk_ (bit i for byte i): token bytes, CR,
-    // digits and points, and points alone.
+    // token bytes neither digit nor point, and points.
     const unsigned char* chunk_ = nullptr;
     std::uint64_t tokenMask_ = 0;
     std::uint64_t stopMask_ = 0;
-    std::uint64_t plainMask_ = 0;
+    std::uint64_t othersMask_ = 0;
     std::uint64_t pointMask_ = 0;
 };
 
