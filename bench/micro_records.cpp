@@ -18,22 +18,29 @@ constexpr int kLines = 4096;
 // The Julian Date and the magnitude and deviation of column 2.
 constexpr unsigned kWritten = 0x7u;
 
+// The Julian Dates rise as the benchmark's file has them, in 10^-5 days:
+// from a random fraction of the first day by 1 to 500 each line (up to
+// about seven minutes), so that a night's records share their date, as
+// they do in a real file, and a new date is worked out once a day.
+constexpr unsigned long long kFirstJulianDate = 245200000000ULL;
+constexpr unsigned long long kLargestJulianDateStep = 500;
+
 // Lines as a photometry file holds them: a Julian Date of five decimals,
 // three magnitude and deviation pairs of three, six zero columns; with
 // negative = true the magnitudes are differential, half of them negative.
 std::vector<unsigned char> dataLines(bool negative) {
     std::mt19937_64 random(3);
     std::string text;
+    unsigned long long jd = kFirstJulianDate + random() % 100000;
     for (int i = 0; i < kLines; ++i) {
         char line[160];
         const long mag = static_cast<long>(random() % 7000) - (negative ? 3500 : -8000);
         std::snprintf(line, sizeof line,
-                      "%7lu.%05lu %7s%ld.%03ld   0.%03lu  14.835   0.046  14.528   0.001"
+                      "%7llu.%05llu %7s%ld.%03ld   0.%03lu  14.835   0.046  14.528   0.001"
                       "   0.000   0.000   0.000   0.000   0.000   0.000\r\n",
-                      2452000 + static_cast<unsigned long>(i) / 100,
-                      static_cast<unsigned long>(random() % 100000), mag < 0 ? "-" : "",
-                      std::labs(mag) / 1000, std::labs(mag) % 1000,
-                      static_cast<unsigned long>(1 + random() % 50));
+                      jd / 100000, jd % 100000, mag < 0 ? "-" : "", std::labs(mag) / 1000,
+                      std::labs(mag) % 1000, static_cast<unsigned long>(1 + random() % 50));
+        jd += 1 + random() % kLargestJulianDateStep;
         text += line;
     }
     std::vector<unsigned char> piece(text.begin(), text.end());

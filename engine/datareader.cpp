@@ -19,11 +19,11 @@ constexpr unsigned char kPoint = '.';
 // The first k digits (from 0 to 8) of the little-endian word w as their
 // value: shifted so that the k digits end the word (the bytes
 // after them fall out, zeros come in ahead of them as leading zeros), then
-// added up in pairs, fours and eights with three multiplications.
+// added up in pairs, fours and eights with three multiplications. The
+// shift is taken in two halves, so that k = 0 shifts all out with no test.
 std::uint64_t eightDigitsValue(std::uint64_t w, std::size_t k) {
-    if (k == 0)
-        return 0;
-    w = (w << (8 * (8 - k))) & 0x0F0F0F0F0F0F0F0FULL;
+    const std::size_t half = 4 * (8 - k);
+    w = (w << half << half) & 0x0F0F0F0F0F0F0F0FULL;
     w = (w * 2561) >> 8;
     w = ((w & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
     return ((w & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
@@ -79,12 +79,14 @@ FTK2ZEF_ALWAYS_INLINE bool plainValue(const unsigned char* begin, const unsigned
 // bit operations instead of a test per byte.
 void DataReader::classify(const unsigned char* chunk) {
     static_assert(kChunkBytes == kClassifiedBytes, "a chunk is classified whole");
+    static_assert(kCarriageReturn <= kLastSeparator && kPoint > kLastSeparator,
+                  "CR and the point share a mask, told apart by the token bytes");
     const ByteClasses classes = classifyBytes(chunk, kLastSeparator, kCarriageReturn, kPoint);
     chunk_ = chunk;
     tokenMask_ = classes.above;
-    stopMask_ = classes.marks;
-    plainMask_ = classes.digitsOrPoints;
-    pointMask_ = classes.points;
+    stopMask_ = classes.marks & ~classes.above;
+    othersMask_ = classes.others;
+    pointMask_ = classes.marks & classes.above;
 }
 
 bool operator==(const ReaderState& a, const ReaderState& b) {
@@ -210,7 +212,7 @@ FTK2ZEF_ALWAYS_INLINE bool DataReader::readPlain(std::size_t first, std::size_t 
     if (*begin == '-' || *begin == '+')
         body &= body - 1; // the sign is its lowest byte
     const std::uint64_t points = body & pointMask_;
-    if (body == 0 || (body & ~plainMask_) != 0 || (points & (points - 1)) != 0)
+    if (body == 0 || (body & othersMask_) != 0 || (points & (points - 1)) != 0)
         return false;
     if (!wanted)
         return true;
@@ -277,6 +279,9 @@ WindowMask withoutLowestBit(WindowMask a) {
         return {a.low & (a.low - 1), a.high};
     return {0, a.high & (a.high - 1)};
 }
+
+// The 64 bits of a from bit n on (n from 0 to 127), zeros past bit 127.
+std::uint64_t bitsFrom(WindowMask a, int n) { return wideBitsFrom({a.high, a.low}, n); }
 
 // The lowest set bit of a at n or above, or 128 when there is none.
 int lowestBitFrom(WindowMask a, int n) {
@@ -354,7 +359,7 @@ int DataReader::checkedInChunk(int count) {
     const std::uint64_t first = body & ~(body << 1);
     // Bytes neither digit nor point must be signs starting a token with
     // more after them; in data there are usually none.
-    if (!signsStartTokens(chunk_, {body & ~plainMask_, 0}, {first, 0}, {body, 0}) ||
+    if (!signsStartTokens(chunk_, {body & othersMask_, 0}, {first, 0}, {body, 0}) ||
         hasTwoPoints({first, 0}, {pointMask_ & body, 0}))
         return 0;
     next_ = chunk_ + (64 - leadingZeros(range));
@@ -402,14 +407,18 @@ bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted, Re
     const ByteClasses first = classifyBytes(p, kLastSeparator, kCarriageReturn, kPoint);
     const ByteClasses second =
         classifyBytes(p + kWordBits, kLastSeparator, kCarriageReturn, kPoint);
-    const WindowMask lineEnds{first.marks, second.marks};
+    const WindowMask tokenBytes{first.above, second.above};
+    const WindowMask marks{first.marks, second.marks};
+    const WindowMask lineEnds = marks & ~tokenBytes;
     if (isZero(lineEnds))
         return false;
     const int lineEnd = lowestBit(lineEnds); // bytes after the piece are zeros, no CR
-    WindowMask tokens = WindowMask{first.above, second.above} & below(lineEnd);
-    // Any run of more than 64 bytes in the window covers bytes 63 and 64.
-    if (bitAt(tokens, kWordBits - 1) && bitAt(tokens, kWordBits) &&
-        (~tokens.low == 0 || leadingZeros(~tokens.low) + trailingZeros(~tokens.high) >
+    WindowMask tokens = tokenBytes & below(lineEnd);
+    // Tokens of 64 bytes or more go the token-by-token way, which cuts them;
+    // so a separator ends each token here within the 64 bytes from its start.
+    // Any such run in the window fills the low word or covers bytes 63 and 64.
+    if (~tokens.low == 0 || (bitAt(tokens, kWordBits - 1) && bitAt(tokens, kWordBits) &&
+                             leadingZeros(~tokens.low) + trailingZeros(~tokens.high) >=
                                  static_cast<int>(kMaxTokenBytes)))
         return false;
     WindowMask starts = tokens & ~shiftedUpByOne(tokens);
@@ -430,20 +439,25 @@ bool DataReader::readLine(double (&numbers)[kRecordNumbers], unsigned wanted, Re
     }
     // Bytes neither digit nor point must be signs starting a token with
     // more after them.
-    const WindowMask points = WindowMask{first.points, second.points} & tokens;
-    const WindowMask others = tokens & ~WindowMask{first.digitsOrPoints, second.digitsOrPoints};
+    const WindowMask points = marks & tokens;
+    const WindowMask others = WindowMask{first.others, second.others} & tokens;
     if (!signsStartTokens(p, others, starts, tokens) || hasTwoPoints(starts, points))
         return false;
     std::fill(std::begin(numbers), std::end(numbers), 0.0);
+    const unsigned converted = texts ? wanted & ~texts->textOnly : wanted;
     for (int i = 0; (wanted >> i) != 0; ++i, starts = withoutLowestBit(starts)) {
         if ((wanted >> i & 1u) == 0)
             continue;
         const int start = lowestBit(starts);
-        const int stop = lowestBitFrom(~tokens, start);
-        const int point = std::min(lowestBitFrom(points, start), stop);
-        const std::string_view token{reinterpret_cast<const char*>(p + start),
-                                     static_cast<std::size_t>(stop - start)};
-        if (!plainValue(p + start, p + point, p + stop, numbers[i]))
+        const std::uint64_t separators = ~bitsFrom(tokens, start);
+        const int size = trailingZeros(separators);
+        const int point = trailingZeros(bitsFrom(points, start) | separators); // or the end
+        const unsigned char* const begin = p + start;
+        const std::string_view token{reinterpret_cast<const char*>(begin),
+                                     static_cast<std::size_t>(size)};
+        // Every token here is plain, so one left unconverted hides no error.
+        if ((converted >> i & 1u) != 0 &&
+            !plainValue(begin, begin + point, begin + size, numbers[i]))
             readFully(token, true, numbers[i]);
         if (texts)
             texts->text[i] = token;

@@ -57,6 +57,10 @@ inline constexpr std::size_t kReaderPadding = 64;
 // read from; empty for all but a record read whole from one line.
 struct RecordTokens {
     std::string_view text[kRecordNumbers];
+    // Set by the caller: wanted columns it needs as text first. Where the
+    // text of one of them is kept its number is not converted, and holds 0:
+    // the caller reads the text (plainTokenValue) where it needs the value.
+    unsigned textOnly = 0;
 };
 
 class DataReader {
@@ -121,11 +125,11 @@ private:
     std::vector<ReaderProblem>* problems_;
     long line_ = 1;
     // Masks of the 64 bytes from chunk_ (bit i for byte i): token bytes, CR,
-    // digits and points, and points alone.
+    // token bytes neither digit nor point, and points.
     const unsigned char* chunk_ = nullptr;
     std::uint64_t tokenMask_ = 0;
     std::uint64_t stopMask_ = 0;
-    std::uint64_t plainMask_ = 0;
+    std::uint64_t othersMask_ = 0;
     std::uint64_t pointMask_ = 0;
 };
 

@@ -34,8 +34,8 @@ constexpr ShortcutPowers makeShortcutPowers() {
 
 inline constexpr ShortcutPowers kShortcutPowers = makeShortcutPowers();
 
-// The shortcut for the common case of data: a few digits after the point
-// and no exponent, acc < 2^53 and acc / 10^m with 1 <= m <= 22.
+// The shortcut for more decimals than the division alone takes (below),
+// no exponent, acc < 2^53 and acc / 10^m with m up to 22.
 //
 // Both 10^m (5^m < 2^53) and acc are doubles exactly, so the double
 // division gives q_d, the correctly rounded quotient q = acc / 10^m. The
@@ -77,12 +77,17 @@ inline bool quotientShortcut(std::uint64_t acc, int m, double& result) {
 // path's value, with no test. That path rounds q = acc / 10^m to 64 bits
 // and then to 53, and differs from the division's one rounding only where
 // the first lands on a midpoint M = (2K + 1) 2^(E-1) between two doubles
-// of q's binade, spaced 2^E: where |q - M| <= 2^(E-12), half a 64-bit
-// unit. Now q - M = N 2^(E-1) / 5^m with N = acc 2^(1-E-m) - (2K + 1) 5^m,
-// an integer (q < 2^53 / 10^m puts E at -3m or below). N = 0 makes q the
-// midpoint itself, which both round to even alike; any other N keeps q at
-// least 2^(E-1) / 5^m from M, more than 2^(E-12) while 5^m < 2^11.
-inline constexpr int kMaxUntestedDecimals = 4;
+// K 2^E and (K + 1) 2^E of q's binade: where |q - M| <= 2^(E-12), half a
+// 64-bit unit, and M's rounding to even then goes the other way from q.
+// Now q - M = N 2^(E-1) / 5^m with N = acc 2^(1-E-m) - (2K + 1) 5^m, an odd
+// integer, as q < 2^53 / 10^m puts E at -3m or below. So q is at least
+// 2^(E-1) / 5^m from M, more than 2^(E-12) while 5^m < 2^11, up to 4
+// decimals. With 5 (5^5 < 2^12) only N = 1 or -1 is near enough; but
+// acc 2^(1-E-m) is a multiple of 4 and 5^m is 1 modulo 4, so N is -(2K + 1)
+// modulo 4: N = 1 (q above M) comes with K odd, N = -1 (below) with K
+// even, and M rounds to even the way q does. Julian Dates of 5 decimals
+// take this way.
+inline constexpr int kMaxUntestedDecimals = 5;
 
 } // namespace detail
 
@@ -93,15 +98,16 @@ inline constexpr int kMaxUntestedDecimals = 4;
 inline bool decimalByShortcut(std::uint64_t digits, int decimals, bool negative, double& value) {
     constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
     double magnitude;
-    if (digits == 0) {
+    if (digits < kExactInDouble &&
+        static_cast<unsigned>(decimals) <= static_cast<unsigned>(detail::kMaxUntestedDecimals)) {
+        // The usual token, in one test: zero digits give zero, and no
+        // decimals a division by 1, exact as the extended value is. Below
+        // 2^53 the digits convert as a signed integer, one instruction.
+        magnitude = static_cast<double>(static_cast<std::int64_t>(digits)) /
+                    detail::kShortcutPowers.ten[decimals];
+    } else if (digits == 0) {
         magnitude = 0.0;
-    } else if (digits >= kExactInDouble || decimals < 0) {
-        return false;
-    } else if (decimals == 0) {
-        magnitude = static_cast<double>(digits); // exact, as is the extended value
-    } else if (decimals <= detail::kMaxUntestedDecimals) {
-        magnitude = static_cast<double>(digits) / detail::kShortcutPowers.ten[decimals];
-    } else if (decimals > detail::kMaxShortcutPower ||
+    } else if (digits >= kExactInDouble || decimals < 0 || decimals > detail::kMaxShortcutPower ||
                !detail::quotientShortcut(digits, decimals, magnitude)) {
         return false;
     }

@@ -45,22 +45,6 @@ Expansion expansion(double v) {
     return {roundToInteger(multiply(w, scale)), kExpansionDigits - k};
 }
 
-// "00" to "99", for writing two digits at a time.
-struct DigitPairs {
-    char text[200];
-};
-
-constexpr DigitPairs makeDigitPairs() {
-    DigitPairs p{};
-    for (int i = 0; i < 100; ++i) {
-        p.text[2 * i] = static_cast<char>('0' + i / 10);
-        p.text[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return p;
-}
-
-constexpr DigitPairs kDigitPairs = makeDigitPairs();
-
 // Writes n in decimal, without leading zeros (a lone 0 for zero), ending
 // just before end; returns where it begins.
 template <class Unsigned> char* writeDigitsOf(char* end, Unsigned n) {
@@ -179,7 +163,6 @@ constexpr std::uint32_t kSevenDigitsFrom = 1000000;
 // constants, the decimals written in pairs, and the integer part written
 // in place once its length is known.
 template <int Decimals> FTK2ZEF_ALWAYS_INLINE char* writeScaledInteger(char* out, std::uint64_t q) {
-    static_assert(Decimals == 3 || Decimals == 4, "written as a digit and a pair, or two pairs");
     constexpr std::uint64_t kUnit = powerOfTenInteger<Decimals>();
     const std::uint64_t whole = q / kUnit;
     const auto fraction = static_cast<std::uint32_t>(q - whole * kUnit);
@@ -206,14 +189,7 @@ template <int Decimals> FTK2ZEF_ALWAYS_INLINE char* writeScaledInteger(char* out
         point = out + digitCount(whole);
         writeDigitsOf(point, static_cast<std::uint32_t>(whole));
     }
-    *point = '.';
-    const std::uint32_t high = fraction / 100, low = fraction % 100;
-    if (Decimals == 3)
-        point[1] = static_cast<char>('0' + high);
-    else
-        std::memcpy(point + 1, &kDigitPairs.text[2 * high], 2);
-    std::memcpy(point + Decimals - 1, &kDigitPairs.text[2 * low], 2);
-    return point + 1 + Decimals;
+    return writePointAndDecimals<Decimals>(point, fraction);
 }
 
 char* writeFixed(char* out, double v, int decimals) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -66,6 +68,15 @@ struct TokenText {
 inline TokenText textOfToken(std::string_view token, int decimals) {
     const std::size_t size = token.size();
     const auto fraction = static_cast<std::size_t>(decimals);
+    // The usual token first: a number text already, its point just before
+    // its last `decimals` digits (the only point, so all else is digits).
+    if (size >= fraction + 2 && token[size - fraction - 1] == '.') {
+        const std::size_t sign = token[0] == '-' ? 1 : 0;
+        const std::size_t whole = size - fraction - 1 - sign; // from 0, or wrapped below it
+        if (whole - 1 < kOwnTextWholeDigits && (whole == 1 || token[sign] != '0') &&
+            token[0] != '+')
+            return {size, false};
+    }
     const std::size_t sign = size != 0 && token[0] == '-' ? 1 : 0;
     if (size < sign + fraction + 2 || token[0] == '+')
         return {0, false};
@@ -94,6 +105,97 @@ inline TokenText textOfToken(std::string_view token, int decimals) {
     if ((cut == '5') | (raised & (token[kept - 1] == '9')) | fourThenMore)
         return {0, false};
     return {kept, raised};
+}
+
+// "00" to "99", for writing two digits at a time.
+struct DigitPairs {
+    char text[200];
+};
+
+constexpr DigitPairs makeDigitPairs() {
+    DigitPairs p{};
+    for (int i = 0; i < 100; ++i) {
+        p.text[2 * i] = static_cast<char>('0' + i / 10);
+        p.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return p;
+}
+
+inline constexpr DigitPairs kDigitPairs = makeDigitPairs();
+
+// The point and the `Decimals` (3 or 4) digits of q, below 10^Decimals,
+// written at out; returns the end.
+template <int Decimals> char* writePointAndDecimals(char* out, std::uint32_t q) {
+    static_assert(Decimals == 3 || Decimals == 4, "written as a digit and a pair, or two pairs");
+    const std::uint32_t high = q / 100, low = q % 100;
+    out[0] = '.';
+    if (Decimals == 3)
+        out[1] = static_cast<char>('0' + high);
+    else
+        std::memcpy(out + 1, &kDigitPairs.text[2 * high], 2);
+    std::memcpy(out + Decimals - 1, &kDigitPairs.text[2 * low], 2);
+    return out + 1 + Decimals;
+}
+
+// From 2^21 to 2^22 (Julian Dates 2,097,152 to 4,194,304, AD 1029 to 6771:
+// those of every real file) a double is m / 2^31 with m below 2^53: its
+// whole part and its fraction are m's bits above and below the 31st,
+// taken without any arithmetic.
+inline constexpr int kJulianDateFractionBits = 31;
+
+struct JulianDateParts {
+    std::uint64_t whole;    // trunc(v)
+    std::uint64_t fraction; // (v - trunc(v)) x 2^31
+};
+
+// Whether v lies in that binade, and if so its parts. Its bits as an
+// unsigned integer have the binade's exponent only there: a set sign bit,
+// NaN and the infinities have others.
+inline bool julianDatePartsOf(double v, JulianDateParts& parts) {
+    constexpr int kSignificandBits = 52;
+    constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kSignificandBits;
+    constexpr std::uint64_t kExponent = 1023 + kSignificandBits - kJulianDateFractionBits;
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (bits >> kSignificandBits != kExponent)
+        return false;
+    const std::uint64_t m = (bits & (kHiddenBit - 1)) | kHiddenBit;
+    parts = {m >> kJulianDateFractionBits, m & ((std::uint64_t{1} << kJulianDateFractionBits) - 1)};
+    return true;
+}
+
+// How far the expansion that numberText rounds may lie from a value below
+// `below`, at most 0.8 x 10^-17 x max(v, 1) (see numbertext.cpp), in units
+// of 2^-31 of the last of `decimals` decimals, rounded up.
+constexpr std::uint64_t expansionSlack(double below, int decimals) {
+    double units = 0.8e-17 * (below > 1 ? below : 1) * 0x1p31;
+    for (int i = 0; i < decimals; ++i)
+        units *= 10;
+    return static_cast<std::uint64_t>(units) + 1;
+}
+
+inline constexpr std::uint32_t kUndecided = 0xFFFFFFFFu;
+
+// fraction / 2^31 (below 1) x 10^Decimals, rounded half up: the last
+// decimals of the number text of any value of that fraction with at most
+// `slack` (expansionSlack) of it, from 0 to 10^Decimals (a carry into the
+// whole part); kUndecided where that product lies within slack of a half.
+//
+// Why: the number text rounds the expansion half up at the last decimal.
+// The product is exact (below 2^31 x 10^4), and where it lies further
+// than the expansion's distance from a half, the expansion rounds the same
+// way (the shortcut's argument in numbertext.cpp).
+template <int Decimals> std::uint32_t roundedFraction(std::uint64_t fraction, std::uint64_t slack) {
+    constexpr std::uint64_t kUnit = Decimals == 3 ? 1000 : 10000;
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << (kJulianDateFractionBits - 1);
+    const std::uint64_t t = fraction * kUnit;
+    // Within slack of the half: from kHalf - slack to kHalf + slack, one
+    // unsigned test.
+    if ((t & (2 * kHalf - 1)) - (kHalf - slack) <= 2 * slack)
+        return kUndecided;
+    // Up or down without a branch (the direction is a coin toss in data);
+    // the half itself, which this would raise, is undecided.
+    return static_cast<std::uint32_t>((t + kHalf) >> kJulianDateFractionBits);
 }
 
 // numberText without its shortcut: every value through the extended

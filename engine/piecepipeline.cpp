@@ -26,7 +26,8 @@ namespace {
 
 // What every piece of a run is converted with.
 struct RunSettings {
-    unsigned wanted; // the columns converted (bit 0 for column 1)
+    unsigned wanted;   // the columns converted (bit 0 for column 1)
+    unsigned textOnly; // of those, the ones needed as text first (RecordTokens)
     int magIndex;
     int errorIndex;
     double comparisonMag;
@@ -91,16 +92,28 @@ std::size_t bytesAfterLastLineEnd(const Piece& piece) {
     return piece.size - start;
 }
 
+// Whether the reader left column i of a record unread, keeping its text.
+bool isUnread(const RecordTokens* tokens, int i) {
+    return tokens && (tokens->textOnly >> i & 1u) != 0 && !tokens->text[i].empty();
+}
+
+// The value of column i of a record: as read, or from its text where the
+// reader kept that instead.
+double valueOf(const double (&numbers)[kRecordNumbers], const RecordTokens* tokens, int i) {
+    return isUnread(tokens, i) ? plainTokenValue(tokens->text[i]) : numbers[i];
+}
+
 // The texts of the numbers a record writes, where the reader kept them: the
 // magnitude's only while adding the comparison magnitude leaves it as it
-// was, bit for bit.
+// was, bit for bit, as it does a magnitude left unread (settingsOf).
 NumberTokens numberTokensOf(const RecordTokens* tokens, const RecordValues& values,
-                            double magnitude, const RunSettings& run) {
+                            double magnitude, bool magnitudeUnread, const RunSettings& run) {
     if (!tokens)
         return {};
-    const bool magnitudeAsRead = std::memcmp(&values.magnitude, &magnitude, sizeof magnitude) == 0;
+    const bool magnitudeAsRead =
+        magnitudeUnread || std::memcmp(&values.magnitude, &magnitude, sizeof magnitude) == 0;
     return {tokens->text[0], magnitudeAsRead ? tokens->text[run.magIndex] : std::string_view(),
-            tokens->text[run.errorIndex]};
+            tokens->text[run.errorIndex], magnitudeUnread, isUnread(tokens, run.errorIndex)};
 }
 
 // Writes the record of numbers unless its magnitude is missing or it is
@@ -110,12 +123,20 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
                const RunSettings& run, const RecordTokens* tokens = nullptr) {
     if (run.checking && holdsProblem(numbers))
         return;
-    const double magnitude = numbers[run.magIndex];
-    if (IsMissingMag(magnitude)) {
+    // A magnitude left unread stays so where its text shows it present;
+    // any other is read here.
+    double magnitude = numbers[run.magIndex];
+    bool magnitudeUnread = isUnread(tokens, run.magIndex);
+    if (magnitudeUnread && !ShowsPresentMag(tokens->text[run.magIndex])) {
+        magnitude = plainTokenValue(tokens->text[run.magIndex]);
+        magnitudeUnread = false;
+    }
+    if (!magnitudeUnread && IsMissingMag(magnitude)) {
         ++piece.omitted;
         return;
     }
-    if (IsBlankTail(numbers[0], numbers[1], numbers[2], inputAtEnd))
+    if (inputAtEnd && IsBlankTail(valueOf(numbers, tokens, 0), valueOf(numbers, tokens, 1),
+                                  valueOf(numbers, tokens, 2), inputAtEnd))
         return;
     ++piece.records;
     if (run.checking)
@@ -124,8 +145,9 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
     if (run.keepsValues)
         piece.values.push_back(values);
     char* const record = piece.output.get() + piece.outputSize;
-    char* const end = writeRecord(record, *run.texts, piece.day, values.jd, values.magnitude,
-                                  values.stdDev, numberTokensOf(tokens, values, magnitude, run));
+    char* const end =
+        writeRecord(record, *run.texts, piece.day, values.jd, values.magnitude, values.stdDev,
+                    numberTokensOf(tokens, values, magnitude, magnitudeUnread, run));
     piece.outputSize = static_cast<std::size_t>(end - piece.output.get());
     piece.paused = piece.outputSize + run.room > run.outputBytes;
 }
@@ -150,6 +172,7 @@ ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const
             return state;
     }
     RecordTokens tokens;
+    tokens.textOnly = run.textOnly;
     while (state.count != 0 || !reader.atEnd()) {
         state.count = reader.readNumbers(state.numbers, state.count, run.wanted, &tokens);
         if (state.count < kRecordNumbers && !piece.last)
@@ -229,8 +252,18 @@ RunSettings settingsOf(const RunRecords& records, const PipelineTuning& tuning, 
     const int magColumn = records.magColumn;
     const int errorColumn = records.errorColumn;
     // The Julian Date and columns 2 and 3 decide a blank tail; every other
-    // column but the two written is only checked.
-    return {1u << 0 | 1u << 1 | 1u << 2 | 1u << (magColumn - 1) | 1u << (errorColumn - 1),
+    // column but the two written is only checked. The deviation's value is
+    // needed only where its token is not its text (and at the input's end,
+    // for a blank tail), and so is the magnitude's where no comparison
+    // magnitude is added (and its text shows it present), unless an
+    // observer takes every record's numbers, a check counts records
+    // without them, or one column is both.
+    const unsigned magnitude = 1u << (magColumn - 1);
+    const unsigned error = 1u << (errorColumn - 1);
+    const bool asText = !checking && !keepsValues && errorColumn != magColumn;
+    const unsigned textOnly = error | (records.comparisonMag == 0 ? magnitude : 0u);
+    return {1u << 0 | 1u << 1 | 1u << 2 | magnitude | error,
+            asText ? textOnly : 0u,
             magColumn - 1,
             errorColumn - 1,
             records.comparisonMag,

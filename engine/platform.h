@@ -173,12 +173,13 @@ inline const unsigned char* lastByteEqual(const unsigned char* begin, std::size_
 inline constexpr std::size_t kClassifiedBytes = 64;
 
 // Which of 64 bytes are of each class the data scanner tells apart, bit i
-// for byte i.
+// for byte i. Three masks, not four: the mark and the point share one, as
+// the scanner's mark (CR) lies at or below the last separator and its point
+// above, so that the first mask tells them apart.
 struct ByteClasses {
-    std::uint64_t above;          // above the last separator, from 128 up too
-    std::uint64_t marks;          // equal to the mark
-    std::uint64_t digitsOrPoints; // '0' to '9', or equal to the point
-    std::uint64_t points;         // equal to the point
+    std::uint64_t above;  // above the last separator, from 128 up too
+    std::uint64_t marks;  // equal to the mark or to the point
+    std::uint64_t others; // above the last separator, neither digit nor point
 };
 
 namespace detail {
@@ -220,20 +221,20 @@ inline std::uint64_t gathered(Word highBits) {
 } // namespace detail
 
 // The classes of the 64 bytes from p: above last (below 128), equal to
-// mark, digits or equal to point, and equal to point.
+// mark or point, and above last but neither a digit nor equal to point.
 FTK2ZEF_ALWAYS_INLINE ByteClasses classifyBytesPortable(const unsigned char* p, unsigned char last,
                                                         unsigned char mark, unsigned char point) {
     using namespace detail;
-    std::uint64_t aboveLast = 0, marks = 0, digitsOrPoints = 0, points = 0;
+    std::uint64_t aboveLast = 0, marks = 0, others = 0;
     for (std::size_t i = 0; i < kClassifiedBytes; i += kWordBytes) {
         const Word w = loadLittleEndian(p + i);
         const Word pointBytes = bytesEqual(w, point);
-        aboveLast |= gathered(bytesAbove(w, last)) << i;
-        marks |= gathered(bytesEqual(w, mark)) << i;
-        digitsOrPoints |= gathered(digitBytes(w) | pointBytes) << i;
-        points |= gathered(pointBytes) << i;
+        const Word above = bytesAbove(w, last);
+        aboveLast |= gathered(above) << i;
+        marks |= gathered(bytesEqual(w, mark) | pointBytes) << i;
+        others |= gathered(above & ~(digitBytes(w) | pointBytes)) << i;
     }
-    return {aboveLast, marks, digitsOrPoints, points};
+    return {aboveLast, marks, others};
 }
 
 FTK2ZEF_ALWAYS_INLINE ByteClasses classifyBytes(const unsigned char* p, unsigned char last,
@@ -248,23 +249,22 @@ FTK2ZEF_ALWAYS_INLINE ByteClasses classifyBytes(const unsigned char* p, unsigned
     const __m128i afterNineFlipped = _mm_set1_epi8(static_cast<char>(10 - 0x80));
     const __m128i isMark = _mm_set1_epi8(static_cast<char>(mark));
     const __m128i isPoint = _mm_set1_epi8(static_cast<char>(point));
-    std::uint64_t aboveLast = 0, marks = 0, digitsOrPoints = 0, points = 0;
+    std::uint64_t aboveLast = 0, marks = 0, others = 0;
     for (std::size_t i = 0; i < kClassifiedBytes; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const unsigned a = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(x, topBits), lastFlipped)));
-        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, isMark)));
+        const __m128i above = _mm_cmpgt_epi8(_mm_xor_si128(x, topBits), lastFlipped);
         const __m128i pointBytes = _mm_cmpeq_epi8(x, isPoint);
         const __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(x, zeroToTop), afterNineFlipped);
-        const unsigned d =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digits, pointBytes)));
-        const unsigned o = static_cast<unsigned>(_mm_movemask_epi8(pointBytes));
+        const unsigned a = static_cast<unsigned>(_mm_movemask_epi8(above));
+        const unsigned m = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, isMark), pointBytes)));
+        const unsigned o = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(digits, pointBytes), above)));
         aboveLast |= static_cast<std::uint64_t>(a) << i;
         marks |= static_cast<std::uint64_t>(m) << i;
-        digitsOrPoints |= static_cast<std::uint64_t>(d) << i;
-        points |= static_cast<std::uint64_t>(o) << i;
+        others |= static_cast<std::uint64_t>(o) << i;
     }
-    return {aboveLast, marks, digitsOrPoints, points};
+    return {aboveLast, marks, others};
 #else
     return classifyBytesPortable(p, last, mark, point);
 #endif
@@ -295,6 +295,25 @@ inline UInt128 multiplyWide(std::uint64_t a, std::uint64_t b) {
     return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
 #else
     return multiplyWidePortable(a, b);
+#endif
+}
+
+// The 64 bits of x from bit n on, n from 0 to 127, zeros past its top:
+// the low word shifted down, the high word's bits above it shifted in (in
+// two steps, so that n = 0 shifts by 64 in none).
+inline std::uint64_t wideBitsFromPortable(UInt128 x, int n) {
+    if (n >= 64)
+        return x.high >> (n - 64);
+    return (x.low >> n) | (x.high << (63 - n) << 1);
+}
+
+inline std::uint64_t wideBitsFrom(UInt128 x, int n) {
+#ifdef FTK2ZEF_HAS_INT128
+    // One double-word shift and a select, without a branch.
+    const unsigned __int128 wide = (static_cast<unsigned __int128>(x.high) << 64) | x.low;
+    return static_cast<std::uint64_t>(wide >> n);
+#else
+    return wideBitsFromPortable(x, n);
 #endif
 }
 

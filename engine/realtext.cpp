@@ -205,6 +205,12 @@ ReadStatus readRealExtended(std::string_view text, double& result, bool skipLead
     return converted(parts, false, result);
 }
 
+double plainTokenValue(std::string_view token) {
+    double value = 0;
+    readReal(token, value);
+    return value;
+}
+
 ReadStatus checkReal(std::string_view token) {
     // Sign, digits, point, digits: a token that ends there is a number and,
     // with few enough digits, in range. Anything else (an exponent, a

@@ -35,6 +35,11 @@ ReadStatus readRealExtended(std::string_view text, double& value, bool skipLeadi
 // no exponent and at most 308 digits is never too large.
 ReadStatus checkReal(std::string_view token);
 
+// The value of a token the scanner found plain (a sign or none, then
+// digits with at most one point, at most 64 bytes): it always reads, and
+// is never beyond the double range.
+double plainTokenValue(std::string_view token);
+
 // Reads integer text: leading spaces, an optional sign, one or more digits,
 // the value fitting in a signed 32-bit integer, nothing after. Returns false
 // when it does not read; value is written only on success.

@@ -2,6 +2,7 @@
 
 #include "engine/numbertext.h"
 #include "engine/platform.h"
+#include "engine/realtext.h"
 
 #include <charconv>
 #include <cmath>
@@ -141,27 +142,31 @@ char* writtenDayInPlace(char* out, double dayOfMonth) {
 }
 
 // The number text of v at out, from its token where that gives the same
-// text. Inlined, so that each field's decimals are known where the token
-// is looked at.
+// text; with unread, v was not read and is the token's value. Inlined, so
+// that each field's decimals are known where the token is looked at.
 FTK2ZEF_ALWAYS_INLINE char* writeNumberOrToken(char* out, double v, int decimals,
-                                               std::string_view token) {
+                                               std::string_view token, bool unread = false) {
     const TokenText text = textOfToken(token, decimals);
     if (text.size == 0)
-        return writeNumberText(out, v, decimals);
+        return writeNumberText(out, unread ? plainTokenValue(token) : v, decimals);
     char* const end = copied(out, {token.data(), text.size});
     end[-1] = static_cast<char>(end[-1] + (text.raised ? 1 : 0));
     return end;
 }
 
+// The day numbered dayNumber (trunc(jd + 0.5)) becomes the one kept.
+void keepDay(RecordDay& cached, double dayNumber) {
+    cached.date = DayNumberToDate(dayNumber);
+    cached.dayNumber = dayNumber;
+    cached.yearMonthSize = static_cast<unsigned char>(
+        writeYearMonth(cached.yearMonth, cached.date) - cached.yearMonth);
+}
+
 // The day of month with the time of day as its fraction.
 char* writeDate(char* out, double jd, RecordDay& cached) {
     const double dayNumber = std::trunc(jd + 0.5);
-    if (dayNumber != cached.dayNumber) {
-        cached.date = DayNumberToDate(dayNumber);
-        cached.dayNumber = dayNumber;
-        cached.yearMonthSize = static_cast<unsigned char>(
-            writeYearMonth(cached.yearMonth, cached.date) - cached.yearMonth);
-    }
+    if (dayNumber != cached.dayNumber)
+        keepDay(cached, dayNumber);
     const int day = cached.date.day;
     const double f = jd - std::trunc(jd);
     const double dayOfMonth = f >= 0.5 ? (day + f) - 0.5 : (day + f) + 0.5;
@@ -183,6 +188,54 @@ char* writeDate(char* out, double jd, RecordDay& cached) {
     }
     return writeDateText(out, cached.yearMonth, cached.yearMonth + cached.yearMonthSize, dayText,
                          dayEnd);
+}
+
+// A Julian Date of the binade of real files (numbertext.h) is below 2^22,
+// and its day of month with the time of day below 32.
+constexpr std::uint64_t kJulianDateSlack = expansionSlack(0x1p22, kJulianDateDecimals);
+constexpr std::uint64_t kDayOfMonthSlack = expansionSlack(32, kDecimals);
+constexpr std::uint32_t kTenThousandths = 10000; // 10^kJulianDateDecimals
+constexpr int kJulianDayDigits = 7;              // of every whole day from 2^21 to 2^22
+
+// The Julian Date's text from its parts: its seven digits kept for the
+// day, the point and its four rounded decimals. nullptr where those are
+// undecided, or carry into the next whole day (from x.99995 on).
+char* writtenJulianDate(char* out, const JulianDateParts& parts, RecordDay& cached) {
+    const std::uint32_t q = roundedFraction<kJulianDateDecimals>(parts.fraction, kJulianDateSlack);
+    if (q >= kTenThousandths)
+        return nullptr;
+    if (parts.whole != cached.julianDay) {
+        cached.julianDay = parts.whole;
+        std::to_chars(cached.julianDayText, cached.julianDayText + kJulianDayDigits, parts.whole);
+    }
+    std::memcpy(out, cached.julianDayText, sizeof cached.julianDayText);
+    return writePointAndDecimals<kJulianDateDecimals>(out + kJulianDayDigits, q);
+}
+
+// The date field from the Julian Date's parts, or nullptr where its day
+// text is undecided or reads the next midnight.
+//
+// Why it is the text writeDate gives: jd - trunc(jd) is fraction / 2^31,
+// exactly; the day of month, 1 to 31 for every day of the binade, plus it
+// is below 32 and takes 36 bits, and adding or taking 0.5 leaves it below
+// 32.5: no step rounds. So the decimal day is exactly day + t / 2^31, with
+// t the fraction with its top bit flipped (0.5 added below a half, taken
+// above it). Its text is the day, the point and t's three rounded
+// decimals, unless they carry; its "0" in front is that of the days below
+// 10, which their pair of digits holds.
+char* writtenDate(char* out, const JulianDateParts& parts, RecordDay& cached) {
+    constexpr std::uint64_t kHalfDay = std::uint64_t{1} << (kJulianDateFractionBits - 1);
+    const std::uint32_t q = roundedFraction<kDecimals>(parts.fraction ^ kHalfDay, kDayOfMonthSlack);
+    if (q >= kThousandths)
+        return nullptr;
+    // trunc(jd + 0.5), the next whole day from noon on.
+    const auto dayNumber = static_cast<double>(parts.whole + (parts.fraction >= kHalfDay ? 1 : 0));
+    if (dayNumber != cached.dayNumber)
+        keepDay(cached, dayNumber);
+    std::memcpy(out, cached.yearMonth, kYearMonthRoom);
+    char* const day = out + cached.yearMonthSize;
+    std::memcpy(day, &kDigitPairs.text[2 * cached.date.day], 2);
+    return writePointAndDecimals<kDecimals>(day + 2, q);
 }
 
 // The most bytes a record takes beyond the run's texts: the three numbers
@@ -226,18 +279,28 @@ std::size_t recordRoom(const RecordTexts& texts) {
 // The record written at out, which has recordRoom(texts) bytes; returns its
 // end. Each padded field is filled with spaces first and its text written
 // over them: no measuring, and one fixed-size fill the compiler inlines.
+// The date field's spaces come with its year and month. A Julian Date of
+// the binade of real files gives its text and its date from its bits.
 char* writeRecord(char* out, const RecordTexts& texts, RecordDay& day, double jd, double magnitude,
                   double stdDev, const NumberTokens& tokens) {
+    JulianDateParts parts;
+    const bool fromBits = julianDatePartsOf(jd, parts);
     char* p = copied(out, texts.star);
     std::memset(p, ' ', kJulianDateWidth);
-    p = paddedEnd(p, writeNumberOrToken(p, jd, kJulianDateDecimals, tokens.jd), kJulianDateWidth);
+    char* end = fromBits ? writtenJulianDate(p, parts, day) : nullptr;
+    if (!end)
+        end = writeNumberOrToken(p, jd, kJulianDateDecimals, tokens.jd);
+    p = paddedEnd(p, end, kJulianDateWidth);
     std::memset(p, ' ', kMagnitudeWidth);
-    p = paddedEnd(p, writeNumberOrToken(p, magnitude, kDecimals, tokens.magnitude),
-                  kMagnitudeWidth);
-    std::memset(p, ' ', kDateWidth);
-    p = paddedEnd(p, writeDate(p, jd, day), kDateWidth);
+    p = paddedEnd(
+        p, writeNumberOrToken(p, magnitude, kDecimals, tokens.magnitude, tokens.magnitudeUnread),
+        kMagnitudeWidth);
+    end = fromBits ? writtenDate(p, parts, day) : nullptr;
+    if (!end)
+        end = writeDate(p, jd, day);
+    p = paddedEnd(p, end, kDateWidth);
     p = copied(p, texts.observer);
-    p = writeNumberOrToken(p, stdDev, kDecimals, tokens.stdDev);
+    p = writeNumberOrToken(p, stdDev, kDecimals, tokens.stdDev, tokens.stdDevUnread);
     return copied(p, texts.tail);
 }
 

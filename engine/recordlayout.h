@@ -5,6 +5,7 @@
 #include "engine/prevJDUT.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ struct RecordDay {
     // room to copy it as one fixed-size piece.
     char yearMonth[32] = {};
     unsigned char yearMonthSize = 0;
+    // The whole days of the last Julian Date written from its bits, and
+    // their seven digits with room to copy them as eight bytes; 0 before
+    // the first.
+    std::uint64_t julianDay = 0;
+    char julianDayText[8] = {};
 };
 
 // The texts of a run's records; every record ends in lineEnd.
@@ -53,6 +59,10 @@ struct NumberTokens {
     std::string_view jd;
     std::string_view magnitude; // only of the magnitude as written
     std::string_view stdDev;
+    // The magnitude's or the deviation's token was kept and its value not
+    // read: where the token is not its text, the value is read from it.
+    bool magnitudeUnread = false;
+    bool stdDevUnread = false;
 };
 
 // The record written at out, which has recordRoom(texts) bytes; returns its

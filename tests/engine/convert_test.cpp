@@ -34,6 +34,21 @@ std::string recordWithMag(const std::string& magText) {
     return "2452345.4567 " + magText + " 0.012 3 4 5 6 7 8 9 10 11 12\r\n";
 }
 
+std::string recordWithDeviation(const std::string& deviationText) {
+    return "2452345.4567 1.234 " + deviationText + " 3 4 5 6 7 8 9 10 11 12\r\n";
+}
+
+std::string lineWithDeviation(const std::string& deviationText) {
+    return "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        " + deviationText +
+           " A CCD+V\r\n";
+}
+
+// A record of a Julian Date and magnitude of zero, longer than 64 bytes.
+std::string longZeroLine(const std::string& deviationText) {
+    return "0.00000000 0.00000000 " + deviationText +
+           " 3.000000 4.000000 5.000000 6.000000 7.000000 8 9 10 11 12";
+}
+
 std::string lineOn(const std::string& jdText, const std::string& date) {
     return "CH Cyg    " + jdText + "  1.234     " + date + "      --        0.012 A CCD+V\r\n";
 }
@@ -101,6 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
         // no comparison magnitude changes it (-0 + 0 is 0).
         FileCase{"tokensNotTheirOwnNumberText",
                  kHeader + "2452345.45670 +1.234 00.0120 3 4 5 6 7 8 9 10 11 12\r\n", kLine, 0},
+        // Deviations that are not their own number text, on lines read
+        // whole (the lines after them keep the window of a whole line in
+        // the file): each written from the value its text reads.
+        FileCase{"deviationsNotTheirOwnNumberText",
+                 kHeader + recordWithDeviation("00.012") + recordWithDeviation("+0.012") +
+                     recordWithDeviation("0.01249") + recordWithDeviation("0.01251") +
+                     recordWithDeviation("12e-3") + recordWithDeviation(".0116") + kRecord +
+                     "\r\n" + kRecord + "\r\n",
+                 kLine + kLine + kLine + lineWithDeviation("0.013") + kLine + kLine + kLine + kLine,
+                 0},
         // Tokens with more decimals than their fields: cut, raised after a
         // 6 to 9, written anew where raising carries; the lines after them
         // keep the window of a whole line in the file.
@@ -113,6 +138,30 @@ INSTANTIATE_TEST_SUITE_P(
             "minusZeroTokens", kHeader + "2452345.4567 -0.000 -0.000 3 4 5 6 7 8 9 10 11 12\r\n",
             "CH Cyg    2452345.4567  0.000     2002-03-11.957      --        -0.000 A CCD+V\r\n",
             0},
+        // The band and its edges on lines read whole (the lines after them
+        // keep the window of a whole line in the file), where a magnitude's
+        // text may show it present before its value is read.
+        FileCase{
+            "missingMagnitudeBandOnLinesReadWhole",
+            kHeader + recordWithMag("99.997") + recordWithMag("99.998") + recordWithMag("99.999") +
+                recordWithMag("99.9999999") + recordWithMag("100.000") + recordWithMag("099.999") +
+                recordWithMag("+99.998") + recordWithMag("0099.998") + recordWithMag("99") +
+                recordWithMag("999.5") + recordWithMag("9.999") + recordWithMag("-99.999") +
+                kRecord + "\r\n" + kRecord + "\r\n",
+            lineWithMagField("99.997    ") + lineWithMagField("100.000   ") +
+                lineWithMagField("99.000    ") + lineWithMagField("999.500   ") +
+                lineWithMagField("9.999     ") + lineWithMagField("-99.999   ") + kLine + kLine,
+            6},
+        // Magnitudes that are not their own number text on lines read whole,
+        // -0 among them: a comparison magnitude of 0 added makes it 0.
+        FileCase{"magnitudesNotTheirOwnNumberTextOnLinesReadWhole",
+                 kHeader + recordWithMag("1.2345") + recordWithMag("01.234") +
+                     recordWithMag("1.23") + recordWithMag("-0.000") + recordWithMag("-0") +
+                     recordWithMag("0.") + kRecord + "\r\n" + kRecord + "\r\n",
+                 kLine + kLine + lineWithMagField("1.230     ") + lineWithMagField("0.000     ") +
+                     lineWithMagField("0.000     ") + lineWithMagField("0.000     ") + kLine +
+                     kLine,
+                 0},
         FileCase{"absolutePhotometryWritesTheSum", kHeader + recordWithMag("1.234"),
                  lineWithMagField("11.234    "), 0, 2, 10.0},
         FileCase{"missingInAnotherColumn",
@@ -133,6 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "CH Cyg    2452345.4567  1.234     2002-03-11.957      --        0.000 A CCD+V\r\n",
             0},
         FileCase{"zeroTailIsDropped", kHeader + kRecord + "\r\n0 0 0 5", kLine, 0},
+        // The same on lines long enough to be read whole at the input's end,
+        // where the deviation (column 3) is kept as text: its value decides.
+        FileCase{"zeroTailOfALongLineIsDropped",
+                 kHeader + kRecord + "\r\n" + longZeroLine("0.00000000") + "\r\n", kLine, 0},
+        FileCase{"zerosBeforeADeviationAtTheEndAreWritten",
+                 kHeader + kRecord + "\r\n" + longZeroLine("0.00100000") + "\r\n",
+                 kLine + "CH Cyg    0.0000        0.000     -4712-01-01.500     --        0.001 A "
+                         "CCD+V\r\n",
+                 0},
         FileCase{
             "zeroRecordInsideIsWritten", kHeader + "0 0 0 0 0 0 0 0 0 0 0 0 0\r\n" + kRecord,
             "CH Cyg    0.0000        0.000     -4712-01-01.500     --        0.000 A CCD+V\r\n" +

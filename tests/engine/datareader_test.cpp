@@ -215,7 +215,9 @@ TEST(DataReader, ReadsAShortLineAsTokenByToken) {
         "+12345678901234567890123.5 -.12345678901234567890123 3 4 5 6 7 8 9 10 11 12 13",
     };
     std::vector<std::string> lines(std::begin(kLines), std::end(kLines));
-    // Runs of 64 and 65 bytes: the second is cut into two numbers.
+    // Runs of 64 and 65 bytes: the second is cut into two numbers. One of
+    // 64 first, after no spaces, fills the window's first half.
+    lines.push_back(k64Digits + " 2 3 4 5 6 7 8 9 10 11 12 13");
     lines.push_back("1 2 3 " + k64Digits + " 5 6 7 8 9 10 11 12 13");
     lines.push_back("1 2 3 " + k64Digits + "1 5 6 7 8 9 10 11 12 13");
     lines.push_back("1 2 " + k20Digits + "." + k20Digits + " 4 5 6 7 8 9 10 11 12 13");

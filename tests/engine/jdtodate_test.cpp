@@ -60,3 +60,28 @@ TEST(DayNumberToDate, IsJDToDateOfTheDayNumber) {
 }
 
 } // namespace
+
+// Every day from 2^21 to 2^22 (the binade whose records take their day text
+// from the Julian Date's bits, which writes the day as two digits) is a
+// calendar day: each the day after the one before it, or the first of the
+// next month, and so from 1 to 31; only the calendar reform skips ten.
+TEST(DayNumberToDate, EveryDayOfTheJulianDatesBinadeFollowsTheDayBefore) {
+    constexpr int kFirst = 1 << 21, kLast = 1 << 22;
+    ftk::CalendarDate before = ftk::DayNumberToDate(kFirst);
+    ASSERT_GE(before.day, 1);
+    for (int z = kFirst + 1; z <= kLast; ++z) {
+        const ftk::CalendarDate date = ftk::DayNumberToDate(z);
+        const int skipped = z == 2299161 ? 10 : 0; // 1582-10-04 to 1582-10-15
+        const bool nextDay = date.year == before.year && date.month == before.month &&
+                             date.day == before.day + 1 + skipped;
+        const bool nextMonth =
+            date.day == 1 && before.day >= 28 &&
+            (date.year == before.year
+                 ? date.month == before.month + 1
+                 : date.year == before.year + 1 && date.month == 1 && before.month == 12);
+        ASSERT_TRUE(nextDay || nextMonth)
+            << "day " << z << ": " << date.year << "-" << date.month << "-" << date.day;
+        ASSERT_LE(date.day, 31) << "day " << z;
+        before = date;
+    }
+}

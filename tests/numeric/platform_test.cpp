@@ -1,8 +1,9 @@
-// The platform layer: bit scans, bit counts, little-endian loads, the last
-// byte equal to another, the classes of 64 bytes and the processors the
-// process may run on, the compiler's versions against the portable ones and
-// both against values worked out by hand. In the portable build both sides
-// are the portable code, and the hand-worked values still hold it to account.
+// The platform layer: bit scans, bit counts, 128-bit shifts, little-endian
+// loads, the last byte equal to another, the classes of 64 bytes and the
+// processors the process may run on, the compiler's versions against the
+// portable ones and both against values worked out by hand. In the
+// portable build both sides are the portable code, and the hand-worked
+// values still hold it to account.
 #include "engine/platform.h"
 #include "engine/workers.h"
 
@@ -66,6 +67,42 @@ TEST(Platform, BitScansMatchPortableOnEveryBitAndRandomWords) {
     }
 }
 
+// The 64 bits of a 128-bit value from a bit on: at every bit, each word's
+// bits coming down to their places, against values worked out by hand.
+TEST(Platform, WideBitsFromOnHandWorkedValuesAndEveryBit) {
+    const struct {
+        ftk::UInt128 x;
+        int from;
+        std::uint64_t bits;
+    } cases[] = {
+        {{0x0123456789ABCDEFu, 0xFEDCBA9876543210u}, 0, 0xFEDCBA9876543210u},
+        {{0x0123456789ABCDEFu, 0xFEDCBA9876543210u}, 4, 0xFFEDCBA987654321u},
+        {{0x0123456789ABCDEFu, 0xFEDCBA9876543210u}, 60, 0x123456789ABCDEFFu},
+        {{0x0123456789ABCDEFu, 0xFEDCBA9876543210u}, 64, 0x0123456789ABCDEFu},
+        {{0x0123456789ABCDEFu, 0xFEDCBA9876543210u}, 68, 0x00123456789ABCDEu},
+        {{0x8000000000000000u, 0}, 127, 1},
+        {{0, ~std::uint64_t{0}}, 1, 0x7FFFFFFFFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ftk::wideBitsFrom(c.x, c.from), c.bits) << c.from;
+        EXPECT_EQ(ftk::wideBitsFromPortable(c.x, c.from), c.bits) << c.from;
+    }
+    std::mt19937_64 random(13);
+    for (int from = 0; from < 128; ++from) {
+        for (int i = 0; i < 100; ++i) {
+            const ftk::UInt128 x{random(), random()};
+            std::uint64_t expected = 0;
+            for (int bit = 0; bit < 64 && from + bit < 128; ++bit) {
+                const int at = from + bit;
+                const std::uint64_t word = at < 64 ? x.low : x.high;
+                expected |= (word >> (at % 64) & 1) << bit;
+            }
+            ASSERT_EQ(ftk::wideBitsFrom(x, from), expected) << from;
+            ASSERT_EQ(ftk::wideBitsFromPortable(x, from), expected) << from;
+        }
+    }
+}
+
 TEST(Platform, LittleEndianLoadPutsTheFirstByteLowest) {
     const unsigned char bytes[9] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFF};
     EXPECT_EQ(ftk::loadLittleEndian(bytes), 0xEFCDAB8967452301u);
@@ -100,14 +137,13 @@ struct ClassesCase {
 constexpr ClassesCase kClassesCases[] = {{32, '\r', '.'}, {0, 26, ','}, {127, 127, '9'}};
 
 ftk::ByteClasses classesByteByByte(const unsigned char* p, const ClassesCase& c) {
-    ftk::ByteClasses classes{0, 0, 0, 0};
+    ftk::ByteClasses classes{0, 0, 0};
     for (std::size_t i = 0; i < ftk::kClassifiedBytes; ++i) {
         const std::uint64_t bit = std::uint64_t{1} << i;
         const bool digit = p[i] >= '0' && p[i] <= '9';
         classes.above |= p[i] > c.last ? bit : 0;
-        classes.marks |= p[i] == c.mark ? bit : 0;
-        classes.digitsOrPoints |= digit || p[i] == c.point ? bit : 0;
-        classes.points |= p[i] == c.point ? bit : 0;
+        classes.marks |= p[i] == c.mark || p[i] == c.point ? bit : 0;
+        classes.others |= p[i] > c.last && !digit && p[i] != c.point ? bit : 0;
     }
     return classes;
 }
@@ -115,8 +151,7 @@ ftk::ByteClasses classesByteByByte(const unsigned char* p, const ClassesCase& c)
 void expectClasses(const ftk::ByteClasses& got, const ftk::ByteClasses& expected, int chunk) {
     EXPECT_EQ(got.above, expected.above) << "chunk " << chunk;
     EXPECT_EQ(got.marks, expected.marks) << "chunk " << chunk;
-    EXPECT_EQ(got.digitsOrPoints, expected.digitsOrPoints) << "chunk " << chunk;
-    EXPECT_EQ(got.points, expected.points) << "chunk " << chunk;
+    EXPECT_EQ(got.others, expected.others) << "chunk " << chunk;
 }
 
 // Every byte value at every place of a chunk (byte i of chunk n is n + 37 i),

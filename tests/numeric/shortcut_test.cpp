@@ -4,12 +4,14 @@
 // text, on random values of the shapes data files hold, on values next to
 // the rounding halves, and on random junk.
 #include "engine/numbertext.h"
+#include "engine/platform.h"
 #include "engine/realtext.h"
 #include "tests/support/tokens.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -81,6 +83,147 @@ TEST(Shortcuts, SameAsExtendedOnHalfwayCases) {
     for (const char* token :
          {".350494", ".350493", ".350495", ".628005305656335", "0.628005305656336", "1.5", "0.5"})
         expectSameAsExtended(token);
+}
+
+// The text of digits / 10^decimals: the digits with a point that many
+// from their end.
+std::string decimalText(std::uint64_t digits, int decimals) {
+    std::string s = std::to_string(digits);
+    if (s.size() <= static_cast<std::size_t>(decimals))
+        s.insert(0, static_cast<std::size_t>(decimals) + 1 - s.size(), '0');
+    s.insert(s.size() - static_cast<std::size_t>(decimals), ".");
+    return s;
+}
+
+std::string bitsText(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%a", v);
+    return text;
+}
+
+// 10^m, exact up to 10^22.
+double powerOfTen(int m) {
+    double p = 1;
+    for (int k = 0; k < m; ++k)
+        p *= 10;
+    return p;
+}
+
+// decimalByShortcut on digits and decimals, where it decides, is the
+// extended value of their text.
+void expectQuotientAsExtended(std::uint64_t digits, int decimals) {
+    const std::string text = decimalText(digits, decimals);
+    double extended = 0;
+    ASSERT_EQ(ftk::readRealExtended(text, extended), ftk::ReadStatus::ok) << text;
+    double fast = 0;
+    if (ftk::decimalByShortcut(digits, decimals, false, fast)) {
+        ASSERT_EQ(bitsText(fast), bitsText(extended)) << text;
+    }
+}
+
+// Every count of decimals the shortcut takes, with digits of every length
+// up to 53 bits: random ones, those whose quotient is next to a power of
+// two (where the reciprocal's product may be either side of its top bit),
+// and multiples of 5^m, whose quotients are exact.
+TEST(Shortcuts, QuotientsOfEveryLengthAndDecimalCountAsExtended) {
+    std::mt19937_64 random(41);
+    for (int m = 1; m <= 22; ++m) {
+        for (int bits = 1; bits <= 53; ++bits) {
+            const std::uint64_t low = std::uint64_t{1} << (bits - 1);
+            for (int i = 0; i < kCount / 5000; ++i)
+                expectQuotientAsExtended(low | (random() & (low - 1)), m);
+        }
+        const double ten = powerOfTen(m);
+        for (int power = -80; power <= 53; ++power) {
+            const double near = std::ldexp(ten, power);
+            if (near < 1 || near >= 0x1p53)
+                continue;
+            const auto middle = static_cast<std::uint64_t>(near);
+            for (std::uint64_t step = 0; step < 3; ++step) {
+                if (middle > step)
+                    expectQuotientAsExtended(middle - step, m);
+                if (middle + step < (std::uint64_t{1} << 53))
+                    expectQuotientAsExtended(middle + step, m);
+            }
+        }
+        std::uint64_t five = 1;
+        for (int k = 0; k < m; ++k)
+            five *= 5;
+        for (std::uint64_t j = 1; j < 2000 && five * j < (std::uint64_t{1} << 53); j += 1 + j / 8)
+            expectQuotientAsExtended(five * j, m);
+    }
+}
+
+// The inverse of an odd a modulo 2^64, by Newton's iteration: each step
+// doubles the bits that are right (a is its own inverse to 3 bits).
+std::uint64_t oddInverse(std::uint64_t a) {
+    std::uint64_t x = a;
+    for (int i = 0; i < 5; ++i)
+        x *= 2 - a * x;
+    return x;
+}
+
+// Digits acc with acc 2^s = Q 5^m + R for a significand Q (2^52 <= Q <
+// 2^53) and R = (5^m - d) / 2, or -(5^m - d) / 2 when above: the quotient
+// acc / 10^m lies d / (2 5^m) of its unit below the midpoint above Q, or
+// above the one below it. For 5^m at least 2^11 d, the extended path's
+// 64-bit rounding lands on the midpoint, and where d is 3 modulo 4 (which
+// makes Q odd) it then rounds to the other double than the division does.
+// Zero where no Q fits.
+std::uint64_t midpointDigits(int m, int s, std::uint64_t d, bool above) {
+    std::uint64_t five = 1;
+    for (int k = 0; k < m; ++k)
+        five *= 5;
+    const std::uint64_t half = (five - d) / 2;
+    const std::uint64_t modulus = std::uint64_t{1} << s;
+    // Q 5^m + R = 0 modulo 2^s.
+    const std::uint64_t r = above ? modulus - half % modulus : half % modulus;
+    std::uint64_t q = ((modulus - r) * oddInverse(five)) & (modulus - 1);
+    q += (((std::uint64_t{1} << 52) - q + modulus - 1) / modulus) * modulus;
+    if (q >= (std::uint64_t{1} << 53))
+        return 0;
+    // (Q 5^m + R) / 2^s in 128 bits.
+    const ftk::UInt128 product = ftk::multiplyWide(q, five);
+    std::uint64_t low = product.low, high = product.high;
+    const std::uint64_t before = low;
+    low = above ? low - half : low + half;
+    high = above ? high - (low > before ? 1 : 0) : high + (low < before ? 1 : 0);
+    const std::uint64_t digits = (low >> s) | (s == 0 ? 0 : high << (64 - s));
+    if ((high >> s) != 0 || digits >= (std::uint64_t{1} << 53))
+        return 0;
+    return digits;
+}
+
+// Where the extended path's 64-bit rounding lands on a midpoint between
+// two doubles and then goes the other way from the division, the shortcut
+// must step aside: the quotients nearest to a midpoint (d from 1) for
+// every count of decimals from 5, above and below it, in every binade.
+// From 6 decimals on some of them are such cases; with 5 none is.
+TEST(Shortcuts, QuotientsNextToAMidpointAsExtended) {
+    int differing[23] = {};
+    for (int m = 5; m <= 22; ++m) {
+        for (int s = 1; s <= 63; ++s) {
+            for (const std::uint64_t d : {1u, 3u, 5u, 7u, 11u}) {
+                for (const bool above : {false, true}) {
+                    const std::uint64_t digits = midpointDigits(m, s, d, above);
+                    if (digits == 0)
+                        continue;
+                    const std::string text = decimalText(digits, m);
+                    double extended = 0;
+                    ASSERT_EQ(ftk::readRealExtended(text, extended), ftk::ReadStatus::ok);
+                    if (static_cast<double>(digits) / powerOfTen(m) != extended)
+                        ++differing[m];
+                    double fast = 0;
+                    if (ftk::decimalByShortcut(digits, m, false, fast)) {
+                        ASSERT_EQ(bitsText(fast), bitsText(extended)) << text;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing[5], 0);
+    for (int m = 6; m <= 22; ++m)
+        EXPECT_GT(differing[m], 0) << m << " decimals: the cases made are no midpoints";
 }
 
 void expectSameText(double v, int decimals) {

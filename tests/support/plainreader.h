@@ -1,13 +1,14 @@
 // The data format read by the plainest means: the whole file token by token
-// from its start, written for being read rather than for speed. Tests and
-// the fuzzer hold the engine, which cuts the file into pieces converted side
-// by side, to what this reader gives.
+// from its start, each record written as the plain record, written for being
+// read rather than for speed. Tests and the fuzzer hold the engine, which
+// cuts the file into pieces converted side by side, to what this reader
+// gives.
 #pragma once
 
 #include "engine/realtext.h"
-#include "engine/recordlayout.h"
 #include "engine/recordrules.h"
 #include "io/ioerror.h"
+#include "tests/support/plainrecord.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -184,9 +185,9 @@ private:
             ++outcome_.omitted;
         } else if (!ftk::IsBlankTail(numbers[0], numbers[1], numbers[2], atEnd())) {
             ++outcome_.records;
-            outcome_.output += ftk::FormatRecord(names_.star, names_.observer, names_.comparison,
-                                                 numbers[0], magnitude + run_.comparisonMag,
-                                                 numbers[run_.errorColumn - 1], names_.filter) +
+            outcome_.output += plainRecord(names_.star, names_.observer, names_.comparison,
+                                           numbers[0], magnitude + run_.comparisonMag,
+                                           numbers[run_.errorColumn - 1], names_.filter) +
                                "\r\n";
         }
         return true;
