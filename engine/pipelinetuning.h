@@ -9,11 +9,13 @@ namespace ftk {
 // small enough that several stay in the processor's cache.
 inline constexpr std::size_t kDefaultPieceBytes = 128 * 1024;
 
-// More threads than this gain nothing: the thread that writes the output is
-// then the slower side (six, eight and ten took the same time on fifteen
-// processors). Each takes its pieces' memory too: with the light curve's
-// values, twelve passed 8 MB.
-inline constexpr std::size_t kDefaultMostWorkers = 8;
+// The threads take turns at reading and at writing, and every turn handed
+// on wakes the others: beyond four threads the wake-ups cost more than the
+// further threads gain (2 M records on fourteen processors: four threads
+// 128 ms, six 134 ms, nine 156 ms, the system's time rising from 168 to
+// 335 ms), while four are as fast as cat. Each takes its pieces' memory
+// too.
+inline constexpr std::size_t kDefaultMostWorkers = 3;
 
 // The records held in memory at once, all pieces together: far more than
 // the pieces of usual records fill, so that they never wait for it.
