@@ -18,6 +18,8 @@
 #include <mutex>
 #include <new>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace ftk {
@@ -225,22 +227,18 @@ void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexc
     }
 }
 
-// The pieces held beside one for each thread: a thread whose piece waits
-// for the one before it to be written goes on to read and convert the
-// next, and one more lets it do so while the oldest is being written.
-constexpr std::size_t kSparePieces = 2;
+// The pieces held beside those being converted: one being read, one being
+// written, and one more done ahead, so that a worker finding the oldest
+// piece slow to write still has the next one to take.
+constexpr std::size_t kSparePieces = 3;
 
-// The threads a run's pieces are read, converted and written on: one for
-// the caller's processor and one for each the workers may have beside it,
-// or none (the caller alone, in turn), when a single one would do the same
-// work. Each holds a piece, beside the spare ones; each piece must hold a
+// The converting threads a run takes beside the caller's and its reader:
+// one piece for each to convert, and the spare ones. Each piece must hold a
 // record, and the budget all of them.
 std::size_t threadsFor(const RunRecords& records, const PipelineTuning& tuning) {
     const std::size_t piecesAfforded = tuning.outputBytes / recordRoom(records.texts);
-    const std::size_t threads =
-        std::min(workerThreads(tuning.mostWorkers) + 1,
-                 piecesAfforded > kSparePieces ? piecesAfforded - kSparePieces : 0);
-    return threads < 2 ? 0 : threads;
+    return std::min(workerThreads(tuning.mostWorkers),
+                    piecesAfforded > kSparePieces ? piecesAfforded - kSparePieces : 0);
 }
 
 // The pieces a run holds at once; without threads, one piece is read,
@@ -289,17 +287,10 @@ ReaderState inputStart() {
 // on over several lines, a line longer than a piece), it is converted again
 // from there before it is written. A check writes nothing (its pieces hold
 // no records): outputFd is not used.
-//
-// With threads, each of them takes its turn at reading the next piece,
-// converts it, and writes it when the pieces before it are out; a piece
-// done before its turn is written by whoever writes the one before it. So
-// a piece mostly stays in the cache of the processor that read it, and no
-// thread waits on another to read or write for it.
 class PieceRun {
 public:
     // recordWritten and problem, when given, are told what the run hands on
-    // in the order of the file, one call at a time; with problem, the run is
-    // a check.
+    // in the order of the file; with problem, the run is a check.
     PieceRun(int inputFd, int outputFd, const RunRecords& records, const PipelineTuning& tuning,
              const RecordObserver* recordWritten, const ProblemObserver* problem)
         : outputFd_(outputFd), recordWritten_(recordWritten), problem_(problem),
@@ -307,18 +298,32 @@ public:
           settings_(settingsOf(records, tuning, slots_, problem != nullptr,
                                recordWritten != nullptr && *recordWritten)),
           pieces_(piecesOf(slots_, tuning.pieceBytes, settings_.outputRoom())),
-          converted_(slots_, false), input_(inputFd, tuning.pieceBytes),
-          workers_(threads_, threads_, [this](std::size_t) { relay(); }) {}
+          workers_(threads_, slots_,
+                   [this](std::size_t n) { convertPiece(pieces_[n], settings_); }),
+          input_(inputFd, tuning.pieceBytes) {}
 
+    ~PieceRun() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        moved_.notify_all();
+        if (reader_.joinable())
+            reader_.join();
+    }
     PieceRun(const PieceRun&) = delete;
     PieceRun& operator=(const PieceRun&) = delete;
 
     // Reads, converts and writes every piece; returns what the run counted.
+    // With threads, the pieces are read on a thread of its own while this
+    // one writes: each of the two costs about as much as the conversions
+    // spread over the workers, and one after the other they would be the
+    // slower side.
     RunCounts run() {
-        if (threads_ == 0)
-            readAndWriteInTurn();
+        if (threads_ > 0 && startedReader())
+            writeAsRead();
         else
-            relayOnThreads();
+            readAndWriteInTurn();
         return counts_;
     }
 
@@ -332,120 +337,100 @@ private:
         return pieces;
     }
 
+    // Whether the reader's thread could be had; without it, this thread
+    // reads too.
+    bool startedReader() {
+        try {
+            reader_ = std::thread(&PieceRun::readAll, this);
+            return true;
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+        return false;
+    }
+
     void readAndWriteInTurn() {
         for (bool last = false; !last;) {
-            Piece& piece = pieces_.front();
-            last = readInto(piece);
-            // Each piece is read once the one before it is written: where
-            // it begins is known.
-            piece.start = next_;
-            convertPiece(piece, settings_);
-            writePiece(piece);
+            if (begun_ - written_ == slots_)
+                writeNext();
+            try {
+                last = readNext();
+            } catch (const ConversionError&) {
+                // A refused read: the pieces read before it still go out.
+                while (written_ < begun_)
+                    writeNext();
+                throw;
+            }
         }
+        while (written_ < begun_)
+            writeNext();
     }
 
-    // The caller waits for the threads rather than relaying beside them, so
-    // that the signals the system hands to a process's first thread never
-    // find it in a read: ThreadSanitizer would hold them back until the read
-    // returns, which a FIFO may never do. Then it throws what stopped the
-    // run, once every piece before it is out.
-    void relayOnThreads() {
-        std::size_t started = 0;
+    // The reader's thread: each piece into the slot of one written, in the
+    // order of the file, until the input ends, a read fails or the run
+    // stops. What stops it (a refused read, no memory to queue a piece) is
+    // kept for the writer, who throws it once the pieces before it are out.
+    void readAll() noexcept {
         try {
-            for (; started < threads_; ++started)
-                workers_.start(started);
-        } catch (const std::bad_alloc&) {
-            // Fewer threads do the same work, only slower.
+            for (bool last = false; !last;) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex_);
+                    moved_.wait(lock, [this] { return stopping_ || begun_ - written_ < slots_; });
+                    if (stopping_)
+                        return;
+                }
+                last = readNext();
+                moved_.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            readFailure_ = std::current_exception();
         }
-        if (started == 0)
-            relay();
-        for (std::size_t i = 0; i < started; ++i)
-            workers_.wait(i);
-        // A refused read ends the input: every piece before it is out by now,
-        // unless a failure in one of them stopped the run first.
-        if (failure_)
-            std::rethrow_exception(failure_);
-        if (readFailure_)
-            std::rethrow_exception(readFailure_);
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            readEnded_ = true;
+        }
+        moved_.notify_all();
     }
 
-    // One thread's part: the next piece read, converted and, in its turn,
-    // written, until the input ends or the run stops. What stops it (bad
-    // data, a refused write, no memory) is kept for the caller, and so is a
-    // refused read, which ends the input.
-    void relay() noexcept {
-        std::unique_lock<std::mutex> lock(mutex_);
+    // This thread's side beside the reader: each piece written once read
+    // and converted.
+    void writeAsRead() {
         for (;;) {
-            moved_.wait(lock, [this] {
-                return stopped_ || inputEnded_ || (!reading_ && begun_ - written_ < slots_);
-            });
-            if (stopped_ || inputEnded_)
-                return;
-            const std::size_t index = begun_;
-            const std::size_t n = index % slots_;
-            reading_ = true;
-            lock.unlock();
-            bool last = true;
-            std::exception_ptr readFailure;
-            try {
-                last = readInto(pieces_[n]);
-                pieces_[n].start = index == 0 ? inputStart() : ReaderState();
-            } catch (...) {
-                readFailure = std::current_exception();
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                moved_.wait(lock, [this] { return written_ < begun_ || readEnded_; });
+                if (written_ == begun_) {
+                    if (readFailure_)
+                        std::rethrow_exception(readFailure_);
+                    return;
+                }
             }
-            lock.lock();
-            reading_ = false;
-            inputEnded_ = last;
-            readFailure_ = readFailure;
-            if (!readFailure)
-                ++begun_;
+            writeNext();
             moved_.notify_all();
-            if (readFailure)
-                return;
-            lock.unlock();
-            convertPiece(pieces_[n], settings_);
-            lock.lock();
-            converted_[n] = true;
-            if (!writing_ && index == written_)
-                writeInOrder(lock);
         }
     }
 
-    // Writes the oldest piece and those after it that are converted, with
-    // the lock held between them.
-    void writeInOrder(std::unique_lock<std::mutex>& lock) {
-        writing_ = true;
-        while (!stopped_ && written_ < begun_ && converted_[written_ % slots_]) {
-            const std::size_t n = written_ % slots_;
-            lock.unlock();
-            std::exception_ptr failure;
-            try {
-                writePiece(pieces_[n]);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            lock.lock();
-            converted_[n] = false;
-            ++written_;
-            if (failure) {
-                failure_ = failure;
-                stopped_ = true;
-            }
-            moved_.notify_all();
-        }
-        writing_ = false;
-    }
-
-    // Reads the next piece of the input into piece; returns whether the
-    // input ends with it.
-    bool readInto(Piece& piece) {
+    // Reads the next piece into its slot and starts converting it; returns
+    // whether the input ends with it.
+    bool readNext() {
+        const std::size_t n = begun_ % slots_;
+        Piece& piece = pieces_[n];
         piece.size = input_.next(piece.input.get(), piece.last);
-        return piece.last;
+        piece.start = begun_ == 0 ? inputStart() : ReaderState();
+        const bool last = piece.last;
+        workers_.start(n);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++begun_;
+        return last;
     }
 
     // Hands on the oldest piece not written, once it is converted from
     // where the piece before it ended.
-    void writePiece(Piece& piece) {
+    void writeNext() {
+        const std::size_t n = written_ % slots_;
+        Piece& piece = pieces_[n];
+        workers_.wait(n);
         if (piece.start != next_) {
             piece.start = next_;
             convertPiece(piece, settings_);
@@ -471,6 +456,8 @@ private:
         }
         lineEndsWritten_ += piece.lineEnds;
         next_ = piece.end;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++written_;
     }
 
     static std::string_view textOf(const Piece& piece) {
@@ -503,31 +490,27 @@ private:
     const int outputFd_;
     const RecordObserver* const recordWritten_; // told each record's numbers when set
     const ProblemObserver* const problem_;
-    const std::size_t threads_; // the pieces are read and written on; 0: the caller alone
+    const std::size_t threads_; // beside the caller's
     const std::size_t slots_;   // the pieces held at once
     const RunSettings settings_;
     std::vector<Piece> pieces_; // piece n in slot n % slots_
-    // Those in the writer's hands only, one writer at a time.
+    Workers workers_;           // converting pieces_
+    InputPieces input_;
     RunCounts counts_;
     ReaderState next_ = inputStart();  // where the next piece to write begins
     std::int64_t lineEndsWritten_ = 0; // in the pieces written
     // The bytes of the current line in the pieces already written: a
     // problem on a piece's first line is that far further along its line.
     std::size_t lineBytesBefore_ = 0;
-    // Between the threads.
+    // Between the reader's thread and this one.
     std::mutex mutex_;
-    std::condition_variable moved_; // a piece read or written, or the run stopped
-    std::vector<bool> converted_;   // by slot: converted, not yet written
+    std::condition_variable moved_; // a piece read or written, or the reading ended
     std::size_t begun_ = 0;         // the pieces read
     std::size_t written_ = 0;       // the pieces handed on
-    bool reading_ = false;          // a thread is reading the next piece
-    bool writing_ = false;          // a thread is writing pieces in order
-    bool inputEnded_ = false;       // the last piece is read, or a read was refused
-    bool stopped_ = false;
-    std::exception_ptr readFailure_; // the refused read the input ended with
-    std::exception_ptr failure_;     // what stopped the run
-    InputPieces input_;              // read by one thread at a time
-    Workers workers_;                // last: it runs relay() until it is destroyed
+    bool readEnded_ = false;
+    std::exception_ptr readFailure_;
+    bool stopping_ = false;
+    std::thread reader_; // last: it uses everything above until joined
 };
 
 } // namespace

@@ -9,13 +9,11 @@ namespace ftk {
 // small enough that several stay in the processor's cache.
 inline constexpr std::size_t kDefaultPieceBytes = 128 * 1024;
 
-// The threads take turns at reading and at writing, and every turn handed
-// on wakes the others: beyond four threads the wake-ups cost more than the
-// further threads gain (2 M records on fourteen processors: four threads
-// 128 ms, six 134 ms, nine 156 ms, the system's time rising from 168 to
-// 335 ms), while four are as fast as cat. Each takes its pieces' memory
-// too.
-inline constexpr std::size_t kDefaultMostWorkers = 3;
+// More threads than this gain nothing: the thread that writes the output is
+// then the slower side (six, eight and ten took the same time on fifteen
+// processors). Each takes its pieces' memory too: with the light curve's
+// values, twelve passed 8 MB.
+inline constexpr std::size_t kDefaultMostWorkers = 8;
 
 // The records held in memory at once, all pieces together: far more than
 // the pieces of usual records fill, so that they never wait for it.
@@ -25,9 +23,8 @@ inline constexpr std::size_t kDefaultOutputBytes = 4 * 1024 * 1024;
 // pieces and budgets so that short inputs cross many cuts and pauses.
 struct PipelineTuning {
     std::size_t pieceBytes = kDefaultPieceBytes;
-    // Threads beside the one that takes the caller's share, as far as the
-    // machine has processors for them; with none, every piece is converted
-    // on the caller's thread.
+    // Threads beside the caller's, as far as the machine has processors for
+    // them; with none, every piece is converted on the caller's thread.
     std::size_t mostWorkers = kDefaultMostWorkers;
     // The budget for the records held at once. A piece whose records fill
     // its share stops there and goes on once they are written; records so

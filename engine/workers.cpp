@@ -75,13 +75,17 @@ void Workers::run() {
 }
 
 std::size_t workerThreads(std::size_t most) {
-    // Each thread reads, converts and writes its own pieces, so one more
-    // than the caller's for each further processor keeps them all busy;
-    // alone on one, the caller converts without taking turns with a thread.
+    // The reads and writes, on threads of their own, are about a fifth of a
+    // run's processor time (the system's copies), so they are left one
+    // processor in four; the rest take a thread each. Alone on one, the
+    // caller converts the pieces itself instead of taking turns with a
+    // thread; on two or three, the reads and writes take turns with the
+    // conversions, which would otherwise leave a processor idle.
+    constexpr unsigned kProcessorsPerIoShare = 4;
     const unsigned processors = processorsAvailable();
     if (processors < 2)
         return 0;
-    return std::min<std::size_t>(processors - 1, most);
+    return std::min<std::size_t>(processors - processors / kProcessorsPerIoShare, most);
 }
 
 } // namespace ftk

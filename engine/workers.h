@@ -45,9 +45,10 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// The threads worth starting for a run's pieces beside the caller's: one
-// for each further processor the process may run on, up to `most`, and
-// none when it has only one.
+// The threads worth starting to convert a run's pieces beside the threads
+// that read and write them: three for every four processors the process
+// may run on (one for each of two or three), up to `most`, and none when
+// it has only one.
 std::size_t workerThreads(std::size_t most);
 
 } // namespace ftk
