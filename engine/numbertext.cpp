@@ -267,9 +267,11 @@ template <int Decimals> constexpr std::uint64_t bitsOfZeroTextBelow() {
     return std::uint64_t{kExponentBias - 11 - Decimals} << kSignificandBits;
 }
 
-// 2^64 x 0.8 x 10^-17, rounded up: the expansion's distance from v, per
-// unit of max(v, 1), in the 64-bit fraction of v x 10^N per unit of 10^N.
-constexpr std::uint64_t kExpansionSlackPerUnit = 148;
+// The expansion's distance from v, per unit of max(v, 1), in the 64-bit
+// fraction of v x 10^N per unit of 10^N, rounded up.
+constexpr std::uint64_t kExpansionSlackPerUnit =
+    static_cast<std::uint64_t>(kExpansionError * 0x1p64) + 1;
+static_assert(kExpansionSlackPerUnit == 148, "2^64 x 0.8 x 10^-17, rounded up");
 constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
 
 // v x 10^N exactly, as its integer part and the 64 bits after the point.

@@ -164,11 +164,14 @@ inline bool julianDatePartsOf(double v, JulianDateParts& parts) {
     return true;
 }
 
-// How far the expansion that numberText rounds may lie from a value below
-// `below`, at most 0.8 x 10^-17 x max(v, 1) (see numbertext.cpp), in units
-// of 2^-31 of the last of `decimals` decimals, rounded up.
+// How far the expansion that numberText rounds may lie from v, per unit of
+// max(v, 1) (see numbertext.cpp).
+inline constexpr double kExpansionError = 0.8e-17;
+
+// That distance for a value below `below`, in units of 2^-31 of the last
+// of `decimals` decimals, rounded up.
 constexpr std::uint64_t expansionSlack(double below, int decimals) {
-    double units = 0.8e-17 * (below > 1 ? below : 1) * 0x1p31;
+    double units = kExpansionError * (below > 1 ? below : 1) * 0x1p31;
     for (int i = 0; i < decimals; ++i)
         units *= 10;
     return static_cast<std::uint64_t>(units) + 1;
