@@ -10,7 +10,6 @@
 namespace {
 
 constexpr char kCR = '\r';
-constexpr char kLF = '\n';
 constexpr char kCtrlZ = 26;
 // What LoadConfig reads at most; SaveConfig writes no more.
 constexpr std::size_t kMostConfigBytes = 1024 * 1024;
@@ -26,11 +25,11 @@ std::size_t textLength(const ftk::Config& c) {
            c.comparisonMagText.size();
 }
 
-bool holdsLineBreakOrEof(const ftk::Config& c) {
+bool holdsCrOrEof(const ftk::Config& c) {
     for (const std::string* text :
          {&c.inputName, &c.outputName, &c.magColumnText, &c.starName, &c.comparison, &c.filter,
           &c.observerAbbrev, &c.comparisonMagText})
-        if (text->find_first_of(std::string{kCR, kLF, kCtrlZ}) != std::string::npos)
+        if (text->find_first_of(std::string{kCR, kCtrlZ}) != std::string::npos)
             return true;
     return false;
 }
@@ -55,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ftk::Config loaded;
     fuzz::require(ftk::LoadConfigFrom(path, loaded), "a readable file did not load");
-    fuzz::require(!holdsLineBreakOrEof(loaded), "a value holds a CR, an LF or Ctrl-Z");
+    fuzz::require(!holdsCrOrEof(loaded), "a value holds a CR or Ctrl-Z");
     fuzz::require(textLength(loaded) <= size, "values longer than the file");
 
     const std::size_t lineEnds = 9 * 2;

@@ -72,30 +72,22 @@ private:
     bool tooLong_ = false;
 };
 
-// One line up to its CR LF, the line end. A value of the window's
-// single-line fields never holds a line break: a line holding a lone CR
-// or LF (a file written before such values were refused) gives its value
-// up to that byte, and the rest of the line is passed over, so that the
-// lines after it stay where they were written.
+// One line: it ends at a CR, and one LF directly after the CR belongs to
+// the line end. A lone LF is a character of the value like any other.
 std::string readLine(ConfigReader& reader) {
     std::string value;
-    bool cut = false;
-    for (int c = reader.get(); c != kNoByte; c = reader.get()) {
-        if (c == kCR && reader.peek() == kLF) {
-            reader.get();
-            break;
-        }
-        cut = cut || c == kCR || c == kLF;
-        if (!cut)
-            value.push_back(static_cast<char>(c));
-    }
+    int c = reader.get();
+    for (; c != kNoByte && c != kCR; c = reader.get())
+        value.push_back(static_cast<char>(c));
+    if (c == kCR && reader.peek() == kLF)
+        reader.get();
     return value;
 }
 
-// A value that LoadConfig would read back as it is: no line break, and no
-// byte 26, which ends the file.
+// A value that LoadConfig would read back as it is: no CR, which ends its
+// line, and no byte 26, which ends the file. An LF reads back as itself.
 bool readsBack(const std::string& value) {
-    return value.find_first_of(std::string{kCR, kLF, static_cast<char>(kEndOfFileMark)}) ==
+    return value.find_first_of(std::string{kCR, static_cast<char>(kEndOfFileMark)}) ==
            std::string::npos;
 }
 
@@ -148,7 +140,7 @@ bool SaveConfig(const std::string& directory, const std::string& inputName,
                 const std::string& filter, const std::string& observerAbbrev,
                 bool absolutePhotometry, const std::string& comparisonMagText) {
     // A file that would read back otherwise is never written: a value with
-    // a line break or a byte 26, or more than LoadConfig reads.
+    // a CR or a byte 26, or more than LoadConfig reads.
     std::string text;
     for (const std::string* value : {&inputName, &outputName, &magColumnText, &starName,
                                      &comparison, &filter, &observerAbbrev, &comparisonMagText}) {

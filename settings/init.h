@@ -28,8 +28,8 @@ inline constexpr int kObserverLine = 7;
 inline constexpr int kAbsolutePhotometryLine = 8;
 inline constexpr int kComparisonMagLine = 9;
 
-// Reads init.cfg from the current directory: nine lines, each ended by CR
-// LF; a line holding a lone CR or LF gives its value up to that byte. false
+// Reads init.cfg from the current directory: nine lines, each ended by a CR
+// (and one LF directly after it); a lone LF belongs to the value. false
 // when it cannot be opened, is no regular file (never waiting for a FIFO's
 // writer), or is damaged (larger than 1 MiB, or its nine lines not ended
 // within that); throws ConversionError (I/O error) when a read fails after
@@ -44,8 +44,8 @@ bool LoadConfigFrom(const std::string& path, Config& config);
 // owner) carry over, and a symbolic link init.cfg stays a link to the file
 // it names. Where the folder takes no new file but init.cfg may be written,
 // init.cfg is written in place. false, with nothing written, when the file
-// would not read back as saved (a text holding a CR, an LF or a byte 26,
-// or more than LoadConfig reads), when what is there (or what a link leads
+// would not read back as saved (a text holding a CR or a byte 26, or more
+// than LoadConfig reads), when what is there (or what a link leads
 // to) is no regular file, when the old file is read-only by its mode bits
 // (also for root) or this user may not write it, and when it cannot be
 // created; throws ConversionError (I/O error) when a write fails after

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace clitest {
@@ -58,47 +60,60 @@ std::string settingsWith(int line, const std::string& value) {
     return settings;
 }
 
-// A settings line holds no line break (its value ends before a lone CR or
-// LF), but may hold a NUL: refused where it would reach the records, and
-// named by its line.
+// A settings line ends at a CR; a lone LF, like a NUL, belongs to its
+// value. Such a value is refused where it would reach the records, named
+// by its line, and nothing is written.
 TEST(Cli, RefusesSettingsTextsThatWouldSplitARecord) {
     for (const int line : {4, 5, 6, 7}) {
-        SCOPED_TRACE(line);
-        TempDir dir;
-        writeFile(dir.path("in.dat"), kInput);
-        writeFile(dir.path("init.cfg"), settingsWith(line, std::string("V\0X", 3)));
-        const Result r = runConverter(dir, {"--config", "init.cfg", "in.dat", "out.txt"});
-        EXPECT_EQ(r.exitCode, 2);
-        EXPECT_EQ(r.err, usageError("init.cfg: line " + std::to_string(line) +
-                                    " must not hold a CR, LF or NUL byte"));
-        EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
+        for (const std::string& value : {std::string("V\0X", 3), std::string("X\nY"),
+                                         std::string("\nAB"), std::string("V\n")}) {
+            SCOPED_TRACE(std::to_string(line) + ": " + value);
+            TempDir dir;
+            writeFile(dir.path("in.dat"), kInput);
+            writeFile(dir.path("init.cfg"), settingsWith(line, value));
+            const Result r = runConverter(dir, {"--config", "init.cfg", "in.dat", "out.txt"});
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_EQ(r.err, usageError("init.cfg: line " + std::to_string(line) +
+                                        " must not hold a CR, LF or NUL byte"));
+            EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
+        }
     }
 }
 
-// A line holding a lone LF or CR (a pasted text the window once saved)
-// gives its text up to that byte, and the records hold just that.
-TEST(Cli, TakesASettingsTextUpToItsLineBreak) {
-    const std::string star =
-        "CH Cyg    2452345.4567  1.234     2002-03-11.957      AB        0.012 A CCD+V";
-    const struct {
-        int line;
-        std::string value;
-        std::string record;
-    } cases[] = {
-        {4, "CH\nCyg", "CH        " + star.substr(10)},
-        {5, "A\rB", star},
-        {6, "V\n", star},
-        {7, "\nAB", kLine.substr(0, kLine.size() - 2)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
+// The line ends a settings file may have: CR LF as the window writes them,
+// CR alone, and a CR LF followed by an LF, which begins the next value.
+// LF alone ends no line: the whole file is line 1.
+TEST(Cli, ReadsTheSettingsLinesAtTheirCRs) {
+    const std::string crlf = settingsWith(7, "AB");
+    std::string crOnly = crlf;
+    for (std::size_t at = crOnly.find("\r\n"); at != std::string::npos;
+         at = crOnly.find("\r\n", at))
+        crOnly.erase(at + 1, 1);
+    std::string lfOnly = crlf;
+    for (std::size_t at = lfOnly.find("\r\n"); at != std::string::npos;
+         at = lfOnly.find("\r\n", at))
+        lfOnly.erase(at, 1);
+    const std::string record =
+        "CH Cyg    2452345.4567  1.234     2002-03-11.957      AB        0.012 A CCD+V\r\n";
+    for (const auto& [name, settings] : {std::pair{"CR LF", crlf}, std::pair{"CR", crOnly}}) {
+        SCOPED_TRACE(name);
         TempDir dir;
         writeFile(dir.path("in.dat"), kInput);
-        writeFile(dir.path("init.cfg"), settingsWith(c.line, c.value));
+        writeFile(dir.path("init.cfg"), settings);
         const Result r = runConverter(dir, {"--config", "init.cfg", "-q", "in.dat", "out.txt"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(readFile(dir.path("out.txt")), c.record + "\r\n" + c.record + "\r\n");
+        EXPECT_EQ(readFile(dir.path("out.txt")), record + record);
     }
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    writeFile(dir.path("init.cfg"), lfOnly);
+    const Result lf = runConverter(dir, {"--config", "init.cfg", "in.dat", "lf.txt"});
+    EXPECT_EQ(lf.exitCode, 2);
+    EXPECT_EQ(lf.err, usageError("--star is required"));
+    writeFile(dir.path("init.cfg"), settingsWith(4, "CH Cyg\r\n\nAB"));
+    const Result crlflf = runConverter(dir, {"--config", "init.cfg", "in.dat", "crlflf.txt"});
+    EXPECT_EQ(crlflf.exitCode, 2);
+    EXPECT_EQ(crlflf.err, usageError("init.cfg: line 5 must not hold a CR, LF or NUL byte"));
 }
 
 // A comparison text of a megabyte (line 5 of the settings file: the command

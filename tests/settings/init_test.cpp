@@ -29,9 +29,11 @@ const LoadCase kLoadCases[] = {
      "in\r\nout\r\n5\r\nRR Lyr\r\n",
      {"in", "out", "5", "RR Lyr", "", "", "", false, ""}},
     {"empty file", "", {}},
-    {"LF only is one line, cut at its first LF",
-     "in\nout\n5\n",
-     {"in", "", "", "", "", "", "", false, ""}},
+    // A lone LF ends no line: such a file is one line, the input name.
+    {"LF only is one line", "in\nout\n5\n", {"in\nout\n5\n", "", "", "", "", "", "", false, ""}},
+    {"CR only",
+     "in\rout\r5\rRR Lyr\rA\rV\rAO\ryes\r7.5\r",
+     {"in", "out", "5", "RR Lyr", "A", "V", "AO", true, "7.5"}},
     {"Ctrl-Z inside line 5",
      "i\r\no\r\n3\r\ns\r\nco\x1amp\r\nV\r\nobs\r\nyes\r\n1\r\n",
      {"i", "o", "3", "s", "co", "", "", false, ""}},
@@ -41,17 +43,16 @@ const LoadCase kLoadCases[] = {
     {"yes without line end",
      "\r\n\r\n\r\n\r\n\r\n\r\n\r\nyes",
      {"", "", "", "", "", "", "", true, ""}},
-    {"a lone CR cuts its line", "a\rb\r\r\nc\r\n", {"a", "c", "", "", "", "", "", false, ""}},
-    {"a second LF cuts the next line", "a\r\n\nb\r\n", {"a", "", "", "", "", "", "", false, ""}},
+    {"a lone CR ends its line", "a\rb\r\r\nc\r\n", {"a", "b", "", "c", "", "", "", false, ""}},
+    // Only one LF after a CR belongs to its line end.
+    {"CR LF LF", "a\r\n\nb\r\nc\r\n", {"a", "\nb", "c", "", "", "", "", false, ""}},
     {"a CR at the end of the file", "a\r\nb\r", {"a", "b", "", "", "", "", "", false, ""}},
-    // What SaveConfig wrote before it refused such texts: the lines after
-    // them stay where they were written.
-    {"a file name holding a CR",
-     "night\r1.dat\r\nout.txt\r\n4\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0\r\n",
-     {"night", "out.txt", "4", "CH Cyg", "A", "V", "AO", false, "0"}},
-    {"a pasted comparison holding an LF and a tab",
+    {"a lone LF inside line 4",
+     "in\r\nout\r\n4\r\nX\nY\r\nA\r\nV\r\nAO\r\nno\r\n0\r\n",
+     {"in", "out", "4", "X\nY", "A", "V", "AO", false, "0"}},
+    {"LF and a tab kept in a value",
      "in\r\nout\r\n2\r\nS\r\nA\nB\tC\r\nV\r\nAO\r\nyes\r\n1\r\n",
-     {"in", "out", "2", "S", "A", "V", "AO", true, "1"}},
+     {"in", "out", "2", "S", "A\nB\tC", "V", "AO", true, "1"}},
     {"lines after the ninth ignored", kSampleBytes + "tenth\r\neleventh", kSample},
     {"spaces and 8-bit bytes kept",
      " a \r\n\t\xe9\xff\x01\r\n",
@@ -157,6 +158,10 @@ const SaveCase kSaveCases[] = {
      {"  lead", "trail  ", " 5 ", "a\tb", "\xe8\x9a\xff", std::string("\0", 1), "\t", true, "x "},
      "  lead\r\ntrail  \r\n 5 \r\na\tb\r\n\xe8\x9a\xff\r\n" + std::string("\0", 1) +
          "\r\n\t\r\nyes\r\nx \r\n"},
+    // An LF reads back as itself, at a value's start and end too.
+    {"LFs",
+     {"\n", "a\n", "\nb", "c\nd", "", "", "", false, "\n\n"},
+     "\n\r\na\n\r\n\nb\r\nc\nd\r\n\r\n\r\n\r\nno\r\n\n\n\r\n"},
 };
 
 TEST_F(SettingsFile, SavesExactBytesAndReadsThemBack) {
@@ -172,7 +177,7 @@ TEST_F(SettingsFile, SavesExactBytesAndReadsThemBack) {
     }
 }
 // A file that would read back otherwise is never written: a text holding
-// a CR, an LF or a byte 26 in any of the eight places, or more than
+// a CR or a byte 26 in any of the eight places, or more than
 // LoadConfig reads. false, and the old file stays as it was.
 TEST_F(SettingsFile, RefusesTextsThatWouldNotReadBack) {
     std::string Config::*const texts[] = {&Config::inputName,      &Config::outputName,
@@ -181,7 +186,7 @@ TEST_F(SettingsFile, RefusesTextsThatWouldNotReadBack) {
                                           &Config::observerAbbrev, &Config::comparisonMagText};
     ftktest::writeFile(file(), kOldBytes);
     for (std::string Config::*text : texts) {
-        for (const char* bad : {"night\r1.dat", "A\nB", "\r", "\n", "a\x1a"}) {
+        for (const char* bad : {"night\r1.dat", "A\r\nB", "\r", "a\x1a", "\n\r"}) {
             Config values = kSample;
             values.*text = bad;
             EXPECT_FALSE(save(dir_.string(), values)) << bad;
