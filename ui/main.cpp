@@ -125,7 +125,7 @@ void limitTyping(QLineEdit* field, int limit) {
 // Puts text whole into a field that has a typing limit.
 void showWhole(QLineEdit* field, const QString& text) {
     field->setMaxLength(std::max(field->maxLength(), static_cast<int>(text.size())));
-    field->setText(text);
+    ftk::setWholeText(*field, text);
 }
 
 // "*.*" is every file on Windows but only names with a point here: under
@@ -194,7 +194,7 @@ void pickInto(QFileDialog& dialog, QLineEdit& field) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString picked = dialog.selectedFiles().constFirst();
-    field.setText(QDir::toNativeSeparators(picked));
+    ftk::setWholeText(field, QDir::toNativeSeparators(picked));
     QDir::setCurrent(QFileInfo(picked).absolutePath());
     dialog.setProperty(kPreviousPick, picked);
 }
@@ -355,7 +355,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     if (file.isEmpty())
         return;
     QLineEdit* field = childAt(event->position().toPoint()) == Eoutfn ? Eoutfn : Einpfn;
-    field->setText(file);
+    ftk::setWholeText(*field, file);
     event->acceptProposedAction();
 }
 
@@ -369,15 +369,17 @@ void TForm1::FormCreate() {
     show();
     raise();
     activateWindow();
-    Einpfn->setText(ftk::fromFileNameBytes(config.inputName));
-    Eoutfn->setText(ftk::fromFileNameBytes(config.outputName));
+    // Loaded values show in full, a line break that a file written by hand
+    // holds too; Convert refuses one where it would reach a record.
+    ftk::setWholeText(*Einpfn, ftk::fromFileNameBytes(config.inputName));
+    ftk::setWholeText(*Eoutfn, ftk::fromFileNameBytes(config.outputName));
     showWhole(Ec1, ftk::fromLocalBytes(config.magColumnText));
-    Estarname->setText(ftk::fromLocalBytes(config.starName));
-    Ecompdesc->setText(ftk::fromLocalBytes(config.comparison));
-    Edetector->setText(ftk::fromLocalBytes(config.filter));
-    Eobsabbrev->setText(ftk::fromLocalBytes(config.observerAbbrev));
+    ftk::setWholeText(*Estarname, ftk::fromLocalBytes(config.starName));
+    ftk::setWholeText(*Ecompdesc, ftk::fromLocalBytes(config.comparison));
+    ftk::setWholeText(*Edetector, ftk::fromLocalBytes(config.filter));
+    ftk::setWholeText(*Eobsabbrev, ftk::fromLocalBytes(config.observerAbbrev));
     Cabsphot->setChecked(config.absolutePhotometry);
-    Ecompmag->setText(ftk::fromLocalBytes(config.comparisonMagText));
+    ftk::setWholeText(*Ecompmag, ftk::fromLocalBytes(config.comparisonMagText));
     Ecompmag->setEnabled(Cabsphot->isChecked());
 }
 
@@ -445,6 +447,25 @@ bool TForm1::comparisonMagnitude(double& magnitude) {
     return false;
 }
 
+bool TForm1::textsFitRecords() {
+    const struct {
+        QLineEdit* field;
+        const char* message;
+    } texts[] = {
+        {Estarname, "The star's name must not hold a line break!"},
+        {Ecompdesc, "The comparison's name must not hold a line break!"},
+        {Edetector, "The filter must not hold a line break!"},
+        {Eobsabbrev, "The observer's abbreviation must not hold a line break!"},
+    };
+    for (const auto& each : texts) {
+        if (!ftk::isRecordText(ftk::localBytes(each.field->text()))) {
+            refuse(each.field, each.message);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TForm1::overwriteAllowed() {
     // A folder of that name is no file to overwrite; the run refuses it.
     if (!QFileInfo(Eoutfn->text()).isFile())
@@ -467,7 +488,7 @@ void TForm1::BsubmitClick() {
     double comparisonMag = 0.0;
     if (Cabsphot->isChecked() && !comparisonMagnitude(comparisonMag))
         return;
-    if (!overwriteAllowed())
+    if (!textsFitRecords() || !overwriteAllowed())
         return;
     convert(magColumn, comparisonMag);
 }

@@ -53,6 +53,9 @@ private:
     bool saveConfig();
     bool fieldsReady();
     bool comparisonMagnitude(double& magnitude);
+    // The texts that go into every record hold no line break (one loaded
+    // from a file written by hand may).
+    bool textsFitRecords();
     bool overwriteAllowed();
     void convert(int magColumn, double comparisonMag);
 

@@ -3,6 +3,7 @@
 // and the failures the run reports.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -299,6 +300,66 @@ private slots:
             QCOMPARE(field("Eoutfn")->selectedText(), QStringLiteral("out.txt"));
             QCOMPARE(readFile(path("init.cfg")), kConfig);
         }
+    }
+
+    // A text that goes into every record and holds a line break (loaded from
+    // a file written by hand) is refused after the other checks and before
+    // the overwrite question, naming its field, with the focus there and
+    // its text selected; nothing is written or saved.
+    void lineBreakInRecordText_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("star") << 4 << "Estarname"
+                              << "The star's name must not hold a line break!";
+        QTest::newRow("comparison") << 5 << "Ecompdesc"
+                                    << "The comparison's name must not hold a line break!";
+        QTest::newRow("filter") << 6 << "Edetector"
+                                << "The filter must not hold a line break!";
+        QTest::newRow("observer") << 7 << "Eobsabbrev"
+                                  << "The observer's abbreviation must not hold a line break!";
+    }
+
+    void lineBreakInRecordText() {
+        QFETCH(int, line);
+        QFETCH(QString, message);
+        QList<QByteArray> lines = kConfig.split('\n');
+        lines[line - 1] = "X\nY\r";
+        const QByteArray config = lines.join('\n');
+        writeFile(path("init.cfg"), config);
+        QCOMPARE(start().size(), 0);
+        writeFile(path("in.dat"), kData);
+        writeFile(path("out.txt"), "keep me");
+        const QList<SeenBox> boxes = convert({Press::enter, Press::enter});
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QStringLiteral("Error"));
+        QCOMPARE(int(boxes[0].icon), int(QMessageBox::Critical));
+        QCOMPARE(boxes[0].text, message);
+        QTEST(focusName(), "focus");
+        auto* refused = qobject_cast<QLineEdit*>(Form1->focusWidget());
+        QVERIFY(refused);
+        QCOMPARE(refused->text(), QStringLiteral("X\nY"));
+        QCOMPARE(refused->selectedText(), refused->text());
+        QCOMPARE(readFile(path("out.txt")), QByteArray("keep me"));
+        QCOMPARE(readFile(path("init.cfg")), config);
+
+        // The checks before it come first: a bad comparison magnitude.
+        auto* tick = control<QCheckBox>("Cabsphot");
+        click(tick);
+        typeInto(field("Ecompmag"), QStringLiteral("1,5"));
+        const QList<SeenBox> first = convert({Press::enter});
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first[0].text,
+                 QStringLiteral(
+                     "Badly specified magnitude of comparison!\n(use decimal point, not comma)"));
+        // Typed anew, the text converts.
+        typeInto(field("Ecompmag"), QStringLiteral("0"));
+        typeInto(refused, QStringLiteral("X"));
+        const QList<SeenBox> after = convert({Press::enter, Press::enter});
+        QCOMPARE(after.size(), 2);
+        QCOMPARE(after[0].title, QStringLiteral("Warning"));
+        QCOMPARE(after[1].title, QStringLiteral("Confirm"));
+        QVERIFY(readFile(path("out.txt")).contains(" CCD+"));
     }
 
     // Refusals of the run: no question for a folder, the message shown, the

@@ -616,6 +616,19 @@ private slots:
         QTest::newRow("column") << "Ec1"
                                 << "" << 0 << "4\r\n5"
                                 << "4";
+        // The other control bytes are dropped: no record or settings line
+        // could hold them as typed, and the field shows them as blanks.
+        QTest::newRow("byte 26") << "Estarname"
+                                 << "" << 0
+                                 << "AB\x1a"
+                                    "C"
+                                 << "ABC";
+        QTest::newRow("tab, escape and DEL") << "Ecompdesc"
+                                             << "x" << 1 << "\tA\x1b[2J\x7f"
+                                             << "xA[2J";
+        QTest::newRow("controls before a break") << "Edetector"
+                                                 << "" << 0 << "\x01V\x02\nR"
+                                                 << "V";
     }
 
     void pastedLineBreaks() {
@@ -652,6 +665,27 @@ private slots:
         click(control<QPushButton>("Bexit"));
         QCOMPARE(readFile(path("init.cfg")).count("\r\n"), 9);
         QVERIFY(!readFile(path("init.cfg")).replace("\r\n", "").contains('\n'));
+    }
+
+    // A line break the program put in (a value loaded from a file written by
+    // hand) stays where it is as the user types and pastes around it.
+    void typingBesideALoadedLineBreak() {
+        writeFile(path("init.cfg"),
+                  "in.dat\r\nout.txt\r\n2\r\nX\nY\r\nA\r\nV\r\nAO\r\nno\r\n0\r\n");
+        QCOMPARE(start().size(), 0);
+        QLineEdit* star = field("Estarname");
+        QCOMPARE(star->text(), QStringLiteral("X\nY"));
+        star->setFocus();
+        star->setCursorPosition(3);
+        QTest::keyClicks(star, QStringLiteral("Z"));
+        QCOMPARE(star->text(), QStringLiteral("X\nYZ"));
+        star->setCursorPosition(0);
+        QTest::keyClick(star, Qt::Key_Delete);
+        QCOMPARE(star->text(), QStringLiteral("\nYZ"));
+        QTest::keyClick(star, Qt::Key_Delete);
+        QCOMPARE(star->text(), QStringLiteral("YZ"));
+        QTest::keyClicks(star, QStringLiteral("a"));
+        QCOMPARE(star->text(), QStringLiteral("aYZ"));
     }
 
     // Unticking greys the comparison magnitude out but keeps its text, which is saved.

@@ -72,11 +72,37 @@ private slots:
                            "", "5", ""}
             << false;
 #endif
-        // A field holds one line: a lone LF or a NUL in a value ends what it shows.
-        QTest::newRow("lone LF and NUL in values")
-            << QByteArray("in.dat\r\nout\n.txt\r\n2\r\nCH") + '\0' +
-                   QByteArray("Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n")
-            << QStringList{"in.dat", "out", "2", "CH", "A", "V", "AO", "3", "0.000"} << false;
+        // A line ends at a CR, one LF right after it belonging to the line
+        // end; a lone LF is part of the value and shows in the field. A NUL
+        // ends what a field shows.
+        QTest::newRow("lone LF in line 4")
+            << QByteArray("in.dat\r\nout.txt\r\n2\r\nX\nY\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n")
+            << QStringList{"in.dat", "out.txt", "2", "X\nY", "A", "V", "AO", "3", "0.000"} << false;
+        QTest::newRow("CR only") << QByteArray("in.dat\rout.txt\r4\rCH Cyg\rA\rV\rAO\ryes\r1.5\r")
+                                 << QStringList{"in.dat", "out.txt", "4", "CH Cyg", "A",
+                                                "V",      "AO",      "5", "1.5"}
+                                 << true;
+        QTest::newRow("LF only is the input name")
+            << QByteArray("in.dat\nout.txt\n4\nCH Cyg\nA\nV\nAO\nyes\n1.5\n")
+            << QStringList{"in.dat\nout.txt\n4\nCH Cyg\nA\nV\nAO\nyes\n1.5\n",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "3",
+                           ""}
+            << false;
+        QTest::newRow("CR LF LF")
+            << QByteArray("in.dat\r\n\nout.txt\r\n2\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n")
+            << QStringList{"in.dat", "\nout.txt", "2", "CH Cyg", "A", "V", "AO", "3", "0.000"}
+            << false;
+        QTest::newRow("NUL") << QByteArray("in.dat\r\nout.txt\r\n2\r\nCH") + '\0' +
+                                    QByteArray("Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0.000\r\n")
+                             << QStringList{"in.dat", "out.txt", "2", "CH",   "A",
+                                            "V",      "AO",      "3", "0.000"}
+                             << false;
     }
 
     // The window is shown before the fields are filled; Ec1 drives Ec2.
@@ -93,6 +119,33 @@ private slots:
             QCOMPARE(field(names[i])->text(), fields.at(i));
         QCOMPARE(control<QCheckBox>("Cabsphot")->isChecked(), ticked);
         QCOMPARE(field("Ecompmag")->isEnabled(), ticked);
+    }
+
+    // What was loaded is saved again as it was, in CR LF lines: a file of
+    // other line ends keeps the user's settings.
+    void savesWhatItLoaded_data() {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray crlf("in.dat\r\nout.txt\r\n4\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nyes\r\n1.5\r\n");
+        QTest::newRow("CR LF") << crlf << crlf;
+        QTest::newRow("CR only") << QByteArray("in.dat\rout.txt\r4\rCH Cyg\rA\rV\rAO\ryes\r1.5\r")
+                                 << crlf;
+        const QByteArray lfOnly("in.dat\nout.txt\n4\nCH Cyg\nA\nV\nAO\nyes\n1.5\n");
+        QTest::newRow("LF only") << lfOnly << lfOnly + "\r\n\r\n\r\n\r\n\r\n\r\n\r\nno\r\n\r\n";
+        const QByteArray lf4("in.dat\r\nout.txt\r\n4\r\nX\nY\r\nA\r\nV\r\nAO\r\nno\r\n0\r\n");
+        QTest::newRow("lone LF in line 4") << lf4 << lf4;
+        const QByteArray crlflf(
+            "in.dat\r\n\nout.txt\r\n4\r\nCH Cyg\r\nA\r\nV\r\nAO\r\nno\r\n0\r\n");
+        QTest::newRow("CR LF LF") << crlflf << crlflf;
+    }
+
+    void savesWhatItLoaded() {
+        QFETCH(QByteArray, config);
+        writeFile(path("init.cfg"), config);
+        QCOMPARE(start().size(), 0);
+        click(control<QPushButton>("Bexit"));
+        QVERIFY(!Form1->isVisible());
+        QTEST(readFile(path("init.cfg")), "saved");
     }
 
     // A read that fails after init.cfg opened is the error report's; start-up
