@@ -50,6 +50,16 @@ for deb in "$window_deb" "$convert_deb"; do
         || fail "$(basename "$deb"): maintainer '$(field "$deb" Maintainer)'"
 done
 [ "$(field "$window_deb" Version)" = "$(field "$convert_deb" Version)" ] || fail "the two versions differ"
+# The Installed-Size is the files' own, whatever file system the package
+# was built on: as dpkg-gencontrol counts it, each file its size in KiB
+# rounded up, each folder or link 1 (the listing's first line is the top
+# folder).
+for deb in "$window_deb" "$convert_deb"; do
+    counted=$(dpkg-deb -c "$deb" | awk '{ kib += ($1 ~ /^-/) ? int(($3 + 1023) / 1024) : 1 }
+        END { print kib + 0 }')
+    [ "$(field "$deb" Installed-Size)" = "$counted" ] ||
+        fail "$(basename "$deb"): Installed-Size $(field "$deb" Installed-Size), its files take $counted KiB"
+done
 # dpkg-shlibdeps found the libraries each program links to, and nothing of
 # Qt for the converter; the window needs neither the converter nor it.
 for library in libc6 libstdc++6 libqt6widgets6 fonts-paratype; do

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian packages once more, as another checkout would: the
 # files git tracks copied into a temporary folder (another path, every file
-# time new), and scripts/package run there from scratch. Each package must
-# be the same to the byte as the one given; a difference names the files
-# that differ.
+# time new), on another file system than the checkout's where there is one
+# (a tmpfs, as many systems keep /tmp), and scripts/package run there from
+# scratch. Each package must be the same to the byte as the one given; a
+# difference names the files that differ.
 #
 # usage: reproducible.sh <package.deb>...
 set -euo pipefail
@@ -12,8 +13,20 @@ here=$(dirname "$(realpath "$0")")
 top=$(realpath "$here/../..")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-work=$(mktemp -d)
+# A folder for the rebuild whose file system is another than the
+# checkout's, and where programs may run (the build runs its own).
+file_system() { stat -f -c %T "$1"; }
+work=''
+for base in /dev/shm "${TMPDIR:-/tmp}" /var/tmp; do
+    [ -d "$base" ] && [ -w "$base" ] && [ "$(file_system "$base")" != "$(file_system "$top")" ] || continue
+    work=$(mktemp -d "$base/ftk2zef-rebuild.XXXXXX")
+    cp /bin/true "$work/probe" && "$work/probe" && rm "$work/probe" && break
+    rm -rf "$work"
+    work=''
+done
+[ -n "$work" ] || work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+echo "built on $(file_system "$top"), rebuilt on $(file_system "$work")"
 mkdir "$work/src"
 # The checkout may be another user's (root testing a user's clone). tar -m:
 # the copies get new times.
