@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the package lists are read by the scripts that source this file
 # Sourced by the build scripts: make sure the Debian packages a step needs
 # are installed. As root they are installed; otherwise the exact command to
 # install them is printed and the script stops.
@@ -41,8 +43,8 @@ TEST_PACKAGES+=(strace)
 # What scripts/package needs besides the build: dpkg-shlibdeps and the
 # hardening flags (dpkg-dev), and file, with which CPack finds the executables.
 PACKAGE_PACKAGES=(dpkg-dev file)
-# What checks the formatting of the C++ files git tracks.
-FORMAT_PACKAGES=(clang-format git)
+# What checks the formatting of the C++ files and the shell scripts git tracks.
+FORMAT_PACKAGES=(clang-format shellcheck git)
 # What scripts/windows and scripts/windows-qt need: the mingw-w64 cross
 # compiler, Ninja, dpkg-source and the host's Qt tools for the static Qt;
 # the GoogleTest sources (built there for Windows: Debian has no mingw

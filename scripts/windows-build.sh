@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck shell=bash
 # Sourced by scripts/windows and scripts/windows-tests (after
 # scripts/deps.sh): the one Windows build, with the static Qt, in which the
 # window program, the converter and every test are built.

@@ -14,7 +14,9 @@ readonly WAIT_SECONDS=30   # longest wait for a window (wine's first start is sl
 setup=$(realpath "$1")
 version=$(basename "$setup" | sed -n 's/^ftk2zef-\(.*\)-setup\.exe$/\1/p')
 here=$(dirname "$(realpath "$0")")
+# shellcheck source=../../tests/e2e/xvfb.sh
 . "$here/../../tests/e2e/xvfb.sh"
+# shellcheck source=../../tests/e2e/wine.sh
 . "$here/../../tests/e2e/wine.sh"
 
 work=$(mktemp -d)

@@ -22,10 +22,12 @@ readonly GRAB_TRIES=50 # pictures taken until two in a row are the same
 program=$(realpath "$1")
 fixtures=$(realpath "$2")
 mode=${3:-}
+# shellcheck source=windows.sh
 . "$(dirname "$0")/windows.sh"
 
 need_tools xdotool xprop xwininfo import convert compare openbox mkfifo
 
+# shellcheck source=xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
 xvfb_pid=''
