@@ -1,6 +1,6 @@
-// The number text a data token gives by itself: a token that already is
-// the text of its value, or is that text once cut, goes into the record as
-// it is, without its value written anew.
+// The number text a data token gives by itself: where a token already is
+// the text of its value, or becomes it once cut, the record takes the token
+// instead of writing the value anew.
 #pragma once
 
 #include <cstddef>
