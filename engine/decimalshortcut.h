@@ -59,7 +59,7 @@ inline constexpr ShortcutPowers kShortcutPowers = makeShortcutPowers();
 //      |R| <= 5^m / 2 < 2^51   (5^22 < 2^52)
 //    so R is the difference of acc 2^s and Q 5^m in wrapping 64-bit
 //    arithmetic (acc 2^s wraps to 0 from s = 64 on).
-// 3. The test. The distance from the half, in units of 1 / 5^m:
+// 3. The test. q's distance from the midpoint, in units of 2^E / (2 5^m):
 //      fromHalf = |2|R| - 5^m| = 5^m (1 - 2|t|)
 //    and q_d is taken only where
 //      fromHalf 2^10 > 5^m,   that is   1/2 - |t| > 2^-11
