@@ -35,6 +35,10 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME InstallLocation
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME InstallLocation
+; The users page's choices with a key each (Alt+A, Alt+J), as every
+; other control of the pages has.
+!define MULTIUSER_INSTALLMODEPAGE_TEXT_ALLUSERS "Install for &anyone using this computer"
+!define MULTIUSER_INSTALLMODEPAGE_TEXT_CURRENTUSER "Install &just for me"
 !include MultiUser.nsh
 !include MUI2.nsh
 
