@@ -47,11 +47,13 @@ FORMAT_PACKAGES=(clang-format git)
 # compiler, Ninja, dpkg-source and the host's Qt tools for the static Qt;
 # the GoogleTest sources (built there for Windows: Debian has no mingw
 # package of it); wine, with "MS Sans Serif" among its fonts (fonts-wine);
-# the icon (librsvg2-bin, icoutils) and the installer (nsis); an X server,
+# the icon (librsvg2-bin, icoutils), the installer (nsis) and the MSI
+# package (wixl and msibuild of msitools, faketime for its times); an X server,
 # xdotool and openbox for the windows under wine; tmux, the terminal in
 # which cmd runs under wine for the window program's console answers.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev
     qt6-base-dev-tools googletest wine wine64 fonts-wine librsvg2-bin icoutils nsis
+    wixl msitools faketime
     xvfb xauth xdotool x11-utils openbox tmux)
 
 # What scripts/cross needs for processor $1 (aarch64, s390x or i686), or
