@@ -92,6 +92,19 @@ configure() {
     echo "$folder"
 }
 
+# The time of every file in a release, in seconds since 1970: the newest
+# entry's of packaging/changelog.in (as dpkg-buildpackage takes it), unless
+# SOURCE_DATE_EPOCH is set. (The template's trailer names the maintainer by
+# a placeholder, which dpkg-parsechangelog refuses; its date is the
+# entry's.)
+source_date_epoch() {
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        echo "$SOURCE_DATE_EPOCH"
+    else
+        date -d "$(sed -n 's/^ -- .*  //p' packaging/changelog.in | head -n 1)" +%s
+    fi
+}
+
 # Parallel build and test jobs: JOBS when set (on a shared machine), else
 # one per processor.
 build_jobs() { echo "${JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
