@@ -82,7 +82,7 @@ Function .onInit
   ; uninstalls broken.
   System::Call 'msi::MsiEnumRelatedProductsW(w "${MSI_UPGRADE_CODE}", i 0, i 0, w .r0) i .r1'
   ${If} $1 = 0
-    MessageBox MB_OK|MB_ICONSTOP "${NAME} is already installed on this computer from its Windows Installer package (ftk2zef-${VERSION}.msi). Uninstall that one first (Settings, Apps), or install with the package again." /SD IDOK
+    MessageBox MB_OK|MB_ICONSTOP "${NAME} is already installed on this computer from its Windows Installer package (.msi). Uninstall that one first (Settings, Apps), or install with the package again." /SD IDOK
     SetErrorLevel ${EXIT_INSTALLED_BY_MSI}
     Quit
   ${EndIf}
