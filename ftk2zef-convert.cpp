@@ -19,7 +19,7 @@ namespace {
 int run(int argc, char* argv[]) {
     const ftkcli::Options options = ftkcli::optionsFrom(argc, argv);
     if (options.help) {
-        ftkcli::printHelp(argv[0]);
+        ftkcli::printHelp();
         return ftkcli::kExitSuccess;
     }
     if (options.version) {

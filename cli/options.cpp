@@ -154,11 +154,11 @@ Options optionsFrom(int argc, char* argv[]) {
     return o;
 }
 
-void printHelp(const char* program) {
+void printHelp() {
     std::printf("Usage: %s [options] INPUT OUTPUT\n"
                 "       %s [options] --output-dir DIR INPUT...\n"
                 "       %s [options] --check INPUT...\n",
-                program, program, program);
+                kProgram, kProgram, kProgram);
     std::printf(kHelp, ftk::kMaxNameBytes, ftk::kMaxNameBytes, ftk::kDefaultObserver,
                 ftk::kFirstMagColumn, ftk::kLastMagColumn, ftk::kFirstMagColumn);
 }

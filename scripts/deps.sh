@@ -49,11 +49,14 @@ FORMAT_PACKAGES=(clang-format shellcheck git)
 # compiler, Ninja, dpkg-source and the host's Qt tools for the static Qt;
 # the GoogleTest sources (built there for Windows: Debian has no mingw
 # package of it); wine, with "MS Sans Serif" among its fonts (fonts-wine);
-# the icon (librsvg2-bin, icoutils) and the installer (nsis); an X server,
-# xdotool and openbox for the windows under wine.
+# the icon (librsvg2-bin, icoutils), the installer (nsis) and the MSI
+# package (wixl and msibuild of msitools, faketime for its times); an X server,
+# xdotool and openbox for the windows under wine; tmux, the terminal in
+# which cmd runs under wine for the window program's console answers.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev
     qt6-base-dev-tools googletest wine wine64 fonts-wine librsvg2-bin icoutils nsis
-    xvfb xauth xdotool x11-utils openbox)
+    wixl msitools faketime
+    xvfb xauth xdotool x11-utils openbox tmux)
 
 # What scripts/cross needs for processor $1 (aarch64, s390x or i686), or
 # nothing for another: Debian's cross compiler and C library (named by
@@ -89,6 +92,19 @@ configure() {
     folder=$(build_folder "$preset")
     cmake --preset "$preset" -B "$folder" "$@" >/dev/null
     echo "$folder"
+}
+
+# The time of every file in a release, in seconds since 1970: the newest
+# entry's of packaging/changelog.in (as dpkg-buildpackage takes it), unless
+# SOURCE_DATE_EPOCH is set. (The template's trailer names the maintainer by
+# a placeholder, which dpkg-parsechangelog refuses; its date is the
+# entry's.)
+source_date_epoch() {
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        echo "$SOURCE_DATE_EPOCH"
+    else
+        date -d "$(sed -n 's/^ -- .*  //p' packaging/changelog.in | head -n 1)" +%s
+    fi
 }
 
 # Parallel build and test jobs: JOBS when set (on a shared machine), else

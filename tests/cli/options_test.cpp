@@ -129,7 +129,8 @@ TEST(Cli, PrintsHelpAndVersion) {
     TempDir dir;
     const Result help = runConverter(dir, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("Usage: ", 0), 0u) << help.out;
+    // The program's name, not the path it was started by.
+    EXPECT_EQ(help.out.rfind("Usage: ftk2zef-convert [options] INPUT OUTPUT\n", 0), 0u) << help.out;
     for (const char* option : {"--mag-column <N>", "--output-dir <DIR>", "--check", "--plot[=FILE]",
                                "--output-dir DIR INPUT...", "--check INPUT..."})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
