@@ -380,6 +380,12 @@ class CliIgnoredSignalTest : public testing::TestWithParam<int> {};
 TEST_P(CliIgnoredSignalTest, StaysIgnored) {
     writesFailWithoutReader();
     const int signal = GetParam();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers catch these before the program starts, whatever the
+    // caller left them as.
+    if (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE)
+        GTEST_SKIP() << "the sanitizer takes this signal for itself";
+#endif
     TempDir dir;
     writeFile(dir.path("in.dat"), kLarge);
     const Result plain = runConverter(dir, args("in.dat", "-"));
