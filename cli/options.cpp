@@ -83,9 +83,9 @@ const option* optionWithCode(int code) {
     return nullptr;
 }
 
-// The long options whose names start with name: more than one, and
-// getopt_long refuses it as it refuses an unknown one, but the user
-// deserves to know which it was and what it might have meant.
+// The long options whose names start with name. getopt_long refuses a
+// name that more than one of them starts with as it refuses an unknown
+// one, but the user deserves to know which it was and what it may mean.
 std::vector<const option*> optionsStartingWith(const std::string& name) {
     std::vector<const option*> found;
     for (const option* o = kLongOptions; o->name; ++o)
