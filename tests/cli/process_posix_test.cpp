@@ -373,6 +373,25 @@ TEST(CliKilled, EarlySignalsLeaveNoPartialOutput) {
     }
 }
 
+// The faults that a sanitizer (or an emulator, which must tell its own
+// faults from the program's) catches before the program starts, whatever
+// the caller left them as: there, none of them can stay ignored.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#if defined(FTK2ZEF_EMULATED)
+constexpr bool kEmulated = true;
+#else
+constexpr bool kEmulated = false;
+#endif
+
+bool isTakenBeforeTheProgram(int signal) {
+    return ((kSanitized || kEmulated) && (signal == SIGSEGV || signal == SIGBUS)) ||
+           (kSanitized && signal == SIGFPE);
+}
+
 class CliIgnoredSignalTest : public testing::TestWithParam<int> {};
 
 // The caller ignored the signal (nohup, a script's background job): sent
@@ -380,12 +399,8 @@ class CliIgnoredSignalTest : public testing::TestWithParam<int> {};
 TEST_P(CliIgnoredSignalTest, StaysIgnored) {
     writesFailWithoutReader();
     const int signal = GetParam();
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // The sanitizers catch these before the program starts, whatever the
-    // caller left them as.
-    if (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE)
-        GTEST_SKIP() << "the sanitizer takes this signal for itself";
-#endif
+    if (isTakenBeforeTheProgram(signal))
+        GTEST_SKIP() << "the sanitizer or emulator takes this signal for itself";
     TempDir dir;
     writeFile(dir.path("in.dat"), kLarge);
     const Result plain = runConverter(dir, args("in.dat", "-"));
