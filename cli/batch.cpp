@@ -10,15 +10,15 @@
 #include "io/ioerror.h"
 #include "io/pathnames.h"
 #include "io/replacement.h"
+#include "io/standarderror.h"
 #include "io/systemfiles.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <new>
-#include <set>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -84,15 +84,18 @@ std::string batchRefusal(const Batch& batch) {
         return "the output folder " + quotedName(batch.outputDir) + " does not exist";
     if (folder != ftk::PathKind::folder)
         return quotedName(batch.outputDir) + " is not a folder";
-    std::set<std::string> outputs;
+    // Each output with the first input converted into it.
+    std::map<std::string, const std::string*> outputs;
     for (const std::string& input : batch.inputs) {
         if (input == kStandardStream)
             return "INPUT - is not allowed with --output-dir";
         if (ftk::pathOf(input).filename().empty())
-            return quotedName(input) + " names no file";
+            return "INPUT " + quotedName(input) + " names no file";
         const std::string output = outputPathFor(input, batch.outputDir);
-        if (!outputs.insert(output).second)
-            return "two inputs would both be converted into " + quotedName(output);
+        const auto [first, isNew] = outputs.emplace(output, &input);
+        if (!isNew)
+            return quotedName(*first->second) + " and " + quotedName(input) +
+                   " would both be converted into " + quotedName(output);
     }
     // An output that exists may be another name of an input: each name is
     // looked up once, whatever the number of files.
@@ -101,7 +104,8 @@ std::string batchRefusal(const Batch& batch) {
         if (const std::optional<ftk::FileIdentity> id = ftk::identityOfPath(input))
             inputs.emplace(*id, &input);
     }
-    for (const std::string& output : outputs) {
+    for (const auto& converted : outputs) {
+        const std::string& output = converted.first;
         const std::optional<ftk::FileIdentity> id = ftk::identityOfPath(output);
         const auto input = id ? inputs.find(*id) : inputs.end();
         if (input != inputs.end())
@@ -170,30 +174,28 @@ int convertBatch(const Batch& batch, const Request& request) {
     for (std::size_t reported = 0; reported < count; ++reported) {
         while (!skipped[reported] && !workers.waitFor(jobOf[reported], kProgressEvery)) {
             if (showProgress && std::chrono::steady_clock::now() - start >= kProgressAfter) {
-                std::fprintf(stderr, "\r%zu of %zu files converted", finishedCount.load(),
-                             toConvert.size());
+                ftk::writeToStandardError("\r" + std::to_string(finishedCount.load()) + " of " +
+                                          std::to_string(toConvert.size()) + " files done");
                 progressShown = true;
             }
         }
         if (progressShown) {
-            std::fputs("\r\033[K", stderr);
+            ftk::writeToStandardError("\r\033[K");
             progressShown = false;
         }
         const std::string& input = batch.inputs[reported];
         const FileOutcome& outcome = outcomes[reported];
         if (skipped[reported]) {
             if (!request.quiet)
-                printLine(stderr, quotedName(input) + ": skipped, " +
-                                      quotedName(outputs[reported]) +
-                                      " exists (use --force to replace it)");
+                printMessage(quotedName(input) + ": skipped, " + quotedName(outputs[reported]) +
+                             " exists (use --force to replace it)");
         } else if (pictureOnly[reported] && outcome.converted) {
             ++picturesOnly;
             if (!request.quiet)
-                printLine(stderr, quotedName(input) + ": skipped, " +
-                                      quotedName(outputs[reported]) +
-                                      " exists (use --force to replace it); its light curve "
-                                      "drawn in " +
-                                      quotedName(plotPathBeside(outputs[reported])));
+                printMessage(quotedName(input) + ": skipped, " + quotedName(outputs[reported]) +
+                             " exists (use --force to replace it); its light curve "
+                             "drawn in " +
+                             quotedName(plotPathBeside(outputs[reported])));
         } else if (outcome.converted) {
             const Written& written = outcome.written;
             ++converted;
@@ -202,11 +204,7 @@ int convertBatch(const Batch& batch, const Request& request) {
             if (!written.warning.empty())
                 printWarning(written.warning);
             if (!request.quiet)
-                printLine(stderr, quotedName(input) + ": " +
-                                      plural(written.records, "record", "records") +
-                                      " written to " + quotedName(outputs[reported]) + ", " +
-                                      plural(written.omitted, "non-blank line", "non-blank lines") +
-                                      " omitted");
+                printMessage(writtenLine(input, outputs[reported], written));
         } else {
             ++failed;
             printError(outcome.failure);
@@ -214,11 +212,10 @@ int convertBatch(const Batch& batch, const Request& request) {
     }
     const long skippedCount = static_cast<long>(count - toConvert.size()) + picturesOnly;
     if (!request.quiet)
-        printLine(stderr, plural(static_cast<long>(count), "file", "files") + ": " +
-                              std::to_string(converted) + " converted, " + std::to_string(failed) +
-                              " failed, " + std::to_string(skippedCount) + " skipped; " +
-                              plural(records, "record", "records") + " written, " +
-                              plural(omitted, "non-blank line", "non-blank lines") + " omitted");
+        printMessage(plural(static_cast<long>(count), "file", "files") + ": " +
+                     std::to_string(converted) + " converted, " + std::to_string(failed) +
+                     " failed, " + std::to_string(skippedCount) + " skipped; " +
+                     plural(records, "record", "records") + " written, " + omittedLines(omitted));
     return failed > 0 ? kExitFailure : kExitSuccess;
 }
 

@@ -37,13 +37,18 @@ public:
     void add(const ftk::RecordValues& record);
 
     // The SVG document of the records added (any number, none too), its
-    // size bounded whatever their number, handed to out piece by piece.
+    // size bounded whatever their number, handed to out piece by piece. Its
+    // corner counts the records, those that could not be drawn among them,
+    // and the observations omitted.
     void writeSvg(const LightCurveLabels& labels, const TextSink& out) const;
 
 private:
     std::int64_t records_ = 0;
-    // Of the records with a finite date and magnitude: their dates, their
-    // magnitudes, and the ends of their error bars.
+    // Those that cannot be drawn: their magnitude (or date) is infinite.
+    std::int64_t undrawn_ = 0;
+    // Of the records drawn, those with a finite date and magnitude: their
+    // dates, their magnitudes, and the ends of their error bars. The axes
+    // are made from these alone.
     Extent jd_, magnitude_, bars_;
     // Every such record while there are few; their grid once there are many.
     std::vector<ftk::RecordValues> few_;

@@ -60,6 +60,7 @@ const char* const kBadColumn = "Please, enter number between 2 and 6!";
 const char* const kBadComparisonMag =
     "Badly specified magnitude of comparison!\r(use decimal point, not comma)";
 const char* const kOverwrite = "Output file already exists. Overwrite?";
+const char* const kConverted = "Converted successfully.";
 const char* const kAllFiles = "All Files (*.*)";
 const char* const kPreviousPick = "previousPick";
 
@@ -523,8 +524,11 @@ void TForm1::convert(int magColumn, double comparisonMag) {
     }
     if (!saveConfig())
         ftk::showMessage(MessageKind::error, QString::fromUtf8(kCannotSaveConfig));
-    const QString summary = QString::fromUtf8(ftk::conversionSummary(result.counts.omitted, "\r")) +
-                            QStringLiteral("\r\rConvert another file now?");
+    // The window's fixed words: "lines" whatever the count.
+    const QString summary =
+        QString::fromUtf8(kConverted) + QStringLiteral("\r") +
+        QString::number(result.counts.omitted) +
+        QStringLiteral(" non-blank lines omitted.\r\rConvert another file now?");
     if (ftk::showMessage(MessageKind::confirmation, summary) == Answer::no)
         close();
 }

@@ -86,8 +86,8 @@ TEST(Cli, CountsEveryOmittedLineOfAStreamedInput) {
     ::waitpid(feeder, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the feeder did not finish";
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "Converted successfully. " + std::to_string(kOmitted) +
-                         " non-blank lines omitted.\n");
+    EXPECT_EQ(r.err, "in.fifo: 0 records written to out.txt, " + std::to_string(kOmitted) +
+                         " non-blank lines omitted\n");
     EXPECT_EQ(readFile(dir.path("out.txt")), "");
 }
 
@@ -104,20 +104,34 @@ ftktest::RunOptions fileSizeLimited(void (*atLimit)(int)) {
     return options;
 }
 
-// A picture that cannot be written names its reason and says that the
-// records were written; its partial file is gone.
-TEST(CliPlot, AFailedPictureSaysTheRecordsWereWritten) {
+// A picture that cannot be written names its reason; it is drawn before
+// the records are put in place, so that OUTPUT stays as it was (before,
+// the records had replaced it and the run failed all the same). Records
+// written as they go, to standard output, are out already: the message
+// says so. No partial file is left.
+TEST(CliPlot, AFailedPictureLeavesTheOutputAsItWas) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
-    const Result r = runConverter(
-        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"},
-        fileSizeLimited(SIG_IGN));
+    writeFile(dir.path("o.txt"), "old\r\n");
+    const std::vector<std::string> record = {"-q", "-s", "X", "-c", "A", "-f", "V", "--force"};
+    std::vector<std::string> replacing = record;
+    replacing.insert(replacing.end(), {"--plot=p.svg", "in.dat", "o.txt"});
+    const std::string reason = "ftk2zef-convert: p.svg: I/O error " + std::to_string(EFBIG) + " (" +
+                               std::strerror(EFBIG) + ")";
+    const Result r = runConverter(dir, replacing, fileSizeLimited(SIG_IGN));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "ftk2zef-convert: p.svg: I/O error " + std::to_string(EFBIG) + " (" +
-                         std::strerror(EFBIG) +
-                         "); the records were written to o.txt, the light curve was not\n");
+    EXPECT_EQ(r.err, reason + "; o.txt was left as it was\n");
+    EXPECT_EQ(readFile(dir.path("o.txt")), "old\r\n");
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
+
+    std::vector<std::string> streaming = record;
+    streaming.insert(streaming.end(), {"--plot=p.svg", "in.dat", "-"});
+    const Result streamed = runConverter(dir, streaming, fileSizeLimited(SIG_IGN));
+    EXPECT_EQ(streamed.exitCode, 1);
+    EXPECT_EQ(streamed.err,
+              reason + "; the records were written to standard output, the light curve was not\n");
     const std::string line = "X         " + kLine.substr(10);
-    EXPECT_EQ(readFile(dir.path("o.txt")), line + line);
+    EXPECT_EQ(streamed.out, line + line);
     EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
 }
 
@@ -144,7 +158,7 @@ TEST(CliPlot, AFailedPictureOfAnOutputThereSaysNoRecordsWereWritten) {
 
 // A signal that ends the run while it writes the picture (here SIGXFSZ,
 // at the file size limit the records keep within) leaves no partial file
-// of it: the picture's replacement is removed as the records' would be.
+// of it, nor of the records, which were not yet in place.
 TEST(CliPlot, ASignalWhileDrawingLeavesNoPartialPicture) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
@@ -152,7 +166,7 @@ TEST(CliPlot, ASignalWhileDrawingLeavesNoPartialPicture) {
         dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"},
         fileSizeLimited(SIG_DFL));
     EXPECT_EQ(r.signal, SIGXFSZ) << r.err;
-    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat"}));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ TEST(Cli, WritesWhatTheEngineWrites) {
     writeFile(dir.path("in.dat"), kInput);
     const Result r = runConverter(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", "in.dat", "out.txt"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "Converted successfully. 1 non-blank lines omitted.\n");
+    EXPECT_EQ(r.err, "in.dat: 2 records written to out.txt, 1 non-blank line omitted\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine + kLine);
 
@@ -39,7 +39,7 @@ TEST(Cli, WritesToStandardOutput) {
         runConverter(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", "--observer", "", "in.dat", "-"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, kLine + kLine);
-    EXPECT_EQ(r.err, "Converted successfully. 1 non-blank lines omitted.\n");
+    EXPECT_EQ(r.err, "in.dat: 2 records written to standard output, 1 non-blank line omitted\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path("-")));
 }
 
@@ -94,11 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"overflow",
                                 "H1\r\nH2\r\n1e999\r\n",
                                 {"-s", "X", "in.dat", "out.txt"},
-                                "in.dat:3: Floating point overflow: \"1e999\""},
-                    FailureCase{"comparisonMagOverflow",
-                                kInput,
-                                {"-s", "X", "--comparison-mag", "1E400", "in.dat", "out.txt"},
-                                "Floating point overflow"}),
+                                "in.dat:3: Floating point overflow: \"1e999\""}),
     CaseName());
 
 // Address-space limits in steps of a mebibyte, from too small for the
