@@ -5,6 +5,7 @@
 #include "cli/paths.h"
 #include "cli/report.h"
 #include "engine/platform.h"
+#include "engine/runreport.h"
 #include "engine/workers.h"
 #include "io/fileidentity.h"
 #include "io/ioerror.h"
@@ -212,10 +213,11 @@ int convertBatch(const Batch& batch, const Request& request) {
     }
     const long skippedCount = static_cast<long>(count - toConvert.size()) + picturesOnly;
     if (!request.quiet)
-        printMessage(plural(static_cast<long>(count), "file", "files") + ": " +
+        printMessage(ftk::countText(static_cast<long>(count), "file", "files") + ": " +
                      std::to_string(converted) + " converted, " + std::to_string(failed) +
                      " failed, " + std::to_string(skippedCount) + " skipped; " +
-                     plural(records, "record", "records") + " written, " + omittedLines(omitted));
+                     ftk::countText(records, "record", "records") + " written, " +
+                     omittedLines(omitted));
     return failed > 0 ? kExitFailure : kExitSuccess;
 }
 

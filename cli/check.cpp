@@ -3,6 +3,7 @@
 #include "cli/report.h"
 #include "engine/fieldrules.h"
 #include "engine/konverze_FTK2ZEF.h"
+#include "engine/runreport.h"
 #include "io/ioerror.h"
 
 #include <cstdio>
@@ -44,10 +45,11 @@ bool checkFile(const std::string& input, int magColumn, bool quiet) {
     }
     if (!quiet)
         printOutputLine(name + ": " +
-                        (counts.problems == 0 ? std::string("no problems")
-                                              : plural(counts.problems, "problem", "problems")) +
-                        "; " + plural(counts.records, "record", "records") + " would be written, " +
-                        omittedLines(counts.omitted));
+                        (counts.problems == 0
+                             ? std::string("no problems")
+                             : ftk::countText(counts.problems, "problem", "problems")) +
+                        "; " + ftk::countText(counts.records, "record", "records") +
+                        " would be written, " + omittedLines(counts.omitted));
     return counts.problems == 0;
 }
 

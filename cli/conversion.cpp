@@ -1,11 +1,12 @@
 #include "cli/conversion.h"
 
-#include "cli/lightcurve.h"
 #include "cli/output.h"
+#include "cli/plot/lightcurve.h"
 #include "cli/report.h"
 #include "engine/fieldrules.h"
 #include "engine/files.h"
 #include "engine/konverze_FTK2ZEF.h"
+#include "engine/runreport.h"
 #include "io/filedescriptor.h"
 #include "io/fileidentity.h"
 #include "io/ioerror.h"
@@ -102,7 +103,7 @@ constexpr std::size_t kPictureBlock = 64 * 1024;
 // that can fail comes after the records: a failed picture leaves a
 // replaced OUTPUT as it was, and says so; one written as it is (standard
 // output, a device) has the records already, and the message says that.
-void drawPicture(const Request& r, OutputFile& picture, const LightCurve& curve,
+void drawPicture(const Request& r, OutputFile& picture, const ftkplot::LightCurve& curve,
                  std::int64_t omitted, bool recordsOut) {
     std::string records;
     if (!r.pictureOnly)
@@ -168,7 +169,7 @@ Written convertRequest(const Request& r) {
         throw replacesItsData(r);
 
     Written written;
-    LightCurve curve;
+    ftkplot::LightCurve curve;
     ftk::RecordObserver recordWritten;
     if (!r.plot.empty())
         recordWritten = [&](const ftk::RecordValues& values) { curve.add(values); };
@@ -194,7 +195,7 @@ Written convertRequest(const Request& r) {
 
 std::string writtenLine(const std::string& input, const std::string& output,
                         const Written& written) {
-    return quotedName(input) + ": " + plural(written.records, "record", "records") +
+    return quotedName(input) + ": " + ftk::countText(written.records, "record", "records") +
            " written to " + shownOutput(output) + ", " + omittedLines(written.omitted);
 }
 

@@ -1,5 +1,6 @@
 #include "cli/report.h"
 
+#include "engine/runreport.h"
 #include "io/ioerror.h"
 #include "io/standarderror.h"
 #include "io/systemfiles.h"
@@ -65,12 +66,8 @@ std::string quotedName(const std::string& name) {
     return text + '\'';
 }
 
-std::string plural(std::int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string omittedLines(std::int64_t count) {
-    return plural(count, "non-blank line", "non-blank lines") + " omitted";
+    return ftk::countText(count, "non-blank line", "non-blank lines") + " omitted";
 }
 
 std::string systemFailure(const std::string& name, const std::string& text, int err) {

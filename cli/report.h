@@ -36,9 +36,6 @@ inline Stop inputFailure(const std::string& text) { return {kExitFailure, text, 
 // tools quote it, 'x'$'\033''[2J'.
 std::string quotedName(const std::string& name);
 
-// "1 record", "2 records".
-std::string plural(std::int64_t count, const char* one, const char* many);
-
 // "1 non-blank line omitted", "2 non-blank lines omitted": the observations
 // left out, in every count the command line gives.
 std::string omittedLines(std::int64_t count);

@@ -1,7 +1,7 @@
 // The light curve read back as XML: its points where the records are (later
 // to the right, brighter higher up), round tick labels that never overlap,
 // the title and counts, for one record or thousands.
-#include "cli/lightcurve.h"
+#include "cli/plot/lightcurve.h"
 #include "engine/konverze_FTK2ZEF.h"
 #include "tests/support/children.h"
 #include "tests/support/converter.h"
@@ -155,12 +155,12 @@ void expectBrightAtTop(const Picture& picture) {
     }
 }
 
-const ftkcli::LightCurveLabels kLabels{"CH Cyg", "V", "BD+50 2736", "JNO", 2};
+const ftkplot::LightCurveLabels kLabels{"CH Cyg", "V", "BD+50 2736", "JNO", 2};
 
 // The picture of records, gathered as a run gathers them.
 std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
-                          const ftkcli::LightCurveLabels& labels) {
-    ftkcli::LightCurve curve;
+                          const ftkplot::LightCurveLabels& labels) {
+    ftkplot::LightCurve curve;
     for (const ftk::RecordValues& r : records)
         curve.add(r);
     std::string svg;
@@ -418,7 +418,7 @@ TEST(LightCurve, ConvertsInfiniteMagnitudesWithAPictureThatSaysSo) {
 // The 8-bit texts as the characters of the Windows code page, the markup's
 // own characters escaped, control bytes replaced: the picture stays XML.
 TEST(LightCurve, TitleKeepsEveryTextReadable) {
-    const ftkcli::LightCurveLabels labels{"\xE9 Cyg<&>", "\x80", "\"A\"", "a\x01", 0};
+    const ftkplot::LightCurveLabels labels{"\xE9 Cyg<&>", "\x80", "\"A\"", "a\x01", 0};
     const Picture picture = parsed(lightCurveSvg({{2452345.5, 9.0, 0.1}}, labels));
     EXPECT_EQ(picture.title,
               "\u00E9 Cyg<&> \u2014 filter \u20AC, comparison \"A\", observer a\uFFFD");

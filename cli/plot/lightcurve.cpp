@@ -1,15 +1,14 @@
-#include "cli/lightcurve.h"
+#include "cli/plot/lightcurve.h"
 
-#include "cli/axis.h"
-#include "cli/report.h"
-#include "cli/ticks.h"
+#include "cli/plot/axis.h"
+#include "cli/plot/ticks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
-namespace ftkcli {
+namespace ftkplot {
 
 namespace {
 
@@ -292,7 +291,7 @@ void LightCurve::writeSvg(const LightCurveLabels& labels, const TextSink& out) c
     // The counts in the top right corner, above the plotting area, where no
     // point can hide them.
     const std::string counts =
-        plural(records_, "record", "records") +
+        ftk::countText(records_, "record", "records") +
         (undrawn_ != 0 ? " (" + std::to_string(undrawn_) + " infinite, not drawn)" : "") + ", " +
         std::to_string(labels.omitted) + " omitted" + (many_ ? "; too many for error bars" : "");
     out(label(kLeft + kPlotWidth, kTop - kFontSize / 2, "end", counts,
@@ -300,4 +299,4 @@ void LightCurve::writeSvg(const LightCurveLabels& labels, const TextSink& out) c
     out("</svg>\n");
 }
 
-} // namespace ftkcli
+} // namespace ftkplot

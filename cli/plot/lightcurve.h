@@ -3,8 +3,8 @@
 // error bars from the standard deviations.
 #pragma once
 
-#include "cli/axis.h"
-#include "cli/pointgrid.h"
+#include "cli/plot/axis.h"
+#include "cli/plot/pointgrid.h"
 #include "engine/runreport.h"
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ftkcli {
+namespace ftkplot {
 
 // What the picture says about the records: the texts of its title (8-bit,
 // as given) and the count of observations left out.
@@ -55,4 +55,4 @@ private:
     std::optional<PointGrid> many_;
 };
 
-} // namespace ftkcli
+} // namespace ftkplot
