@@ -3,6 +3,7 @@
 #include "engine/platform.h"
 #include "io/ioerror.h"
 #include "io/readwrite.h"
+#include "io/systemfiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,26 +12,35 @@ namespace ftk {
 
 InputPieces::InputPieces(int fd, std::size_t pieceBytes)
     : fd_(fd), pieceBytes_(std::max(pieceBytes, kSmallestPieceBytes)),
-      rest_(new unsigned char[pieceBytes_]) {}
+      mayStall_(regularFileSize(fd) < 0), rest_(new unsigned char[pieceBytes_]) {}
 
-std::size_t InputPieces::next(unsigned char* buffer, bool& last) {
+std::size_t InputPieces::next(unsigned char* buffer, PieceEnd& pieceEnd) {
     if (readError_ != 0)
         throwIoError(readError_, IoSide::input);
     std::memcpy(buffer, rest_.get(), restSize_);
     std::size_t size = restSize_;
     restSize_ = 0;
-    while (size < pieceBytes_ && !ended_ && readError_ == 0)
+    bool stalled = false;
+    while (size < pieceBytes_ && !ended_ && readError_ == 0) {
+        // What was read goes out before a read that waits for more, so that
+        // the records it completes are written while the input stalls.
+        if (mayStall_ && stalledCut(buffer, size) > 0 && readWouldWait(fd_)) {
+            stalled = true;
+            break;
+        }
         size += read(buffer + size, pieceBytes_ - size);
-    last = ended_;
+    }
+    pieceEnd = PieceEnd::inputEnds;
     std::size_t end = size;
     if (!ended_) {
-        end = cut(buffer, size);
+        end = stalled ? stalledCut(buffer, size) : cut(buffer, size);
         // A read refused before there is anything to cut: what little was
         // read ends no record.
         if (end == 0)
             throwIoError(readError_, IoSide::input);
         restSize_ = size - end;
         std::memcpy(rest_.get(), buffer + end, restSize_);
+        pieceEnd = restSize_ > 0 ? PieceEnd::inputFollows : PieceEnd::unknown;
     }
     std::memset(buffer + end, 0, kReaderPadding);
     return end;
@@ -69,6 +79,22 @@ std::size_t InputPieces::cut(const unsigned char* data, std::size_t size) const 
             return i + 1;
     }
     return (size - kAfter) / kMaxTokenBytes * kMaxTokenBytes;
+}
+
+// Where to end the size bytes of a stalled input, or 0. The next byte may
+// go on the token run that ends them, so the piece ends where its last
+// token of 64 bytes does (the scanner cuts a run into tokens of 64 from its
+// start), and may be the LF of a CR that ends them, so the piece ends
+// before it.
+std::size_t InputPieces::stalledCut(const unsigned char* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    if (data[size - 1] == kCarriageReturn)
+        return size - 1;
+    std::size_t runStart = size;
+    while (runStart > 0 && data[runStart - 1] > kLastSeparator)
+        --runStart;
+    return runStart + (size - runStart) / kMaxTokenBytes * kMaxTokenBytes;
 }
 
 } // namespace ftk

@@ -57,7 +57,8 @@ struct Piece {
 
     std::unique_ptr<unsigned char[]> input;
     std::size_t size = 0;
-    bool last = false;
+    PieceEnd ending = PieceEnd::inputFollows;
+    bool last() const { return ending == PieceEnd::inputEnds; }
     ReaderState start;
     DataReader reader{nullptr, nullptr};
     RecordDay day; // each piece keeps its own calendar day
@@ -154,41 +155,66 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
     piece.paused = piece.outputSize + run.room > run.outputBytes;
 }
 
+// Whether the record just read may be the blank tail: only the end of the
+// input after its line can tell. The Julian Date, always read and hardly
+// ever 0, decides nearly every record alone.
+bool mayBeBlankTail(const double (&numbers)[kRecordNumbers], const RecordTokens& tokens) {
+    return numbers[0] == 0 && IsBlankTail(numbers[0], valueOf(numbers, &tokens, 1),
+                                          valueOf(numbers, &tokens, 2), true);
+}
+
+// The numbers of a record as values alone, for one held past its tokens'
+// piece.
+void keepValues(double (&numbers)[kRecordNumbers], const RecordTokens& tokens) {
+    for (int i = 0; i < kRecordNumbers; ++i)
+        numbers[i] = valueOf(numbers, &tokens, i);
+}
+
 // Reads the piece from state on, adding its records; returns the state it
 // ends in, or pauses in. A record, or the line of its last number, may go
-// on in the next piece; in the last one the numbers not reached hold 0.
+// on in the next piece; in the last one the numbers not reached hold 0. A
+// record is written once its 13th number is read, before the rest of its
+// line: nothing after that number changes it, unless it may be the blank
+// tail. That one is held until its line has ended and a byte follows it,
+// or the input ends there: a piece of an input that stalled may end where
+// nothing after it is known yet.
 ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const RunSettings& run) {
     for (; state.headerLines > 0; --state.headerLines) {
         if (!reader.skipLine())
             return state;
     }
-    // A record whose line goes on past the piece waits for its line end:
-    // only there is it known whether the input ends with that line, which
-    // makes a record of zeros the blank tail.
-    if (state.skipping) {
-        if (!reader.skipLine() && !piece.last)
-            return state;
-        state.skipping = false;
-        addRecord(piece, state.numbers, piece.last && reader.atEnd(), run);
-        if (piece.paused)
-            return state;
-    }
     RecordTokens tokens;
     tokens.textOnly = run.textOnly;
-    while (state.count != 0 || !reader.atEnd()) {
+    for (;;) {
+        if (state.skipping) {
+            if (!reader.skipLine() && !piece.last())
+                return state;
+            state.skipping = false;
+        }
+        if (state.held) {
+            if (reader.atEnd() && piece.ending == PieceEnd::unknown)
+                return state;
+            state.held = false;
+            addRecord(piece, state.numbers, piece.last() && reader.atEnd(), run);
+            if (piece.paused)
+                return state;
+        }
+        if (state.count == 0 && reader.atEnd())
+            return state;
         state.count = reader.readNumbers(state.numbers, state.count, run.wanted, &tokens);
-        if (state.count < kRecordNumbers && !piece.last)
+        if (state.count < kRecordNumbers && !piece.last())
             return state;
         state.count = 0;
-        if (!reader.skipLine() && !piece.last) {
-            state.skipping = true;
-            return state;
+        state.skipping = true;
+        if (mayBeBlankTail(state.numbers, tokens)) {
+            state.held = true;
+            keepValues(state.numbers, tokens);
+            continue;
         }
-        addRecord(piece, state.numbers, piece.last && reader.atEnd(), run, &tokens);
+        addRecord(piece, state.numbers, false, run, &tokens);
         if (piece.paused)
             return state;
     }
-    return state;
 }
 
 // Converts the piece from its start state, or where it paused; never
@@ -416,9 +442,9 @@ private:
     bool readNext() {
         const std::size_t n = begun_ % slots_;
         Piece& piece = pieces_[n];
-        piece.size = input_.next(piece.input.get(), piece.last);
+        piece.size = input_.next(piece.input.get(), piece.ending);
         piece.start = begun_ == 0 ? inputStart() : ReaderState();
-        const bool last = piece.last;
+        const bool last = piece.last();
         workers_.start(n);
         const std::lock_guard<std::mutex> lock(mutex_);
         ++begun_;
