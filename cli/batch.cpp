@@ -30,11 +30,17 @@ namespace {
 constexpr auto kProgressAfter = std::chrono::seconds(1);
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
 
+// The files one file's conversion holds open at once: its input and the
+// file it writes (the records, then the picture; the folder's, to flush a
+// rename, once that file is closed).
+constexpr std::size_t kOpenFilesPerConversion = 2;
+
 // Files converted at once, and the engine's threads for each: one file
 // keeps the threads a single conversion takes; many share the processors
 // the process may run on (as the engine counts them, so that taskset or a
 // CPU set holds a batch too), each file then taking fewer threads of its
-// own beside its own.
+// own beside its own. No more at once than the limit of open files leaves
+// room for (ulimit -n): one at a time where it leaves room for none.
 struct Sharing {
     std::size_t filesAtOnce;
     ftk::PipelineTuning tuning;
@@ -42,7 +48,8 @@ struct Sharing {
 
 Sharing sharingFor(std::size_t files) {
     const std::size_t processors = ftk::processorsAvailable();
-    const std::size_t atOnce = std::max<std::size_t>(1, std::min(files, processors));
+    const std::size_t room = ftk::openFilesLeft() / kOpenFilesPerConversion;
+    const std::size_t atOnce = std::max<std::size_t>(1, std::min({files, processors, room}));
     ftk::PipelineTuning tuning;
     tuning.mostWorkers = std::min(ftk::kDefaultMostWorkers, processors / atOnce - 1);
     return {atOnce, tuning};

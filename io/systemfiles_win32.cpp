@@ -7,6 +7,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <io.h>
+#include <limits>
 #include <windows.h>
 
 namespace ftk {
@@ -160,6 +161,8 @@ bool readWouldWait(int fd) {
     return ::GetFileType(handle) == FILE_TYPE_PIPE &&
            ::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) && available == 0;
 }
+
+std::size_t openFilesLeft() { return std::numeric_limits<std::size_t>::max(); }
 
 bool closeFile(int fd) {
     if (::_close(fd) == 0)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace clitest {
 namespace {
@@ -59,6 +60,46 @@ TEST(CliBatch, LooksEachFileUpAFewTimesWhateverTheirNumber) {
     const long count = callsCounted(calls);
     EXPECT_GT(count, kFiles) << calls;
     EXPECT_LT(count, kFiles * kMostLookupsEach) << calls;
+}
+
+// Under a limit of open files from the least one conversion needs (the
+// three streams, the input and the file it writes) on, a batch converts
+// every file, as single runs of them do: it runs at once only as many as
+// the limit leaves room for. Before, each file took a processor, and at a
+// limit of 32 most of 200 failed with "Too many open files". The limit is
+// lowered by a preloaded library, once the program loader (which needs a
+// descriptor more) is done.
+TEST(CliBatch, FitsItsFilesToTheLimitOfOpenFiles) {
+#if defined(FTK2ZEF_EMULATED)
+    GTEST_SKIP() << "the emulator holds descriptors of its own";
+#endif
+    constexpr int kFiles = 40;
+    TempDir dir;
+    std::vector<std::string> args = {"-q", "-s",     "CH Cyg",  "-c",           "A",  "-f",
+                                     "V",  "--plot", "--force", "--output-dir", "out"};
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "n" + std::to_string(i) + ".dat";
+        writeFile(dir.path(name), kInput);
+        args.push_back(name);
+    }
+    for (const int files : {5, 6, 7, 9, 12, 16, 24, 32}) {
+        SCOPED_TRACE("at most " + std::to_string(files) + " open files");
+        std::filesystem::remove_all(dir.path("out"));
+        std::filesystem::create_directory(dir.path("out"));
+        ftktest::RunOptions options;
+        options.beforeStart = [files] {
+            ::setenv("LD_PRELOAD", FTK2ZEF_FEWER_FILES, 1);
+            ::setenv("FTK2ZEF_TEST_MOST_FILES", std::to_string(files).c_str(), 1);
+            // A sanitizer's runtime would otherwise insist on coming first.
+            ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+        };
+        const Result r = runConverter(dir, args, options);
+        EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 500);
+        EXPECT_EQ(namesIn(dir.path("out")).size(), 2u * kFiles);
+        if (std::filesystem::exists(dir.path("out/n0.txt"))) {
+            EXPECT_EQ(readFile(dir.path("out/n0.txt")), kLine + kLine);
+        }
+    }
 }
 
 #ifdef __linux__
