@@ -9,6 +9,7 @@
 #include "io/fileidentity.h"
 #include "io/ioerror.h"
 #include "io/pathnames.h"
+#include "io/processlimits.h"
 #include "io/replacement.h"
 #include "io/systemfiles.h"
 

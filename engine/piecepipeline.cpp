@@ -6,6 +6,7 @@
 #include "engine/recordrules.h"
 #include "engine/workers.h"
 #include "io/ioerror.h"
+#include "io/processlimits.h"
 #include "io/readwrite.h"
 
 #include <algorithm>
@@ -49,11 +50,14 @@ struct RunSettings {
 // records filled its budget is paused: it goes on from end, with the same
 // reader, once they are written.
 struct Piece {
-    // The room for its records is taken once for the run: the system gives
-    // its pages only as records fill them, so a share the records never
-    // reach costs nothing, and no piece copies them to grow.
-    Piece(std::size_t pieceBytes, std::size_t outputRoom)
-        : input(new unsigned char[pieceBufferBytes(pieceBytes)]), output(new char[outputRoom]) {}
+    // The room for its records (and for their numbers, where the run keeps
+    // them) is taken once for the run: the system gives its pages only as
+    // records fill them, so a share the records never reach costs nothing,
+    // no piece copies them to grow, and none asks for memory as it runs.
+    Piece(std::size_t pieceBytes, std::size_t outputRoom, std::size_t mostValues)
+        : input(new unsigned char[pieceBufferBytes(pieceBytes)]), output(new char[outputRoom]) {
+        values.reserve(mostValues);
+    }
 
     std::unique_ptr<unsigned char[]> input;
     std::size_t size = 0;
@@ -258,15 +262,6 @@ void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexc
 // piece slow to write still has the next one to take.
 constexpr std::size_t kSparePieces = 3;
 
-// The converting threads a run takes beside the caller's and its reader:
-// one piece for each to convert, and the spare ones. Each piece must hold a
-// record, and the budget all of them.
-std::size_t threadsFor(const RunRecords& records, const PipelineTuning& tuning) {
-    const std::size_t piecesAfforded = tuning.outputBytes / recordRoom(records.texts);
-    return std::min(workerThreads(tuning.mostWorkers),
-                    piecesAfforded > kSparePieces ? piecesAfforded - kSparePieces : 0);
-}
-
 // The pieces a run holds at once; without threads, one piece is read,
 // converted and written in turn.
 std::size_t slotsFor(std::size_t threads) { return threads == 0 ? 1 : threads + kSparePieces; }
@@ -298,6 +293,49 @@ RunSettings settingsOf(const RunRecords& records, const PipelineTuning& tuning, 
             keepsValues};
 }
 
+// The records' numbers a piece keeps room for, where the run keeps them:
+// as many as its output room holds records.
+std::size_t mostValues(const RunSettings& run) {
+    return run.keepsValues ? run.outputRoom() / fewestRecordBytes(*run.texts) + 1 : 0;
+}
+
+// The memory a run leaves free beside its pieces and its threads' stacks,
+// for what it and its caller allocate as it goes and once it has ended
+// (the light curve's records, up to 20,000, its grid and its picture's
+// blocks), with room to spare.
+constexpr std::size_t kKeptMemoryBytes = 2 * 1024 * 1024;
+
+// The memory a run with threads converting threads takes: its pieces and
+// the reader's bytes after a cut, and a stack for each thread and the
+// reader's.
+std::size_t memoryFor(std::size_t threads, const RunRecords& records, const PipelineTuning& tuning,
+                      bool checking, bool keepsValues) {
+    const RunSettings run = settingsOf(records, tuning, slotsFor(threads), checking, keepsValues);
+    const std::size_t piece = pieceBufferBytes(tuning.pieceBytes) + run.outputRoom() +
+                              mostValues(run) * sizeof(RecordValues);
+    const std::size_t stacks = threads == 0 ? 0 : threads + 1;
+    return slotsFor(threads) * piece + tuning.pieceBytes + stacks * threadStackBytes();
+}
+
+// The converting threads a run takes beside the caller's and its reader:
+// one piece for each to convert, and the spare ones. Each piece must hold a
+// record, and the budget all of them; and the memory left (under ulimit -v)
+// must hold the pieces, the threads' stacks and what the run keeps free, so
+// that whether a run fits never hangs on a thread that a larger limit let
+// it start. With too little for even one thread, the run takes none.
+std::size_t threadsFor(const RunRecords& records, const PipelineTuning& tuning, bool checking,
+                       bool keepsValues) {
+    const std::size_t piecesAfforded = tuning.outputBytes / recordRoom(records.texts);
+    std::size_t threads =
+        std::min(workerThreads(tuning.mostWorkers),
+                 piecesAfforded > kSparePieces ? piecesAfforded - kSparePieces : 0);
+    const std::size_t left = memoryLeft();
+    while (threads > 0 &&
+           memoryFor(threads, records, tuning, checking, keepsValues) + kKeptMemoryBytes > left)
+        --threads;
+    return threads;
+}
+
 // Where the first piece begins: before the input's header.
 ReaderState inputStart() {
     constexpr int kHeaderLines = 2;
@@ -320,10 +358,12 @@ public:
     PieceRun(int inputFd, int outputFd, const RunRecords& records, const PipelineTuning& tuning,
              const RecordObserver* recordWritten, const ProblemObserver* problem)
         : outputFd_(outputFd), recordWritten_(recordWritten), problem_(problem),
-          threads_(threadsFor(records, tuning)), slots_(slotsFor(threads_)),
-          settings_(settingsOf(records, tuning, slots_, problem != nullptr,
-                               recordWritten != nullptr && *recordWritten)),
-          pieces_(piecesOf(slots_, tuning.pieceBytes, settings_.outputRoom())),
+          threads_(threadsFor(records, tuning, problem != nullptr, keepsValues(recordWritten))),
+          slots_(slotsFor(threads_)),
+          settings_(
+              settingsOf(records, tuning, slots_, problem != nullptr, keepsValues(recordWritten))),
+          pieces_(
+              piecesOf(slots_, tuning.pieceBytes, settings_.outputRoom(), mostValues(settings_))),
           workers_(threads_, slots_,
                    [this](std::size_t n) { convertPiece(pieces_[n], settings_); }),
           input_(inputFd, tuning.pieceBytes) {}
@@ -354,12 +394,16 @@ public:
     }
 
 private:
+    static bool keepsValues(const RecordObserver* recordWritten) {
+        return recordWritten != nullptr && *recordWritten;
+    }
+
     static std::vector<Piece> piecesOf(std::size_t slots, std::size_t pieceBytes,
-                                       std::size_t outputRoom) {
+                                       std::size_t outputRoom, std::size_t mostValues) {
         std::vector<Piece> pieces;
         pieces.reserve(slots);
         for (std::size_t i = 0; i < slots; ++i)
-            pieces.emplace_back(pieceBytes, outputRoom);
+            pieces.emplace_back(pieceBytes, outputRoom, mostValues);
         return pieces;
     }
 

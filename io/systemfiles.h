@@ -48,12 +48,6 @@ long writeSome(int fd, const void* data, std::size_t size);
 // still there. False for anything else, and when it cannot be told.
 bool readWouldWait(int fd);
 
-// How many more files this process may open now: its limit of open files
-// less those open. Windows sets no such limit to speak of (handles run out
-// in the millions, the C library's descriptors at 2048): there, the most a
-// size_t holds.
-std::size_t openFilesLeft();
-
 // Closes fd; false on failure (fd is closed all the same).
 bool closeFile(int fd);
 

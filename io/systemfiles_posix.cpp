@@ -3,10 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <limits>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,35 +90,6 @@ bool readWouldWait(int fd) {
         if (got >= 0 || errno != EINTR)
             return got == 0;
     }
-}
-
-namespace {
-
-constexpr std::size_t kStandardStreams = 3;
-
-// The descriptors open now, as /proc/self/fd lists them (less the one the
-// listing takes); where it cannot be listed, the three standard streams,
-// or all of them when no descriptor was left for the listing.
-std::size_t openDescriptors() {
-    std::error_code error;
-    std::filesystem::directory_iterator entry("/proc/self/fd", error);
-    if (error)
-        return error.value() == EMFILE ? std::numeric_limits<std::size_t>::max() : kStandardStreams;
-    std::size_t listed = 0;
-    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
-        ++listed;
-    return listed > 0 ? listed - 1 : kStandardStreams;
-}
-
-} // namespace
-
-std::size_t openFilesLeft() {
-    rlimit limit;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return std::numeric_limits<std::size_t>::max();
-    const auto most = static_cast<std::size_t>(limit.rlim_cur);
-    const std::size_t open = openDescriptors();
-    return most > open ? most - open : 0;
 }
 
 bool closeFile(int fd) {

@@ -162,8 +162,6 @@ bool readWouldWait(int fd) {
            ::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) && available == 0;
 }
 
-std::size_t openFilesLeft() { return std::numeric_limits<std::size_t>::max(); }
-
 bool closeFile(int fd) {
     if (::_close(fd) == 0)
         return true;
