@@ -37,8 +37,8 @@ struct ReaderState {
     int headerLines = 0; // header lines still to skip
     // In the rest of the line of a record's last number.
     bool skipping = false;
-    // A record, in numbers, that may be the blank tail: it is written once
-    // a byte follows its line, and left out where the input ends there.
+    // While skipping: the record, in numbers, is written once that line
+    // ends (it may be the blank tail); any other was written already.
     bool held = false;
     int count = 0; // numbers of the current record read so far
     double numbers[kRecordNumbers] = {};

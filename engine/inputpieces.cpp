@@ -14,7 +14,7 @@ InputPieces::InputPieces(int fd, std::size_t pieceBytes)
     : fd_(fd), pieceBytes_(std::max(pieceBytes, kSmallestPieceBytes)),
       mayStall_(regularFileSize(fd) < 0), rest_(new unsigned char[pieceBytes_]) {}
 
-std::size_t InputPieces::next(unsigned char* buffer, PieceEnd& pieceEnd) {
+std::size_t InputPieces::next(unsigned char* buffer, bool& last) {
     if (readError_ != 0)
         throwIoError(readError_, IoSide::input);
     std::memcpy(buffer, rest_.get(), restSize_);
@@ -30,7 +30,7 @@ std::size_t InputPieces::next(unsigned char* buffer, PieceEnd& pieceEnd) {
         }
         size += read(buffer + size, pieceBytes_ - size);
     }
-    pieceEnd = PieceEnd::inputEnds;
+    last = ended_;
     std::size_t end = size;
     if (!ended_) {
         end = stalled ? stalledCut(buffer, size) : cut(buffer, size);
@@ -40,7 +40,6 @@ std::size_t InputPieces::next(unsigned char* buffer, PieceEnd& pieceEnd) {
             throwIoError(readError_, IoSide::input);
         restSize_ = size - end;
         std::memcpy(rest_.get(), buffer + end, restSize_);
-        pieceEnd = restSize_ > 0 ? PieceEnd::inputFollows : PieceEnd::unknown;
     }
     std::memset(buffer + end, 0, kReaderPadding);
     return end;
@@ -81,16 +80,17 @@ std::size_t InputPieces::cut(const unsigned char* data, std::size_t size) const 
     return (size - kAfter) / kMaxTokenBytes * kMaxTokenBytes;
 }
 
-// Where to end the size bytes of a stalled input, or 0. The next byte may
-// go on the token run that ends them, so the piece ends where its last
-// token of 64 bytes does (the scanner cuts a run into tokens of 64 from its
-// start), and may be the LF of a CR that ends them, so the piece ends
-// before it.
+// Where to end the size bytes of a stalled input, or 0. A line end that
+// ends them begins the next piece: its CR may yet get its LF, and a record
+// of zeros whose line ends there is the blank tail only where the input
+// ends there, which is not known yet. A token run that ends them may go
+// on, so the piece ends where its last token of 64 bytes does (the scanner
+// cuts a run into tokens of 64 from its start).
 std::size_t InputPieces::stalledCut(const unsigned char* data, std::size_t size) {
-    if (size == 0)
-        return 0;
-    if (data[size - 1] == kCarriageReturn)
+    if (size > 0 && data[size - 1] == kCarriageReturn)
         return size - 1;
+    if (size > 1 && data[size - 1] == kLineFeed && data[size - 2] == kCarriageReturn)
+        return size - 2;
     std::size_t runStart = size;
     while (runStart > 0 && data[runStart - 1] > kLastSeparator)
         --runStart;

@@ -20,27 +20,23 @@ constexpr std::size_t pieceBufferBytes(std::size_t pieceBytes) {
     return pieceBytes + kReaderPadding;
 }
 
-// What is known at the end of a piece: that input follows it (a byte at
-// least), that the input ends with it, or nothing yet (an input that
-// stalled there, a pipe whose writer sends nothing for now).
-enum class PieceEnd { inputFollows, inputEnds, unknown };
-
 class InputPieces {
 public:
     // pieceBytes is at least kSmallestPieceBytes (a smaller one is taken as that).
     InputPieces(int fd, std::size_t pieceBytes);
 
     // Fills buffer (pieceBufferBytes(pieceBytes)) with the next piece and
-    // the zero chunk after it, and returns the piece's size; end tells what
-    // follows it. The piece the input ends with (the end of the file, or a
-    // byte 26) may be empty. A piece cut anywhere else ends after a CR (and
-    // its LF) where the file has one, else after a separator, else after a
-    // token of 64 bytes, and at least one byte of input follows it; but a
-    // piece of an input that stalls ends where the bytes read so far do,
-    // less a token or a CR there (either may go on), and what follows it
-    // may not be known yet. A refused read throws ConversionError, once the
-    // bytes read before it have gone out in a piece.
-    std::size_t next(unsigned char* buffer, PieceEnd& end);
+    // the zero chunk after it, and returns the piece's size. last is set on
+    // the piece the input ends with (the end of the file, or a byte 26); it
+    // may be empty. A piece cut anywhere else ends after a CR (and its LF)
+    // where the file has one, else after a separator, else after a token
+    // of 64 bytes, and at least one byte of input follows it; but a piece of
+    // an input that stalls (a pipe whose writer sends nothing for now) ends
+    // where the bytes read so far do, less a token that may go on or a line
+    // end there, so that it never ends where the input might. A refused
+    // read throws ConversionError, once the bytes read before it have gone
+    // out in a piece.
+    std::size_t next(unsigned char* buffer, bool& last);
 
 private:
     std::size_t read(unsigned char* into, std::size_t room);

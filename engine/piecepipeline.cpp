@@ -61,8 +61,7 @@ struct Piece {
 
     std::unique_ptr<unsigned char[]> input;
     std::size_t size = 0;
-    PieceEnd ending = PieceEnd::inputFollows;
-    bool last() const { return ending == PieceEnd::inputEnds; }
+    bool last = false;
     ReaderState start;
     DataReader reader{nullptr, nullptr};
     RecordDay day; // each piece keeps its own calendar day
@@ -159,6 +158,13 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
     piece.paused = piece.outputSize + run.room > run.outputBytes;
 }
 
+// The numbers of a record as values alone, for one held past the piece its
+// tokens lie in.
+void keepValues(double (&numbers)[kRecordNumbers], const RecordTokens& tokens) {
+    for (int i = 0; i < kRecordNumbers; ++i)
+        numbers[i] = valueOf(numbers, &tokens, i);
+}
+
 // Whether the record just read may be the blank tail: only the end of the
 // input after its line can tell. The Julian Date, always read and hardly
 // ever 0, decides nearly every record alone.
@@ -167,58 +173,51 @@ bool mayBeBlankTail(const double (&numbers)[kRecordNumbers], const RecordTokens&
                                           valueOf(numbers, &tokens, 2), true);
 }
 
-// The numbers of a record as values alone, for one held past its tokens'
-// piece.
-void keepValues(double (&numbers)[kRecordNumbers], const RecordTokens& tokens) {
-    for (int i = 0; i < kRecordNumbers; ++i)
-        numbers[i] = valueOf(numbers, &tokens, i);
-}
-
 // Reads the piece from state on, adding its records; returns the state it
 // ends in, or pauses in. A record, or the line of its last number, may go
-// on in the next piece; in the last one the numbers not reached hold 0. A
-// record is written once its 13th number is read, before the rest of its
-// line: nothing after that number changes it, unless it may be the blank
-// tail. That one is held until its line has ended and a byte follows it,
-// or the input ends there: a piece of an input that stalled may end where
-// nothing after it is known yet.
+// on in the next piece; in the last one the numbers not reached hold 0.
+// Where a record's line goes on past the piece, nothing after its 13th
+// number changes it: it is written at once (an input that stalls may send
+// its line end much later), but for one that may be the blank tail, held
+// until its line ends: only there is it known whether the input ends with
+// that line.
 ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const RunSettings& run) {
     for (; state.headerLines > 0; --state.headerLines) {
         if (!reader.skipLine())
             return state;
     }
-    RecordTokens tokens;
-    tokens.textOnly = run.textOnly;
-    for (;;) {
-        if (state.skipping) {
-            if (!reader.skipLine() && !piece.last())
-                return state;
-            state.skipping = false;
-        }
+    if (state.skipping) {
+        if (!reader.skipLine() && !piece.last)
+            return state;
+        state.skipping = false;
         if (state.held) {
-            if (reader.atEnd() && piece.ending == PieceEnd::unknown)
-                return state;
             state.held = false;
-            addRecord(piece, state.numbers, piece.last() && reader.atEnd(), run);
+            addRecord(piece, state.numbers, piece.last && reader.atEnd(), run);
             if (piece.paused)
                 return state;
         }
-        if (state.count == 0 && reader.atEnd())
-            return state;
+    }
+    RecordTokens tokens;
+    tokens.textOnly = run.textOnly;
+    while (state.count != 0 || !reader.atEnd()) {
         state.count = reader.readNumbers(state.numbers, state.count, run.wanted, &tokens);
-        if (state.count < kRecordNumbers && !piece.last())
+        if (state.count < kRecordNumbers && !piece.last)
             return state;
         state.count = 0;
-        state.skipping = true;
-        if (mayBeBlankTail(state.numbers, tokens)) {
-            state.held = true;
-            keepValues(state.numbers, tokens);
-            continue;
+        if (!reader.skipLine() && !piece.last) {
+            state.skipping = true;
+            state.held = mayBeBlankTail(state.numbers, tokens);
+            if (state.held)
+                keepValues(state.numbers, tokens);
+            else
+                addRecord(piece, state.numbers, false, run, &tokens);
+            return state;
         }
-        addRecord(piece, state.numbers, false, run, &tokens);
+        addRecord(piece, state.numbers, piece.last && reader.atEnd(), run, &tokens);
         if (piece.paused)
             return state;
     }
+    return state;
 }
 
 // Converts the piece from its start state, or where it paused; never
@@ -486,9 +485,9 @@ private:
     bool readNext() {
         const std::size_t n = begun_ % slots_;
         Piece& piece = pieces_[n];
-        piece.size = input_.next(piece.input.get(), piece.ending);
+        piece.size = input_.next(piece.input.get(), piece.last);
         piece.start = begun_ == 0 ? inputStart() : ReaderState();
-        const bool last = piece.last();
+        const bool last = piece.last;
         workers_.start(n);
         const std::lock_guard<std::mutex> lock(mutex_);
         ++begun_;

@@ -77,8 +77,8 @@ std::vector<std::size_t> pieceSizes(const std::string& path) {
         throw std::runtime_error("cannot open " + path);
     std::vector<unsigned char> buffer(ftk::pieceBufferBytes(kPieceBytes));
     ftk::InputPieces pieces(fd, kPieceBytes);
-    for (ftk::PieceEnd end = ftk::PieceEnd::inputFollows; end != ftk::PieceEnd::inputEnds;)
-        sizes.push_back(pieces.next(buffer.data(), end));
+    for (bool last = false; !last;)
+        sizes.push_back(pieces.next(buffer.data(), last));
     ::close(fd);
     return sizes;
 }
