@@ -33,9 +33,9 @@ public:
     // of 64 bytes, and at least one byte of input follows it; but a piece of
     // an input that stalls (a pipe whose writer sends nothing for now) ends
     // where the bytes read so far do, less a token that may go on or a line
-    // end there, so that it never ends where the input might. A refused
-    // read throws ConversionError, once the bytes read before it have gone
-    // out in a piece.
+    // end there: it ends right after a line end only where more input
+    // follows. A refused read throws ConversionError, once the bytes read
+    // before it have gone out in a piece.
     std::size_t next(unsigned char* buffer, bool& last);
 
 private:

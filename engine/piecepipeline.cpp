@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -363,8 +364,6 @@ public:
               settingsOf(records, tuning, slots_, problem != nullptr, keepsValues(recordWritten))),
           pieces_(
               piecesOf(slots_, tuning.pieceBytes, settings_.outputRoom(), mostValues(settings_))),
-          workers_(threads_, slots_,
-                   [this](std::size_t n) { convertPiece(pieces_[n], settings_); }),
           input_(inputFd, tuning.pieceBytes) {}
 
     ~PieceRun() {
@@ -380,15 +379,24 @@ public:
     PieceRun& operator=(const PieceRun&) = delete;
 
     // Reads, converts and writes every piece; returns what the run counted.
-    // With threads, the pieces are read on a thread of its own while this
-    // one writes: each of the two costs about as much as the conversions
-    // spread over the workers, and one after the other they would be the
-    // slower side.
+    // The first piece is read and converted on this thread: an input that
+    // ends with it (most data files) has nothing to convert beside it, and
+    // threads would only cost their start, a run's longest part for a
+    // small file. With threads, the other pieces are read on a thread of
+    // its own while this one writes: each of the two costs about as much as
+    // the conversions spread over the workers, and one after the other they
+    // would be the slower side.
     RunCounts run() {
-        if (threads_ > 0 && startedReader())
-            writeAsRead();
-        else
-            readAndWriteInTurn();
+        const bool last = readNext();
+        if (!last && threads_ > 0) {
+            workers_.emplace(threads_, slots_,
+                             [this](std::size_t n) { convertPiece(pieces_[n], settings_); });
+            if (startedReader()) {
+                writeAsRead();
+                return counts_;
+            }
+        }
+        readAndWriteInTurn(last);
         return counts_;
     }
 
@@ -418,8 +426,9 @@ private:
         return false;
     }
 
-    void readAndWriteInTurn() {
-        for (bool last = false; !last;) {
+    // From the piece after the first on, which was the last or not.
+    void readAndWriteInTurn(bool last) {
+        while (!last) {
             if (begun_ - written_ == slots_)
                 writeNext();
             try {
@@ -480,15 +489,19 @@ private:
         }
     }
 
-    // Reads the next piece into its slot and starts converting it; returns
-    // whether the input ends with it.
+    // Reads the next piece into its slot and has it converted: by the
+    // workers, or here before they start; returns whether the input ends
+    // with it.
     bool readNext() {
         const std::size_t n = begun_ % slots_;
         Piece& piece = pieces_[n];
         piece.size = input_.next(piece.input.get(), piece.last);
         piece.start = begun_ == 0 ? inputStart() : ReaderState();
         const bool last = piece.last;
-        workers_.start(n);
+        if (workers_)
+            workers_->start(n);
+        else
+            convertPiece(piece, settings_);
         const std::lock_guard<std::mutex> lock(mutex_);
         ++begun_;
         return last;
@@ -499,7 +512,8 @@ private:
     void writeNext() {
         const std::size_t n = written_ % slots_;
         Piece& piece = pieces_[n];
-        workers_.wait(n);
+        if (workers_)
+            workers_->wait(n);
         if (piece.start != next_) {
             piece.start = next_;
             convertPiece(piece, settings_);
@@ -562,8 +576,8 @@ private:
     const std::size_t threads_; // beside the caller's
     const std::size_t slots_;   // the pieces held at once
     const RunSettings settings_;
-    std::vector<Piece> pieces_; // piece n in slot n % slots_
-    Workers workers_;           // converting pieces_
+    std::vector<Piece> pieces_;      // piece n in slot n % slots_
+    std::optional<Workers> workers_; // converting pieces_, once a second piece is read
     InputPieces input_;
     RunCounts counts_;
     ReaderState next_ = inputStart();  // where the next piece to write begins

@@ -7,7 +7,6 @@
 #include <limits>
 #include <pthread.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace ftk {
 
