@@ -7,7 +7,6 @@
 #include <climits>
 #include <fcntl.h>
 #include <io.h>
-#include <limits>
 #include <windows.h>
 
 namespace ftk {
