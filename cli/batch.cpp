@@ -10,6 +10,7 @@
 #include "io/fileidentity.h"
 #include "io/ioerror.h"
 #include "io/pathnames.h"
+#include "io/processlimits.h"
 #include "io/replacement.h"
 #include "io/standarderror.h"
 #include "io/systemfiles.h"
@@ -31,19 +32,27 @@ namespace {
 constexpr auto kProgressAfter = std::chrono::seconds(1);
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
 
+// The files one file's conversion holds open at once: its input and its
+// output (the folder's, to flush a rename, once the output is closed);
+// with a picture, also the picture, which is written and put in place
+// while the output waits to be, so that nothing can fail after it.
+constexpr std::size_t openFilesPerConversion(bool plot) { return plot ? 3 : 2; }
+
 // Files converted at once, and the engine's threads for each: one file
 // keeps the threads a single conversion takes; many share the processors
 // the process may run on (as the engine counts them, so that taskset or a
 // CPU set holds a batch too), each file then taking fewer threads of its
-// own beside its own.
+// own beside its own. No more at once than the limit of open files leaves
+// room for (ulimit -n): one at a time where it leaves room for none.
 struct Sharing {
     std::size_t filesAtOnce;
     ftk::PipelineTuning tuning;
 };
 
-Sharing sharingFor(std::size_t files) {
+Sharing sharingFor(std::size_t files, bool plot) {
     const std::size_t processors = ftk::processorsAvailable();
-    const std::size_t atOnce = std::max<std::size_t>(1, std::min(files, processors));
+    const std::size_t room = ftk::openFilesLeft() / openFilesPerConversion(plot);
+    const std::size_t atOnce = std::max<std::size_t>(1, std::min({files, processors, room}));
     ftk::PipelineTuning tuning;
     tuning.mostWorkers = std::min(ftk::kDefaultMostWorkers, processors / atOnce - 1);
     return {atOnce, tuning};
@@ -143,7 +152,7 @@ int convertBatch(const Batch& batch, const Request& request) {
             toConvert.push_back(i);
     }
 
-    const Sharing sharing = sharingFor(toConvert.size());
+    const Sharing sharing = sharingFor(toConvert.size(), batch.plot);
     std::vector<FileOutcome> outcomes(count);
     std::atomic<std::size_t> finishedCount{0};
     // Job j converts the input toConvert[j]; this thread only reports.

@@ -366,6 +366,12 @@ std::size_t recordRoom(const RecordTexts& texts) {
     return texts.star.size() + texts.observer.size() + texts.tail.size() + kRecordRoomBeyondTexts;
 }
 
+std::size_t fewestRecordBytes(const RecordTexts& texts) {
+    constexpr std::size_t kFewestDeviationBytes = 1;
+    return texts.star.size() + kJulianDateWidth + kMagnitudeWidth + kDateWidth +
+           texts.observer.size() + kFewestDeviationBytes + texts.tail.size();
+}
+
 // The record written at out, which has recordRoom(texts) bytes; returns its
 // end. Each padded field is filled with spaces first and its text written
 // over them: no measuring, and one fixed-size fill the compiler inlines.

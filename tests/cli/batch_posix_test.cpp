@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace clitest {
 namespace {
@@ -65,6 +66,56 @@ TEST(CliBatch, LooksEachFileUpAFewTimesWhateverTheirNumber) {
     const long count = callsCounted(calls);
     EXPECT_GT(count, kFiles) << calls;
     EXPECT_LT(count, kFiles * kMostLookupsEach) << calls;
+}
+
+// Under every limit of open files that a single conversion fits in, from
+// the least one needs (the three streams, the input and the file it
+// writes) on, a batch converts every file, as single runs of them do: it
+// runs at once only as many as the limit leaves room for. Before, each file
+// took a processor, and at a limit of 32 most of 200 failed with "Too many
+// open files". The limit is lowered by a preloaded library, once the
+// program loader (which needs a descriptor more) is done.
+TEST(CliBatch, FitsItsFilesToTheLimitOfOpenFiles) {
+#if defined(FTK2ZEF_EMULATED)
+    GTEST_SKIP() << "the emulator holds descriptors of its own";
+#endif
+    constexpr int kFiles = 40;
+    TempDir dir;
+    const std::vector<std::string> options = {"-q", "-s", "CH Cyg", "-c",     "A",
+                                              "-f", "V",  "--plot", "--force"};
+    std::vector<std::string> batch = options;
+    batch.insert(batch.end(), {"--output-dir", "out"});
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "n" + std::to_string(i) + ".dat";
+        writeFile(dir.path(name), kInput);
+        batch.push_back(name);
+    }
+    std::vector<std::string> single = options;
+    single.insert(single.end(), {"n0.dat", "single.txt"});
+    int limitsTried = 0;
+    for (const int files : {5, 6, 7, 9, 12, 16, 24, 32}) {
+        SCOPED_TRACE("at most " + std::to_string(files) + " open files");
+        ftktest::RunOptions limited;
+        limited.beforeStart = [files] {
+            ::setenv("LD_PRELOAD", FTK2ZEF_FEWER_FILES, 1);
+            ::setenv("FTK2ZEF_TEST_MOST_FILES", std::to_string(files).c_str(), 1);
+            // A sanitizer's runtime would otherwise insist on coming first.
+            ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+        };
+        // Descriptors the test was given and hands on take room too.
+        if (runConverter(dir, single, limited).exitCode != 0)
+            continue;
+        ++limitsTried;
+        std::filesystem::remove_all(dir.path("out"));
+        std::filesystem::create_directory(dir.path("out"));
+        const Result r = runConverter(dir, batch, limited);
+        EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 500);
+        EXPECT_EQ(namesIn(dir.path("out")).size(), 2u * kFiles);
+        if (std::filesystem::exists(dir.path("out/n0.txt"))) {
+            EXPECT_EQ(readFile(dir.path("out/n0.txt")), kLine + kLine);
+        }
+    }
+    EXPECT_GT(limitsTried, 4) << "a single conversion failed under most limits";
 }
 
 #ifdef __linux__

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -89,6 +91,34 @@ TEST(Cli, CountsEveryOmittedLineOfAStreamedInput) {
     EXPECT_EQ(r.err, "in.fifo: 0 records written to out.txt, " + std::to_string(kOmitted) +
                          " non-blank lines omitted\n");
     EXPECT_EQ(readFile(dir.path("out.txt")), "");
+}
+
+// A pipe that stalls after a record: the record reaches standard output
+// while the pipe is still open, not once it closes.
+TEST(Cli, WritesTheRecordsOfAStalledPipeAsTheyCome) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.path("in.fifo").c_str(), 0600), 0);
+    ftktest::RunOptions options;
+    options.standardInput = dir.path("in.fifo");
+    options.standardOutput = dir.path("out.txt");
+    writeFile(options.standardOutput, "");
+    Converter converter(dir, {"-s", "X", "-c", "A", "-f", "V", "-", "-"}, options);
+    const int fifo = ftktest::writerOf(dir.path("in.fifo"));
+    ASSERT_GE(fifo, 0) << "the run never opened its input";
+    const std::string sent = "h\r\nh\r\n2452000.5 12.1 0.01 0 0 0 0 0 0 0 0 0 0\r\n";
+    ASSERT_EQ(::write(fifo, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+    const std::string record =
+        "X         2452000.5000  12.100    2001-04-01.000      --        0.010 A CCD+V\r\n";
+    // Bounded only so that a run that holds the record back ends the test.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (readFile(dir.path("out.txt")).size() < record.size() &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(readFile(dir.path("out.txt")), record);
+    ::close(fifo);
+    const Result r = converter.wait();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.path("out.txt")), record);
 }
 
 // A run whose files may hold 1000 bytes: the records fit, the picture does
