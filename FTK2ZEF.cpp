@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "io/startup.h"
+#include "io/process.h"
 #include "ui/application.h"
 #include "ui/commandline.h"
 #include "ui/startup.h"

@@ -7,7 +7,7 @@
 #include "cli/report.h"
 #include "cli/request.h"
 #include "io/partialfiles.h"
-#include "io/startup.h"
+#include "io/process.h"
 
 #include <exception>
 #include <new>

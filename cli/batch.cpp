@@ -9,10 +9,9 @@
 #include "engine/workers.h"
 #include "io/fileidentity.h"
 #include "io/ioerror.h"
-#include "io/pathnames.h"
+#include "io/process.h"
 #include "io/processlimits.h"
 #include "io/replacement.h"
-#include "io/standarderror.h"
 #include "io/systemfiles.h"
 
 #include <algorithm>

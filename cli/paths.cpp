@@ -1,6 +1,6 @@
 #include "cli/paths.h"
 
-#include "io/pathnames.h"
+#include "io/systemfiles.h"
 
 #include <filesystem>
 

@@ -2,7 +2,7 @@
 
 #include "engine/runreport.h"
 #include "io/ioerror.h"
-#include "io/standarderror.h"
+#include "io/process.h"
 #include "io/systemfiles.h"
 
 #include <cerrno>

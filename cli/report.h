@@ -52,7 +52,7 @@ std::string ioFailure(const std::string& name, int err);
 void printOutputLine(const std::string& text);
 
 // A line on standard error, where a message that cannot be written is lost
-// and changes nothing else (io/standarderror.h).
+// and changes nothing else (io/process.h).
 void printMessage(const std::string& text);
 
 // "ftk2zef-convert: text" on standard error.

@@ -4,8 +4,8 @@
 #include "cli/report.h"
 #include "engine/konverze_FTK2ZEF.h"
 #include "engine/realtext.h"
-#include "io/argumenttext.h"
 #include "io/ioerror.h"
+#include "io/process.h"
 #include "io/systemfiles.h"
 #include "settings/init.h"
 

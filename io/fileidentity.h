@@ -2,7 +2,8 @@
 // one file (a symbolic or a hard link, a descriptor's name, another letter
 // case on Windows) are told to be one: a run must never write into the file
 // it reads. POSIX: the device and the inode; Windows: the volume's serial
-// number and the file index on it.
+// number and the file index on it (asked with the system's file calls, in
+// systemfiles_posix.cpp and systemfiles_win32.cpp).
 #pragma once
 
 #include <cstddef>

@@ -40,7 +40,8 @@ inline constexpr const char* kFloatingPointOverflow = "Floating point overflow";
 inline constexpr const char* kOutOfMemory = "Out of memory";
 
 // The text for a refused read or write with system error number err (errno
-// on POSIX, GetLastError's code on Windows): "File not found", "Invalid
+// on POSIX, GetLastError's code on Windows; given with the system's file
+// calls, in systemfiles_posix.cpp and systemfiles_win32.cpp): "File not found", "Invalid
 // filename", "Too many open files", "File access denied", on Windows also
 // "File in use by another program" and "Disk full", or "I/O error N".
 std::string ioErrorText(int err);

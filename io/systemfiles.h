@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -78,7 +79,21 @@ bool statusOfPath(const std::string& path, bool followLinks, struct stat& info);
 enum class PathKind { none, regularFile, folder, other };
 PathKind pathKind(const std::string& path);
 
-// The system's own words for error number err, for a message.
+// The system's own words for error number err, for a message. (The
+// program's own words for a refused read or write, ioErrorText in
+// ioerror.h, are given beside them: they are the same numbers'.)
 std::string systemErrorText(int err);
+
+// File names as std::filesystem paths and back, their bytes meaning what
+// they meant: on POSIX a name is its bytes; on Windows it is UTF-8 or an
+// ANSI text, which the library's own conversion of a std::string (the C
+// locale's) misreads.
+std::filesystem::path pathOf(const std::string& name);
+
+// The name of path with the system's separators, and with "/" (generic).
+// Windows: as the command line's arguments are (narrowName), which pathOf
+// reads back as the same path.
+std::string nameOf(const std::filesystem::path& path);
+std::string genericNameOf(const std::filesystem::path& path);
 
 } // namespace ftk

@@ -1,5 +1,8 @@
 #include "io/systemfiles.h"
 
+#include "io/fileidentity.h"
+#include "io/ioerror.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -121,5 +124,49 @@ PathKind pathKind(const std::string& path) {
 }
 
 std::string systemErrorText(int err) { return std::strerror(err); }
+
+// The four named texts are those the program has always shown for the DOS
+// error numbers 2 to 5; the POSIX errors below are the ones that mean the same.
+std::string ioErrorText(int err) {
+    switch (err) {
+    case ENOENT: return "File not found";
+    case ENOTDIR:
+    case ENAMETOOLONG: return "Invalid filename";
+    case EMFILE:
+    case ENFILE: return "Too many open files";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "File access denied";
+    default: return "I/O error " + std::to_string(err);
+    }
+}
+
+std::filesystem::path pathOf(const std::string& name) { return name; }
+
+std::string nameOf(const std::filesystem::path& path) { return path.string(); }
+
+std::string genericNameOf(const std::filesystem::path& path) { return path.generic_string(); }
+
+namespace {
+
+FileIdentity identityIn(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+} // namespace
+
+std::optional<FileIdentity> identityOf(int fd) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return identityIn(info);
+}
+
+std::optional<FileIdentity> identityOfPath(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return identityIn(info);
+}
 
 } // namespace ftk

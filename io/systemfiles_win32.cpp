@@ -1,6 +1,8 @@
 #include "io/systemfiles.h"
 
 #include "io/fileattributes.h"
+#include "io/fileidentity.h"
+#include "io/ioerror.h"
 #include "io/widenames.h"
 
 #include <cerrno>
@@ -256,6 +258,64 @@ std::string systemErrorText(int err) {
                               words.back() == ' '))
         words.pop_back();
     return words;
+}
+
+// The four named texts are those the program has always shown for the
+// system's error numbers 2 to 5; a file another program holds is told in
+// words too, as the one fault on Windows that an observer mends by closing
+// that program.
+std::string ioErrorText(int err) {
+    switch (err) {
+    case ERROR_FILE_NOT_FOUND: return "File not found";
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE: return "Invalid filename";
+    case ERROR_TOO_MANY_OPEN_FILES: return "Too many open files";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return "File access denied";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return "File in use by another program";
+    default: return "I/O error " + std::to_string(err);
+    }
+}
+
+std::filesystem::path pathOf(const std::string& name) { return wideName(name); }
+
+std::string nameOf(const std::filesystem::path& path) { return narrowName(path.wstring()); }
+
+std::string genericNameOf(const std::filesystem::path& path) {
+    return narrowName(path.generic_wstring());
+}
+
+namespace {
+
+// The C library's st_ino is always 0 on Windows: the file index is asked
+// of the system.
+std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+} // namespace
+
+std::optional<FileIdentity> identityOf(int fd) {
+    return identityOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+}
+
+// Opened for nothing but a look, whatever others hold it with; a folder
+// opens only with FILE_FLAG_BACKUP_SEMANTICS.
+std::optional<FileIdentity> identityOfPath(const std::string& path) {
+    const HANDLE handle = ::CreateFileW(
+        wideName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const std::optional<FileIdentity> identity = identityOfHandle(handle);
+    if (handle != INVALID_HANDLE_VALUE)
+        ::CloseHandle(handle);
+    return identity;
 }
 
 } // namespace ftk

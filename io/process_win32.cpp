@@ -1,7 +1,9 @@
-#include "io/startup.h"
+#include "io/process.h"
 
+#include "io/systemfiles.h"
 #include "io/widenames.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -73,6 +75,25 @@ std::FILE* windowProgramOutput() {
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(console), _O_TEXT);
     std::FILE* const stream = fd < 0 ? nullptr : ::_fdopen(fd, "w");
     return stream != nullptr ? stream : stdout;
+}
+
+std::string argumentText(const std::string& argument) {
+    std::string ansi;
+    return ansiText(wideName(argument), ansi) ? ansi : argument;
+}
+
+// Windows has no SIGPIPE: a pipe whose reader has gone fails the write,
+// and the message is lost.
+void writeToStandardError(std::string_view text) {
+    const int err = errno;
+    constexpr int kStandardError = 2;
+    while (!text.empty()) {
+        const long written = writeSome(kStandardError, text.data(), text.size());
+        if (written < 0)
+            break;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    errno = err;
 }
 
 } // namespace ftk

@@ -1,14 +1,34 @@
-#include "io/standarderror.h"
+#include "io/process.h"
 
 #include "io/systemfiles.h"
 
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
 namespace ftk {
+
+void openClosedStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // The lowest free number is this one: those below it are open. Opened
+        // the other way round (as gnulib's stdopen does), the stream still
+        // fails as a closed one would: output is never lost unseen.
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (opened >= 0 && opened != fd)
+            ::close(opened);
+    }
+}
+
+void takeCommandLine(int&, char**&) {}
+
+std::FILE* windowProgramOutput() { return stdout; }
+
+std::string argumentText(const std::string& argument) { return argument; }
 
 void writeToStandardError(std::string_view text) {
     const int err = errno;

@@ -1,8 +1,11 @@
-// What a command-line program settles about its process before it opens
-// anything (startup_posix.cpp and startup_win32.cpp).
+// The process a program runs as: the standard streams it starts with and
+// writes its messages on, and its command line. One interface over POSIX
+// (process_posix.cpp) and Win32 (process_win32.cpp).
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace ftk {
 
@@ -20,6 +23,21 @@ void openClosedStandardStreams();
 // the ANSI code page; the texts of the records take their ANSI form from it
 // (argumentText).
 void takeCommandLine(int& argc, char**& argv);
+
+// The text of a command-line argument that is a text of the records, not a
+// file name. POSIX: the argument as it is. Windows: in the ANSI code page
+// where every character of it has an ANSI form (the 8-bit texts of the
+// records are ANSI texts, as the window writes them), else the argument as
+// it is; the argument being a name's form of the wide command line
+// (narrowName), which may be UTF-8 where the ANSI bytes are.
+std::string argumentText(const std::string& argument);
+
+// Writes text on standard error, whole where the stream takes it; errno is
+// kept. A message is no part of a run's work, so a stream that does not
+// take it (closed, full, a pipe whose reader has gone) loses it and changes
+// nothing else: it never ends the program by SIGPIPE, and never fails the
+// run.
+void writeToStandardError(std::string_view text);
 
 // Where a window program prints its answers (--help, --version): standard
 // output, or on Windows, where that is no file or pipe, the console the
