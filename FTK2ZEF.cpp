@@ -10,10 +10,10 @@
 int main(int argc, char** argv) {
     if (ftk::answeredInformation(argc, argv, stdout))
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-    ftk::Application application(argc, argv);
+    const auto application = ftk::openApplication(argc, argv);
     ftk::createWindows();
     ftk::showMainWindow();
-    const int result = application.exec();
+    const int result = application->exec();
     ftk::destroyWindows();
     return result;
 }

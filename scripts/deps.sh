@@ -38,6 +38,9 @@ TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file mmdebstrap)
 TEST_PACKAGES+=(imagemagick dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
 # What counts the system calls of a batch.
 TEST_PACKAGES+=(strace)
+# A Wayland compositor without a screen (weston's headless backend) and Qt's
+# Wayland platform: the window opens there without an X11 display.
+TEST_PACKAGES+=(weston qt6-wayland)
 # What scripts/package needs besides the build: dpkg-shlibdeps and the
 # hardening flags (dpkg-dev), and file, with which CPack finds the executables.
 PACKAGE_PACKAGES=(dpkg-dev file)

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 
@@ -65,6 +67,33 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 #else
     setStyle(QStringLiteral("Windows"));
 #endif
+}
+
+// Qt's platform messages before the one that ends the program.
+static QtMessageHandler qtMessages = nullptr;
+
+// What Qt says while it opens the display; its last word, a fatal one,
+// means that no display could be opened.
+static void sayNoDisplay(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+    if (type != QtFatalMsg) {
+        if (qtMessages)
+            qtMessages(type, context, message);
+        return;
+    }
+    std::fputs("FTK2ZEF: cannot open a display: the window needs an X11 or Wayland display "
+               "(DISPLAY, WAYLAND_DISPLAY)\n",
+               stderr);
+    std::fflush(stderr);
+    // Qt is half started: nothing of it is to be run any more.
+    std::_Exit(1);
+}
+
+std::unique_ptr<Application> openApplication(int& argc, char** argv) {
+    qtMessages = qInstallMessageHandler(sayNoDisplay);
+    auto application = std::make_unique<Application>(argc, argv);
+    qInstallMessageHandler(qtMessages);
+    return application;
 }
 
 // Every event passes here, so the last net is a plain try, not runHandler's
