@@ -207,6 +207,27 @@ QString droppedFile(const QMimeData* data) {
     return QDir::toNativeSeparators(urls.constFirst().toLocalFile());
 }
 
+// Takes a drag of a local file as the copy or the link the user asks for,
+// and where a move is asked for (or the source offers no copy) as a copy,
+// else a link: the window only reads the file's name, and a move would
+// tell the source that it may take the file away. A drag that offers only
+// a move, or no local file, is refused.
+bool takeAsCopy(QDropEvent* event) {
+    const Qt::DropActions offered = event->possibleActions();
+    Qt::DropAction taken = event->proposedAction();
+    if (taken == Qt::MoveAction || !offered.testFlag(taken))
+        taken = offered.testFlag(Qt::CopyAction)   ? Qt::CopyAction
+                : offered.testFlag(Qt::LinkAction) ? Qt::LinkAction
+                                                   : Qt::IgnoreAction;
+    if (taken == Qt::IgnoreAction || droppedFile(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(taken);
+    event->accept();
+    return true;
+}
+
 // Moves the focus to field with its text selected, as Tab does, so that a
 // correction replaces the text instead of being appended to it.
 void focusSelected(QLineEdit* field) {
@@ -345,18 +366,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
         emit closed();
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!droppedFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { takeAsCopy(event); }
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) { takeAsCopy(event); }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    const QString file = droppedFile(event->mimeData());
-    if (file.isEmpty())
+    if (!takeAsCopy(event))
         return;
     QLineEdit* field = childAt(event->position().toPoint()) == Eoutfn ? Eoutfn : Einpfn;
-    ftk::setWholeText(*field, file);
-    event->acceptProposedAction();
+    ftk::setWholeText(*field, droppedFile(event->mimeData()));
 }
 
 void TForm1::FormCreate() {

@@ -97,19 +97,45 @@ QRect drawnFrameInside(QGroupBox* group) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Drags data onto window at point as the window system does, and drops it
-// there when the drag is taken; returns whether it was.
-bool dropOnto(QWindow* window, QPoint point, const QMimeData* data) {
-    QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+// What the window answered to a drag: the action it took on entering, on
+// the move that follows, and at the drop (IgnoreAction: refused there).
+struct DragAnswers {
+    Qt::DropAction enter = Qt::IgnoreAction;
+    Qt::DropAction move = Qt::IgnoreAction;
+    Qt::DropAction drop = Qt::IgnoreAction;
+};
+
+// Drags data onto window at point as the window system does, from a source
+// that offers the actions offered, with the keys held that say which of
+// them the user wants (Shift a move, Ctrl and Shift a link), and drops it
+// there when the drag is taken.
+DragAnswers dropOnto(QWindow* window, QPoint point, const QMimeData* data,
+                     Qt::DropActions offered = Qt::CopyAction,
+                     Qt::KeyboardModifiers held = Qt::NoModifier) {
+    DragAnswers answers;
+    const auto answer = [](const QDropEvent& event) {
+        return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+    };
+    QDragEnterEvent enter(point, offered, data, Qt::LeftButton, held);
     QCoreApplication::sendEvent(window, &enter);
-    if (!enter.isAccepted()) {
+    answers.enter = answer(enter);
+    // The move after the enter proposes what the enter took, taken already.
+    QDragMoveEvent move(point, offered, data, Qt::LeftButton, held);
+    if (answers.enter != Qt::IgnoreAction) {
+        move.setDropAction(answers.enter);
+        move.accept();
+    }
+    QCoreApplication::sendEvent(window, &move);
+    answers.move = answer(move);
+    if (answers.move == Qt::IgnoreAction) {
         QDragLeaveEvent leave;
         QCoreApplication::sendEvent(window, &leave);
-        return false;
+        return answers;
     }
-    QDropEvent drop(QPointF(point), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(point), offered, data, Qt::LeftButton, held);
     QCoreApplication::sendEvent(window, &drop);
-    return drop.isAccepted();
+    answers.drop = answer(drop);
+    return answers;
 }
 
 // The window x where the room of widget's caption ends: the left edge of the
@@ -828,7 +854,7 @@ private slots:
         const QPoint at =
             onto ? onto->mapTo(Form1, QPoint(onto->width() - 4, onto->height() - 4)) : QPoint(4, 4);
         BoxAnswerer answerer;
-        const bool accepted = dropOnto(Form1->windowHandle(), at, data);
+        const bool accepted = dropOnto(Form1->windowHandle(), at, data).drop != Qt::IgnoreAction;
         QCOMPARE(accepted, items.size() > 0 && items[0].startsWith(QLatin1Char('/')));
         // A dropped name as the system spells it (backslashes on Windows).
         QFETCH(QString, einpfn);
@@ -839,6 +865,47 @@ private slots:
         QVERIFY(!QFile::exists(path("out.txt")));
         QCOMPARE(readFile(path("init.cfg")), kConfig);
         delete data;
+    }
+
+    // The window only reads a dropped file's name: it takes a drag as the
+    // copy or the link the user asks for, and where a move is asked for (or
+    // the source offers no copy) as a copy, else a link; never as a move,
+    // which would tell the source that it may take the file away. A drag
+    // that offers only a move is refused and leaves the fields alone.
+    void dropActions_data() {
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("taken");
+        const int copy = Qt::CopyAction, move = Qt::MoveAction, link = Qt::LinkAction,
+                  none = Qt::IgnoreAction;
+        const int noKey = Qt::NoModifier, shift = Qt::ShiftModifier,
+                  ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("all three") << (copy | move | link) << noKey << copy;
+        QTest::newRow("all three, move asked for") << (copy | move | link) << shift << copy;
+        QTest::newRow("all three, link asked for") << (copy | move | link) << ctrlShift << link;
+        QTest::newRow("copy alone, move asked for") << copy << shift << copy;
+        QTest::newRow("move and link") << (move | link) << noKey << link;
+        QTest::newRow("move and link, move asked for") << (move | link) << shift << link;
+        QTest::newRow("link alone") << link << noKey << link;
+        QTest::newRow("move alone") << move << noKey << none;
+    }
+
+    void dropActions() {
+        QFETCH(int, offered);
+        QFETCH(int, held);
+        QFETCH(int, taken);
+        startConfigured();
+        QMimeData data;
+        const QString file = QStringLiteral("/data/a night.dat");
+        data.setUrls({QUrl::fromLocalFile(file)});
+        const DragAnswers answers = dropOnto(Form1->windowHandle(), QPoint(4, 4), &data,
+                                             Qt::DropActions(offered), Qt::KeyboardModifiers(held));
+        QCOMPARE(int(answers.enter), taken);
+        QCOMPARE(int(answers.move), taken);
+        QCOMPARE(int(answers.drop), taken);
+        QCOMPARE(field("Einpfn")->text(), taken == Qt::IgnoreAction
+                                              ? QStringLiteral("in.dat")
+                                              : QDir::toNativeSeparators(file));
     }
 
     // Qt's chooser, when it is destroyed, keeps its folder and history in
