@@ -8,6 +8,7 @@
 #include <new>
 
 #include "io/ioerror.h"
+#include "ui/fonts.h"
 #include "ui/identity.h"
 #include "ui/localtext.h"
 #include "ui/messagebox.h"
@@ -67,6 +68,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 #else
     setStyle(QStringLiteral("Windows"));
 #endif
+    // One face for every window: Qt gives the message boxes and its file
+    // chooser the system's faces for them (Tahoma under wine, a serif where
+    // it is missing), afresh whenever a style is set.
+    setFont(windowFont());
 }
 
 // Qt's platform messages before the one that ends the program.

@@ -30,9 +30,18 @@
 #include "ui/startup.h"
 #ifdef _WIN32
 #include <windows.h>
+
+#include "tests/ui/systemchooser.h"
 #endif
 
 namespace {
+
+// Where the choosers are the system's own file dialog, not Qt's.
+#ifdef _WIN32
+constexpr bool kSystemChooser = true;
+#else
+constexpr bool kSystemChooser = false;
+#endif
 
 // The least gap between a caption's text and the next control.
 constexpr int kCaptionGap = 2;
@@ -741,6 +750,7 @@ private slots:
             ChooserAnswerer answerer(input, QStringLiteral("NOTES"));
             click(control<QPushButton>("Binp"));
             QVERIFY(answerer.chooser.seen);
+            QCOMPARE(answerer.chooser.system, kSystemChooser);
             QCOMPARE(answerer.chooser.title, QStringLiteral("Input Data File"));
             QCOMPARE(answerer.chooser.nameFilters,
                      (QStringList{QStringLiteral("All Files (*.*)"),
@@ -757,7 +767,11 @@ private slots:
         {
             ChooserAnswerer answerer(output, QStringLiteral("input.dat"));
             click(control<QPushButton>("Bout"));
+            QCOMPARE(answerer.chooser.system, kSystemChooser);
             QCOMPARE(answerer.chooser.title, QStringLiteral("Output File"));
+            QCOMPARE(answerer.chooser.nameFilters,
+                     (QStringList{QStringLiteral("All Files (*.*)"),
+                                  QStringLiteral("Data Files (*.dat)")}));
             QCOMPARE(answerer.chooser.shownName, QString());
             QVERIFY2(answerer.chooser.listed, "the output chooser opens in the current directory");
             QCOMPARE(answerer.chooser.cutColumns, QStringList());
@@ -768,7 +782,22 @@ private slots:
             ChooserAnswerer cancel{QString()};
             click(control<QPushButton>("Binp"));
             QCOMPARE(cancel.chooser.shownName, QStringLiteral("input.dat"));
-            QCOMPARE(cancel.chooser.shownSelected, QStringLiteral("input.dat"));
+            // Selected in Qt's chooser, as the program sets it up; the
+            // system's selects it as the system does (wine does not).
+            if (!kSystemChooser)
+                QCOMPARE(cancel.chooser.shownSelected, QStringLiteral("input.dat"));
+        }
+        // An existing file too is taken without a question ("Convert" asks
+        // before it overwrites); the previous pick shows in the box.
+        const QString existing = path("data/out/existing.txt");
+        writeFile(existing, "old");
+        for (const QString& pick : {existing, output}) {
+            BoxAnswerer noBox;
+            ChooserAnswerer answerer(pick);
+            click(control<QPushButton>("Bout"));
+            QCOMPARE(answerer.chooser.questions, QStringList());
+            QCOMPARE(noBox.seen.size(), 0);
+            QCOMPARE(field("Eoutfn")->text(), QDir::toNativeSeparators(pick));
         }
         QCOMPARE(field("Einpfn")->text(), QDir::toNativeSeparators(input));
         click(control<QPushButton>("Bexit"));
@@ -803,8 +832,11 @@ private slots:
                                      Entry::typed);
             click(control<QPushButton>(qPrintable(button)));
             QVERIFY(answerer.chooser.seen);
-            QVERIFY2(answerer.chooser.completionShown, "the completion list showed");
-            QCOMPARE(answerer.chooser.shownSelected, answerer.chooser.shownName);
+            // Qt's chooser, as the program sets it up.
+            if (!kSystemChooser) {
+                QVERIFY2(answerer.chooser.completionShown, "the completion list showed");
+                QCOMPARE(answerer.chooser.shownSelected, answerer.chooser.shownName);
+            }
             QCOMPARE(control<QLineEdit>(qPrintable(field))->text(),
                      QDir::toNativeSeparators(path("night")));
             QStringList shown;
@@ -812,7 +844,62 @@ private slots:
                 if (window->isVisible() && window != Form1)
                     shown << QString::fromLatin1(window->metaObject()->className());
             QCOMPARE(shown, QStringList());
+#ifdef _WIN32
+            QCOMPARE(systemchooser::shown(), quintptr(0));
+#endif
         }
+    }
+
+    // The choosers come above the help window, which stays on top, as the
+    // message boxes do; with no such window shown they stay where every
+    // dialog stays.
+    void choosersAboveHelp_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("help");
+        QTest::newRow("input, help shown") << "Binp" << true;
+        QTest::newRow("output, help shown") << "Bout" << true;
+        QTest::newRow("input, no help") << "Binp" << false;
+    }
+
+    void choosersAboveHelp() {
+        QFETCH(QString, button);
+        QFETCH(bool, help);
+        startConfigured();
+        if (help)
+            click(control<QPushButton>("Bhelp"));
+        QCOMPARE(Info->isVisible(), help);
+        ChooserAnswerer cancel{QString()};
+        click(control<QPushButton>(qPrintable(button)));
+        QVERIFY(cancel.chooser.seen);
+        QCOMPARE(cancel.chooser.onTop, help);
+    }
+
+    // Qt's chooser lists every file with its size as it is when the
+    // chooser opens: a file that grew since it last opened (the output of
+    // a run) shows its new size.
+    void chooserShowsCurrentSizes() {
+        if (kSystemChooser)
+            QSKIP("the system's chooser reads the folder itself each time it opens");
+        startConfigured();
+        const QString grown = path("grown.txt");
+        writeFile(grown, "abc");
+        {
+            ChooserAnswerer cancel(QString(), QStringLiteral("grown.txt"), Entry::pasted,
+                                   QStringLiteral("3 bytes"));
+            click(control<QPushButton>("Bout"));
+            QCOMPARE(cancel.chooser.sizeShown, QStringLiteral("3 bytes"));
+        }
+        // Grown in place a while later, as a run writes its output.
+        QTest::qWait(50);
+        {
+            QFile file(grown);
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write(QByteArray(234, 'x')), qint64(234));
+        }
+        ChooserAnswerer cancel(QString(), QStringLiteral("grown.txt"), Entry::pasted,
+                               QStringLiteral("237 bytes"));
+        click(control<QPushButton>("Bout"));
+        QCOMPARE(cancel.chooser.sizeShown, QStringLiteral("237 bytes"));
     }
 
     // A file dropped on Eoutfn goes there, one dropped anywhere else on the
