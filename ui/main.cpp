@@ -33,6 +33,7 @@
 #include "ui/localtext.h"
 #include "ui/messagebox.h"
 #include "ui/placement.h"
+#include "ui/scrolling.h"
 #include "ui/singleline.h"
 #include "ui/updown.h"
 #include "ui/waitcursor.h"
@@ -172,6 +173,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setTabOrder();
     connectHandlers();
     ftk::keepOuterSize(*this, kOuterSize, ftk::Placement::screenCentre);
+    ftk::scrollWhenCut(*this);
     Einpfn->setFocus();
 }
 
