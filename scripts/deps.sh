@@ -51,10 +51,11 @@ FORMAT_PACKAGES=(clang-format git)
 # the GoogleTest sources (built there for Windows: Debian has no mingw
 # package of it); wine, with "MS Sans Serif" among its fonts (fonts-wine);
 # the icon (librsvg2-bin, icoutils) and the installer (nsis); an X server,
-# xdotool and openbox for the windows under wine.
+# xdotool and openbox for the windows under wine; the locales' sources
+# (locales), from which the tests make the locales of three ANSI code pages.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev
     qt6-base-dev-tools googletest wine wine64 fonts-wine librsvg2-bin icoutils nsis
-    xvfb xauth xdotool x11-utils openbox)
+    xvfb xauth xdotool x11-utils openbox locales)
 
 # What scripts/cross needs for processor $1 (aarch64, s390x or i686), or
 # nothing for another: Debian's cross compiler and C library (named by
