@@ -2,14 +2,20 @@
 // Of the command line it answers only --version and --help, before it needs
 // a display; Qt reads its own platform options.
 #include <cstdio>
+#include <string>
 
+#include "io/startup.h"
 #include "ui/application.h"
 #include "ui/commandline.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
-    if (ftk::answeredInformation(argc, argv, stdout))
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    const std::string answer = ftk::informationAnswer(argc, argv);
+    if (!answer.empty()) {
+        std::FILE* const out = ftk::windowProgramOutput();
+        std::fputs(answer.c_str(), out);
+        return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+    }
     const auto application = ftk::openApplication(argc, argv);
     ftk::createWindows();
     ftk::showMainWindow();

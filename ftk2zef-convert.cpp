@@ -6,11 +6,9 @@
 #include "cli/options.h"
 #include "cli/report.h"
 #include "cli/request.h"
-#include "io/ioerror.h"
 #include "io/partialfiles.h"
 #include "io/startup.h"
 
-#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -19,7 +17,7 @@ namespace {
 int run(int argc, char* argv[]) {
     const ftkcli::Options options = ftkcli::optionsFrom(argc, argv);
     if (options.help) {
-        ftkcli::printHelp(argv[0]);
+        ftkcli::printHelp();
         return ftkcli::kExitSuccess;
     }
     if (options.version) {
@@ -47,8 +45,7 @@ int main(int argc, char* argv[]) {
     } catch (const ftkcli::Stop& stop) {
         exitCode = ftkcli::report(stop);
     } catch (const std::bad_alloc&) {
-        // Printed without building a string: there may be no memory for one.
-        std::fprintf(stderr, "%s: %s\n", ftkcli::kProgram, ftk::kOutOfMemory);
+        ftkcli::printOutOfMemory();
         exitCode = ftkcli::kExitFailure;
     } catch (const std::exception& error) {
         exitCode = ftkcli::report(ftkcli::failure(error.what()));

@@ -5,20 +5,22 @@
 #include "cli/paths.h"
 #include "cli/report.h"
 #include "engine/platform.h"
+#include "engine/runreport.h"
 #include "engine/workers.h"
 #include "io/fileidentity.h"
 #include "io/ioerror.h"
 #include "io/pathnames.h"
+#include "io/processlimits.h"
 #include "io/replacement.h"
+#include "io/standarderror.h"
 #include "io/systemfiles.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <new>
-#include <set>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -30,19 +32,27 @@ namespace {
 constexpr auto kProgressAfter = std::chrono::seconds(1);
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
 
+// The files one file's conversion holds open at once: its input and its
+// output (the folder's, to flush a rename, once the output is closed);
+// with a picture, also the picture, which is written and put in place
+// while the output waits to be, so that nothing can fail after it.
+constexpr std::size_t openFilesPerConversion(bool plot) { return plot ? 3 : 2; }
+
 // Files converted at once, and the engine's threads for each: one file
 // keeps the threads a single conversion takes; many share the processors
 // the process may run on (as the engine counts them, so that taskset or a
 // CPU set holds a batch too), each file then taking fewer threads of its
-// own beside its own.
+// own beside its own. No more at once than the limit of open files leaves
+// room for (ulimit -n): one at a time where it leaves room for none.
 struct Sharing {
     std::size_t filesAtOnce;
     ftk::PipelineTuning tuning;
 };
 
-Sharing sharingFor(std::size_t files) {
+Sharing sharingFor(std::size_t files, bool plot) {
     const std::size_t processors = ftk::processorsAvailable();
-    const std::size_t atOnce = std::max<std::size_t>(1, std::min(files, processors));
+    const std::size_t room = ftk::openFilesLeft() / openFilesPerConversion(plot);
+    const std::size_t atOnce = std::max<std::size_t>(1, std::min({files, processors, room}));
     ftk::PipelineTuning tuning;
     tuning.mostWorkers = std::min(ftk::kDefaultMostWorkers, processors / atOnce - 1);
     return {atOnce, tuning};
@@ -84,15 +94,18 @@ std::string batchRefusal(const Batch& batch) {
         return "the output folder " + quotedName(batch.outputDir) + " does not exist";
     if (folder != ftk::PathKind::folder)
         return quotedName(batch.outputDir) + " is not a folder";
-    std::set<std::string> outputs;
+    // Each output with the first input converted into it.
+    std::map<std::string, const std::string*> outputs;
     for (const std::string& input : batch.inputs) {
         if (input == kStandardStream)
             return "INPUT - is not allowed with --output-dir";
         if (ftk::pathOf(input).filename().empty())
-            return quotedName(input) + " names no file";
+            return "INPUT " + quotedName(input) + " names no file";
         const std::string output = outputPathFor(input, batch.outputDir);
-        if (!outputs.insert(output).second)
-            return "two inputs would both be converted into " + quotedName(output);
+        const auto [first, isNew] = outputs.emplace(output, &input);
+        if (!isNew)
+            return quotedName(*first->second) + " and " + quotedName(input) +
+                   " would both be converted into " + quotedName(output);
     }
     // An output that exists may be another name of an input: each name is
     // looked up once, whatever the number of files.
@@ -101,7 +114,8 @@ std::string batchRefusal(const Batch& batch) {
         if (const std::optional<ftk::FileIdentity> id = ftk::identityOfPath(input))
             inputs.emplace(*id, &input);
     }
-    for (const std::string& output : outputs) {
+    for (const auto& converted : outputs) {
+        const std::string& output = converted.first;
         const std::optional<ftk::FileIdentity> id = ftk::identityOfPath(output);
         const auto input = id ? inputs.find(*id) : inputs.end();
         if (input != inputs.end())
@@ -138,7 +152,7 @@ int convertBatch(const Batch& batch, const Request& request) {
             toConvert.push_back(i);
     }
 
-    const Sharing sharing = sharingFor(toConvert.size());
+    const Sharing sharing = sharingFor(toConvert.size(), batch.plot);
     std::vector<FileOutcome> outcomes(count);
     std::atomic<std::size_t> finishedCount{0};
     // Job j converts the input toConvert[j]; this thread only reports.
@@ -170,30 +184,28 @@ int convertBatch(const Batch& batch, const Request& request) {
     for (std::size_t reported = 0; reported < count; ++reported) {
         while (!skipped[reported] && !workers.waitFor(jobOf[reported], kProgressEvery)) {
             if (showProgress && std::chrono::steady_clock::now() - start >= kProgressAfter) {
-                std::fprintf(stderr, "\r%zu of %zu files converted", finishedCount.load(),
-                             toConvert.size());
+                ftk::writeToStandardError("\r" + std::to_string(finishedCount.load()) + " of " +
+                                          std::to_string(toConvert.size()) + " files done");
                 progressShown = true;
             }
         }
         if (progressShown) {
-            std::fputs("\r\033[K", stderr);
+            ftk::writeToStandardError("\r\033[K");
             progressShown = false;
         }
         const std::string& input = batch.inputs[reported];
         const FileOutcome& outcome = outcomes[reported];
         if (skipped[reported]) {
             if (!request.quiet)
-                printLine(stderr, quotedName(input) + ": skipped, " +
-                                      quotedName(outputs[reported]) +
-                                      " exists (use --force to replace it)");
+                printMessage(quotedName(input) + ": skipped, " + quotedName(outputs[reported]) +
+                             " exists (use --force to replace it)");
         } else if (pictureOnly[reported] && outcome.converted) {
             ++picturesOnly;
             if (!request.quiet)
-                printLine(stderr, quotedName(input) + ": skipped, " +
-                                      quotedName(outputs[reported]) +
-                                      " exists (use --force to replace it); its light curve "
-                                      "drawn in " +
-                                      quotedName(plotPathBeside(outputs[reported])));
+                printMessage(quotedName(input) + ": skipped, " + quotedName(outputs[reported]) +
+                             " exists (use --force to replace it); its light curve "
+                             "drawn in " +
+                             quotedName(plotPathBeside(outputs[reported])));
         } else if (outcome.converted) {
             const Written& written = outcome.written;
             ++converted;
@@ -202,11 +214,7 @@ int convertBatch(const Batch& batch, const Request& request) {
             if (!written.warning.empty())
                 printWarning(written.warning);
             if (!request.quiet)
-                printLine(stderr, quotedName(input) + ": " +
-                                      plural(written.records, "record", "records") +
-                                      " written to " + quotedName(outputs[reported]) + ", " +
-                                      plural(written.omitted, "non-blank line", "non-blank lines") +
-                                      " omitted");
+                printMessage(writtenLine(input, outputs[reported], written));
         } else {
             ++failed;
             printError(outcome.failure);
@@ -214,11 +222,11 @@ int convertBatch(const Batch& batch, const Request& request) {
     }
     const long skippedCount = static_cast<long>(count - toConvert.size()) + picturesOnly;
     if (!request.quiet)
-        printLine(stderr, plural(static_cast<long>(count), "file", "files") + ": " +
-                              std::to_string(converted) + " converted, " + std::to_string(failed) +
-                              " failed, " + std::to_string(skippedCount) + " skipped; " +
-                              plural(records, "record", "records") + " written, " +
-                              plural(omitted, "non-blank line", "non-blank lines") + " omitted");
+        printMessage(ftk::countText(static_cast<long>(count), "file", "files") + ": " +
+                     std::to_string(converted) + " converted, " + std::to_string(failed) +
+                     " failed, " + std::to_string(skippedCount) + " skipped; " +
+                     ftk::countText(records, "record", "records") + " written, " +
+                     omittedLines(omitted));
     return failed > 0 ? kExitFailure : kExitSuccess;
 }
 

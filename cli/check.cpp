@@ -3,23 +3,23 @@
 #include "cli/report.h"
 #include "engine/fieldrules.h"
 #include "engine/konverze_FTK2ZEF.h"
+#include "engine/runreport.h"
 #include "io/ioerror.h"
-#include "io/systemfiles.h"
 
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace ftkcli {
 
 namespace {
 
-// Checks one file; false when it has a problem or cannot be read.
+// Checks one file; false when it has a problem or cannot be read. A file
+// that cannot be opened or read is told as a conversion tells it.
 bool checkFile(const std::string& input, int magColumn, bool quiet) {
     const std::string name = quotedName(input);
     const ftk::ProblemObserver list = [&](const ftk::DataProblem& p) {
-        printLine(stdout, name + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
-                              ": " + p.what + ": \"" + p.token + "\"");
+        printOutputLine(name + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
+                        ": " + p.what + ": \"" + p.token + "\"");
     };
     ftk::ConversionRequest request;
     if (input == kStandardStream)
@@ -32,24 +32,24 @@ bool checkFile(const std::string& input, int magColumn, bool quiet) {
     try {
         const ftk::RunResult result = ftk::Check(request, list);
         if (!result.done) {
-            // The reason the input could not be opened, as a conversion gives it.
-            printError(name + ": " + result.message + " (" +
-                       ftk::systemErrorText(result.systemError) + ")");
+            printError(systemFailure(input, result.message, result.systemError));
             return false;
         }
         counts = result.counts;
     } catch (const ftk::ConversionError& error) {
+        // The problems listed so far come first.
         std::fflush(stdout);
-        printError(name + ": " + error.what());
+        printError(error.systemError() != 0 ? ioFailure(input, error.systemError())
+                                            : name + ": " + error.what());
         return false;
     }
     if (!quiet)
-        printLine(stdout,
-                  name + ": " +
-                      (counts.problems == 0 ? std::string("no problems")
-                                            : plural(counts.problems, "problem", "problems")) +
-                      "; " + plural(counts.records, "record", "records") + " would be written, " +
-                      plural(counts.omitted, "non-blank line", "non-blank lines") + " omitted");
+        printOutputLine(name + ": " +
+                        (counts.problems == 0
+                             ? std::string("no problems")
+                             : ftk::countText(counts.problems, "problem", "problems")) +
+                        "; " + ftk::countText(counts.records, "record", "records") +
+                        " would be written, " + omittedLines(counts.omitted));
     return counts.problems == 0;
 }
 

@@ -1,18 +1,19 @@
 #include "cli/conversion.h"
 
-#include "cli/lightcurve.h"
 #include "cli/output.h"
+#include "cli/plot/lightcurve.h"
 #include "cli/report.h"
 #include "engine/fieldrules.h"
 #include "engine/files.h"
 #include "engine/konverze_FTK2ZEF.h"
+#include "engine/runreport.h"
 #include "io/filedescriptor.h"
 #include "io/fileidentity.h"
 #include "io/ioerror.h"
 #include "io/readwrite.h"
 #include "io/systemfiles.h"
 
-#include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -23,21 +24,24 @@ namespace ftkcli {
 
 namespace {
 
-std::string systemText(int err) { return " (" + ftk::systemErrorText(err) + ")"; }
-
 Stop locatedError(const Request& r, const ftk::ConversionError& error) {
     if (error.systemError() != 0) {
-        const std::string reason = error.what() + systemText(error.systemError());
         switch (error.side()) {
-        case ftk::IoSide::input: return inputFailure(quotedName(r.input) + ": " + reason);
-        case ftk::IoSide::output: return failure(quotedName(r.output) + ": " + reason);
-        case ftk::IoSide::unknown: return failure(reason);
+        case ftk::IoSide::input: return inputFailure(ioFailure(r.input, error.systemError()));
+        case ftk::IoSide::output: return failure(ioFailure(r.output, error.systemError()));
+        case ftk::IoSide::unknown:
+            return failure(error.what() + (" (" + ftk::systemErrorText(error.systemError()) + ")"));
         }
     }
     if (error.line() <= 0)
         return failure(error.what());
     return inputFailure(quotedName(r.input) + ":" + std::to_string(error.line()) + ": " +
                         error.what() + ": \"" + error.token() + "\"");
+}
+
+// OUTPUT as a message names it.
+std::string shownOutput(const std::string& output) {
+    return output == kStandardStream ? "standard output" : quotedName(output);
 }
 
 // The offset a regular file's fd is at, or -1 for anything else: a pipe or
@@ -94,16 +98,18 @@ constexpr const char* kNoOutput = "/dev/null";
 // never held whole.
 constexpr std::size_t kPictureBlock = 64 * 1024;
 
-// The picture of curve into picture; throws Stop when it cannot be
-// written, saying that the records were (unless only the picture was drawn).
-void drawPicture(const Request& r, OutputFile& picture, const LightCurve& curve,
-                 std::int64_t omitted) {
-    const std::string recordsWritten =
-        r.pictureOnly ? std::string()
-                      : "; the records were written to " +
-                            (r.output == kStandardStream ? std::string("standard output")
-                                                         : quotedName(r.output)) +
-                            ", the light curve was not";
+// The picture of curve into picture, put in place; throws Stop when it
+// cannot be written. OUTPUT is put in place after it, so that nothing
+// that can fail comes after the records: a failed picture leaves a
+// replaced OUTPUT as it was, and says so; one written as it is (standard
+// output, a device) has the records already, and the message says that.
+void drawPicture(const Request& r, OutputFile& picture, const ftkplot::LightCurve& curve,
+                 std::int64_t omitted, bool recordsOut) {
+    std::string records;
+    if (!r.pictureOnly)
+        records = recordsOut ? "; the records were written to " + shownOutput(r.output) +
+                                   ", the light curve was not"
+                             : "; " + quotedName(r.output) + " was left as it was";
     try {
         const int fd = picture.open();
         std::string block;
@@ -119,11 +125,12 @@ void drawPicture(const Request& r, OutputFile& picture, const LightCurve& curve,
         ftk::writeAll(fd, block);
         picture.commit();
     } catch (const ftk::ConversionError& error) {
-        const std::string reason =
-            error.systemError() != 0 ? systemText(error.systemError()) : std::string();
-        throw failure(quotedName(r.plot) + ": " + error.what() + reason + recordsWritten);
+        const std::string reason = error.systemError() != 0
+                                       ? ioFailure(r.plot, error.systemError())
+                                       : quotedName(r.plot) + ": " + error.what();
+        throw failure(reason + records);
     } catch (const Stop& stop) {
-        throw failure(stop.text + recordsWritten);
+        throw failure(stop.text + records);
     }
 }
 
@@ -145,9 +152,6 @@ Written convertRequest(const Request& r) {
         picture.emplace(r.plot, r.force);
     if (picture && picture->isTheSameAs(output))
         throw replacesItsData(r);
-    std::string message;
-    if (!ftk::NamesFit(r.star, r.observer, message))
-        throw failure(message);
 
     const bool standardInput = r.input == kStandardStream;
     int openError = 0;
@@ -155,8 +159,7 @@ Written convertRequest(const Request& r) {
                                                       : ftk::openInputFile(r.input, openError));
     const int inputFd = standardInput ? STDIN_FILENO : inputFile.get();
     if (inputFd < 0)
-        throw inputFailure(quotedName(r.input) + ": " + ftk::kCannotOpenInput +
-                           systemText(openError));
+        throw inputFailure(systemFailure(r.input, ftk::kCannotOpenInput, openError));
     // Replaced or appended to, the input would be lost: every spelling of it
     // (a link, a hard link, standard input or output) is refused.
     if (output.writesInto(ftk::identityOf(inputFd)))
@@ -166,7 +169,7 @@ Written convertRequest(const Request& r) {
         throw replacesItsData(r);
 
     Written written;
-    LightCurve curve;
+    ftkplot::LightCurve curve;
     ftk::RecordObserver recordWritten;
     if (!r.plot.empty())
         recordWritten = [&](const ftk::RecordValues& values) { curve.add(values); };
@@ -178,24 +181,37 @@ Written convertRequest(const Request& r) {
         if (!result.done)
             throw failure(result.message);
         const Offsets end{offsetOf(inputFd), offsetOf(outputFd)};
-        output.commit();
         written.records = result.counts.records;
         written.omitted = result.counts.omitted;
         written.warning = doubtAbout(r, start, end, written.omitted);
+        if (picture)
+            drawPicture(r, *picture, curve, written.omitted, output.isWrittenAsItGoes());
+        output.commit();
     } catch (const ftk::ConversionError& error) {
         throw locatedError(r, error);
     }
-    if (picture)
-        drawPicture(r, *picture, curve, written.omitted);
     return written;
+}
+
+std::string writtenLine(const std::string& input, const std::string& output,
+                        const Written& written) {
+    return quotedName(input) + ": " + ftk::countText(written.records, "record", "records") +
+           " written to " + shownOutput(output) + ", " + omittedLines(written.omitted);
 }
 
 int convertSingle(const Request& r) {
     const Written written = convertRequest(r);
-    if (!written.warning.empty())
-        printWarning(written.warning);
-    if (!r.quiet)
-        printLine(stderr, ftk::conversionSummary(written.omitted, " "));
+    // OUTPUT is in place: from here on nothing fails the run. A message that
+    // cannot be written (standard error closed, full, a pipe whose reader
+    // has gone, or no memory left to build it) is lost, and the exit status
+    // still tells what the run did.
+    try {
+        if (!written.warning.empty())
+            printWarning(written.warning);
+        if (!r.quiet)
+            printMessage(writtenLine(r.input, r.output, written));
+    } catch (const std::bad_alloc&) {
+    }
     return kExitSuccess;
 }
 

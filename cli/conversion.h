@@ -18,11 +18,18 @@ struct Written {
 
 // Converts request.input into request.output (and draws request.plot);
 // throws Stop with the reason, located by its file, when it cannot. What
-// it writes is complete, or not there, when it returns.
+// it writes is complete, or not there, when it returns; the records are
+// put in place last, so that a Stop leaves OUTPUT as it was (unless it is
+// written as it goes: standard output, a device).
 Written convertRequest(const Request& request);
 
-// A single conversion, its warning and summary on standard error unless
-// quiet; returns the exit code.
+// What a file's conversion tells: "IN: 3 records written to OUT, 1
+// non-blank line omitted" (OUT "-": "standard output").
+std::string writtenLine(const std::string& input, const std::string& output,
+                        const Written& written);
+
+// A single conversion, its warning and (unless quiet) its writtenLine on
+// standard error; returns the exit code.
 int convertSingle(const Request& request);
 
 } // namespace ftkcli

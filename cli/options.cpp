@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
+#include <vector>
 
 namespace ftkcli {
 
@@ -82,24 +83,27 @@ const option* optionWithCode(int code) {
     return nullptr;
 }
 
-// More than one long name starts with name: getopt_long refuses it as it
-// refuses an unknown one, but the user deserves to know which it was.
-bool isAmbiguous(const std::string& name) {
-    int matches = 0;
+// The long options whose names start with name. getopt_long refuses a
+// name that more than one of them starts with as it refuses an unknown
+// one, but the user deserves to know which it was and what it may mean.
+std::vector<const option*> optionsStartingWith(const std::string& name) {
+    std::vector<const option*> found;
     for (const option* o = kLongOptions; o->name; ++o)
-        matches += std::strncmp(o->name, name.c_str(), name.size()) == 0;
-    return matches > 1;
+        if (std::strncmp(o->name, name.c_str(), name.size()) == 0)
+            found.push_back(o);
+    return found;
 }
 
-// An option's name as a refusal shows it: in quotes, or quoted for a shell
-// as every name is when it holds a control byte.
-std::string shownOption(const std::string& name) {
-    const std::string quoted = quotedName(name);
-    return quoted == name ? "'" + name + "'" : quoted;
+// An option as a refusal shows it, "--name" or "-n": in quotes, or quoted
+// for a shell as every name is when it holds a control byte.
+std::string shownOption(const std::string& option) {
+    const std::string quoted = quotedName(option);
+    return quoted == option ? "'" + option + "'" : quoted;
 }
 
-// Why getopt_long refused an option. It gives only the option's code (0 for
-// a long name it could not match); word is the argument it just stepped past.
+// Why getopt_long refused an option, worded as the GNU tools word it. It
+// gives only the option's code (0 for a long name it could not match);
+// word is the argument it just stepped past.
 std::string optionRefusal(int result, const std::string& word) {
     const bool isLong = word.rfind("--", 0) == 0;
     // A long option given "=VALUE" that takes none: glibc's getopt_long
@@ -107,20 +111,26 @@ std::string optionRefusal(int result, const std::string& word) {
     // missing value, so the word tells.
     const option* known = optionWithCode(optopt);
     if (isLong && known && known->has_arg == no_argument && word.find('=') != std::string::npos)
-        return std::string("Unexpected value after '--") + known->name + "'.";
+        return "option " + shownOption(std::string("--") + known->name) +
+               " doesn't allow an argument";
     if (result == ':') {
         const std::string name = isLong ? std::string("--") + optionWithCode(optopt)->name
                                         : std::string{'-', char(optopt)};
-        return "Missing value after '" + name + "'.";
+        return "option " + shownOption(name) + " requires an argument";
     }
     if (optopt == 0) {
         const std::size_t value = word.find('=');
         const std::string name =
             word.substr(2, value == std::string::npos ? std::string::npos : value - 2);
-        return (isAmbiguous(name) ? "Ambiguous option " : "Unknown option ") + shownOption(name) +
-               ".";
+        const std::vector<const option*> meant = optionsStartingWith(name);
+        if (meant.size() < 2)
+            return "unrecognized option " + shownOption("--" + name);
+        std::string text = "option " + shownOption("--" + name) + " is ambiguous; possibilities:";
+        for (const option* o : meant)
+            text += std::string(" '--") + o->name + "'";
+        return text;
     }
-    return "Unknown option " + shownOption(std::string(1, char(optopt))) + ".";
+    return "unrecognized option " + shownOption(std::string{'-', char(optopt)});
 }
 
 } // namespace
@@ -145,7 +155,14 @@ Options optionsFrom(int argc, char* argv[]) {
         case 'q': o.quiet = true; break;
         case kOutputDir: o.outputDir = optarg; break;
         case kCheck: o.check = true; break;
-        case kPlot: o.plot = optarg ? optarg : ""; break;
+        case kPlot:
+            // "--plot=" would draw beside OUTPUT, as "--plot" does, where the
+            // user meant to name a file.
+            if (optarg && *optarg == '\0')
+                throw usage("--plot= names no file: give --plot=FILE, or --plot for the "
+                            "picture beside OUTPUT");
+            o.plot = optarg ? optarg : "";
+            break;
         default: throw usage(optionRefusal(code, argv[optind - 1]));
         }
     }
@@ -154,11 +171,11 @@ Options optionsFrom(int argc, char* argv[]) {
     return o;
 }
 
-void printHelp(const char* program) {
+void printHelp() {
     std::printf("Usage: %s [options] INPUT OUTPUT\n"
                 "       %s [options] --output-dir DIR INPUT...\n"
                 "       %s [options] --check INPUT...\n",
-                program, program, program);
+                kProgram, kProgram, kProgram);
     std::printf(kHelp, ftk::kMaxNameBytes, ftk::kMaxNameBytes, ftk::kDefaultObserver,
                 ftk::kFirstMagColumn, ftk::kLastMagColumn, ftk::kFirstMagColumn);
 }

@@ -25,9 +25,10 @@ struct Options {
 // (a usage error) for one that is unknown, ambiguous or lacks its value.
 Options optionsFrom(int argc, char* argv[]);
 
-// The usage lines, with program as the program's name, and what each
-// option and argument is, on standard output.
-void printHelp(const char* program);
+// The usage lines, with the program's name (however it was started: no
+// folder, no ".exe"), and what each option and argument is, on standard
+// output.
+void printHelp();
 
 // The program's name and version on standard output.
 void printVersion();

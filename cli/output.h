@@ -38,6 +38,10 @@ public:
     // spelt) where there is none yet.
     bool isTheSameAs(const OutputFile& other) const;
 
+    // What is written goes straight to the file (standard output, a device,
+    // a FIFO): there is nothing to put in place.
+    bool isWrittenAsItGoes() const { return kind_ != Kind::replaced; }
+
     // Opens the output for writing and returns its descriptor; throws Stop
     // when it cannot be created or opened.
     int open();

@@ -1,13 +1,21 @@
 #include "cli/report.h"
 
+#include "engine/runreport.h"
+#include "io/ioerror.h"
+#include "io/standarderror.h"
+#include "io/systemfiles.h"
+
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 
 namespace ftkcli {
 
 namespace {
 
 constexpr char kDelete = 0x7F;
+
+// Why a line of standard output was first refused, or 0.
+int standardOutputError = 0;
 
 bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == kDelete; }
 
@@ -37,6 +45,8 @@ std::string escaped(char c) {
 } // namespace
 
 std::string quotedName(const std::string& name) {
+    if (name.empty())
+        return "''";
     if (!needsQuoting(name))
         return name;
     std::string text = "'";
@@ -56,32 +66,53 @@ std::string quotedName(const std::string& name) {
     return text + '\'';
 }
 
-std::string plural(std::int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+std::string omittedLines(std::int64_t count) {
+    return ftk::countText(count, "non-blank line", "non-blank lines") + " omitted";
 }
 
-void printLine(std::FILE* to, const std::string& text) { std::fputs((text + "\n").c_str(), to); }
+std::string systemFailure(const std::string& name, const std::string& text, int err) {
+    return quotedName(name) + ": " + text + " (" + ftk::systemErrorText(err) + ")";
+}
 
-void printError(const std::string& text) { printLine(stderr, std::string(kProgram) + ": " + text); }
+std::string ioFailure(const std::string& name, int err) {
+    return systemFailure(name, ftk::ioErrorText(err), err);
+}
+
+void printOutputLine(const std::string& text) {
+    if (std::fputs((text + "\n").c_str(), stdout) == EOF && standardOutputError == 0)
+        standardOutputError = errno;
+}
+
+void printMessage(const std::string& text) { ftk::writeToStandardError(text + "\n"); }
+
+void printError(const std::string& text) { printMessage(std::string(kProgram) + ": " + text); }
 
 void printWarning(const std::string& text) { printError("warning: " + text); }
+
+void printOutOfMemory() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s: %s\n", kProgram, ftk::kOutOfMemory);
+    ftk::writeToStandardError(text);
+}
 
 int report(const Stop& stop) {
     printError(stop.text);
     if (stop.exitCode == kExitUsage)
-        printLine(stderr, std::string("Try '") + kProgram + " --help'.");
+        printMessage(std::string("Try '") + kProgram + " --help'.");
     return stop.exitCode;
 }
 
 int closeStandardOutput(int exitCode) {
+    // The first failure's reason: a later flush may find nothing left to
+    // write, and errno has moved on.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const int err = errno;
-        printError(std::string("write error: ") + std::strerror(err));
+        printError(
+            ioFailure(kStandardStream, standardOutputError != 0 ? standardOutputError : errno));
         return kExitFailure;
     }
     // Nothing written into a closed standard output is no failure.
     if (std::fclose(stdout) != 0 && errno != EBADF) {
-        printError(std::string("write error: ") + std::strerror(errno));
+        printError(ioFailure(kStandardStream, errno));
         return kExitFailure;
     }
     return exitCode;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace ftkcli {
@@ -31,22 +30,40 @@ inline Stop usage(const std::string& reason) { return {kExitUsage, reason}; }
 inline Stop failure(const std::string& text) { return {kExitFailure, text}; }
 inline Stop inputFailure(const std::string& text) { return {kExitFailure, text, true}; }
 
-// name as it may stand in a message: as it is, unless it holds a control
-// byte (which would move the cursor, clear a terminal or forge a line of
-// its own); then quoted for a shell as the GNU tools quote it,
-// 'x'$'\033''[2J'.
+// name as it may stand in a message: as it is, unless it is empty (shown
+// '') or holds a control byte (which would move the cursor, clear a
+// terminal or forge a line of its own); then quoted for a shell as the GNU
+// tools quote it, 'x'$'\033''[2J'.
 std::string quotedName(const std::string& name);
 
-// "1 record", "2 records".
-std::string plural(std::int64_t count, const char* one, const char* many);
+// "1 non-blank line omitted", "2 non-blank lines omitted": the observations
+// left out, in every count the command line gives.
+std::string omittedLines(std::int64_t count);
 
-void printLine(std::FILE* to, const std::string& text);
+// "NAME: TEXT (the system's reason)": the one wording of what the system
+// refused on the file the user named name (standard input or output: "-").
+std::string systemFailure(const std::string& name, const std::string& text, int err);
+
+// The same for a read or write refused with err, as a conversion and a
+// check alike tell it: "-: I/O error 28 (No space left on device)".
+std::string ioFailure(const std::string& name, int err);
+
+// A line on standard output (a check's list).
+void printOutputLine(const std::string& text);
+
+// A line on standard error, where a message that cannot be written is lost
+// and changes nothing else (io/standarderror.h).
+void printMessage(const std::string& text);
 
 // "ftk2zef-convert: text" on standard error.
 void printError(const std::string& text);
 
 // "ftk2zef-convert: warning: text" on standard error.
 void printWarning(const std::string& text);
+
+// "ftk2zef-convert: Out of memory" on standard error, without building a
+// string: there may be no memory for one.
+void printOutOfMemory();
 
 // Prints stop (with a pointer to --help for a usage error); returns its
 // exit code.
@@ -55,7 +72,7 @@ int report(const Stop& stop);
 // Flushes standard output and returns exitCode, or kExitFailure with the
 // reason on standard error when what was written never reached it (a full
 // disk, a closed descriptor, a delayed write error at close), as the GNU
-// tools do.
+// tools do; told as a conversion into OUTPUT - tells it.
 int closeStandardOutput(int exitCode);
 
 } // namespace ftkcli

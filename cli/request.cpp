@@ -2,6 +2,7 @@
 
 #include "cli/paths.h"
 #include "cli/report.h"
+#include "engine/konverze_FTK2ZEF.h"
 #include "engine/realtext.h"
 #include "io/argumenttext.h"
 #include "io/ioerror.h"
@@ -25,14 +26,14 @@ bool isMagColumn(const std::string& text, int& column) {
            column <= ftk::kLastMagColumn;
 }
 
-// The comparison magnitude of text, false when it is no number; a value
-// beyond the double range is the same failure as in the window, not a
-// usage error.
-bool isComparisonMag(const std::string& text, double& value) {
+// The comparison magnitude of text, from where (the option, a line of the
+// settings file): false when it is no number; a value beyond the double
+// range is refused as a data token's is, with the text.
+bool isComparisonMag(const std::string& text, const std::string& where, double& value) {
     try {
         return ftk::readComparisonMag(text, value);
     } catch (const ftk::ConversionError& error) {
-        throw failure(error.what());
+        throw usage(where + ": " + error.what() + ": \"" + text + "\"");
     }
 }
 
@@ -47,6 +48,15 @@ std::string recordText(const std::string& text, const std::string& where) {
 // Where a value of the settings file stands, for the messages about it.
 std::string settingsLine(const Options& o, int line) {
     return quotedName(*o.config) + ": line " + std::to_string(line);
+}
+
+// A name too long for its record field is refused as the window refuses
+// it, after where it came from when that was the settings file (from
+// empty: the command line).
+void checkNameFits(const std::string& star, const std::string& observer, const std::string& from) {
+    std::string refusal;
+    if (!ftk::NamesFit(star, observer, refusal))
+        throw failure(from.empty() ? refusal : from + ": " + refusal);
 }
 
 // A required text: from the command line when given there (and then not
@@ -80,6 +90,13 @@ void checkCombination(const Options& o) {
     } else if (o.plot && *o.plot == kStandardStream && o.files[1] == kStandardStream) {
         throw usage("--plot=- and OUTPUT - cannot both write to standard output");
     }
+    // An empty name is no file: refused as a wrong use, not looked for (a
+    // batch refuses it with the other names that give no output).
+    if (!o.outputDir)
+        for (std::size_t i = 0; i < o.files.size(); ++i)
+            if (o.files[i].empty())
+                throw usage(std::string(i == 1 && !o.check ? "OUTPUT" : "INPUT") +
+                            " '' names no file");
 }
 
 // Why the settings file at path cannot be read, or 0 when it can: told
@@ -142,6 +159,7 @@ Request requestFrom(const Options& o) {
     // A check writes no record, so it needs none of the record's texts.
     if (!o.check) {
         s.star = requiredText(o, o.star, "--star", config.starName, ftk::kStarNameLine);
+        checkNameFits(s.star, {}, o.star ? "" : settingsLine(o, ftk::kStarNameLine));
         s.comparison =
             requiredText(o, o.comparison, "--comparison", config.comparison, ftk::kComparisonLine);
         s.filter = requiredText(o, o.filter, "--filter", config.filter, ftk::kFilterLine);
@@ -154,6 +172,9 @@ Request requestFrom(const Options& o) {
         observer = recordText(config.observerAbbrev, settingsLine(o, ftk::kObserverLine));
     if (!observer.empty())
         s.observer = observer;
+    if (!o.check)
+        checkNameFits({}, s.observer,
+                      o.observer || !o.config ? "" : settingsLine(o, ftk::kObserverLine));
 
     if (o.magColumn) {
         if (!isMagColumn(*o.magColumn, s.magColumn))
@@ -164,10 +185,12 @@ Request requestFrom(const Options& o) {
     }
 
     if (o.comparisonMag) {
-        if (!isComparisonMag(ftk::argumentText(*o.comparisonMag), s.comparisonMag))
+        if (!isComparisonMag(ftk::argumentText(*o.comparisonMag), "--comparison-mag",
+                             s.comparisonMag))
             throw usage("--comparison-mag must be a real number with a decimal point");
     } else if (config.absolutePhotometry &&
-               !isComparisonMag(config.comparisonMagText, s.comparisonMag)) {
+               !isComparisonMag(config.comparisonMagText, settingsLine(o, ftk::kComparisonMagLine),
+                                s.comparisonMag)) {
         throw usage(settingsLine(o, ftk::kComparisonMagLine) +
                     " must be a real number with a decimal point");
     }

@@ -90,11 +90,12 @@ void DataReader::classify(const unsigned char* chunk) {
 }
 
 bool operator==(const ReaderState& a, const ReaderState& b) {
-    // While skipping, the numbers are the whole record still to be written.
-    const int held = a.skipping ? kRecordNumbers : a.count;
-    return a.headerLines == b.headerLines && a.skipping == b.skipping && a.count == b.count &&
+    // A record held is all its numbers; else those read so far.
+    const int kept = a.held ? kRecordNumbers : a.count;
+    return a.headerLines == b.headerLines && a.skipping == b.skipping && a.held == b.held &&
+           a.count == b.count &&
            std::memcmp(a.numbers, b.numbers,
-                       sizeof a.numbers[0] * static_cast<std::size_t>(held)) == 0;
+                       sizeof a.numbers[0] * static_cast<std::size_t>(kept)) == 0;
 }
 
 // The piece has a chunk of zero bytes after its data, so the 64 bytes from

@@ -35,9 +35,11 @@ struct ReaderProblem {
 // from in the next.
 struct ReaderState {
     int headerLines = 0; // header lines still to skip
-    // In the rest of the line of a record's last number; the record, in
-    // numbers, is written once that line ends.
+    // In the rest of the line of a record's last number.
     bool skipping = false;
+    // While skipping: the record, in numbers, is written once that line
+    // ends (it may be the blank tail); any other was written already.
+    bool held = false;
     int count = 0; // numbers of the current record read so far
     double numbers[kRecordNumbers] = {};
 };

@@ -35,28 +35,50 @@ constexpr ShortcutPowers makeShortcutPowers() {
 inline constexpr ShortcutPowers kShortcutPowers = makeShortcutPowers();
 
 // The shortcut for more decimals than the division alone takes (below),
-// no exponent, acc < 2^53 and acc / 10^m with m up to 22.
+// no exponent, acc < 2^53 and m up to 22 decimals: true with the double
+// division's quotient where it is the extended path's value. Let
+//   q   = acc / 10^m        the exact quotient
+//   q_d = Q 2^E             its double (qd), 2^52 <= Q < 2^53
+//   t   = (q - q_d) / 2^E   where q lies from q_d, in units of q_d's last bit
+// Both 10^m (5^m < 2^53) and acc are doubles exactly, so the division
+// rounds once, correctly: |t| <= 1/2.
 //
-// Both 10^m (5^m < 2^53) and acc are doubles exactly, so the double
-// division gives q_d, the correctly rounded quotient q = acc / 10^m. The
-// extended path rounds q first to 64 bits and then to 53, and can only
-// differ from q_d when the 64-bit rounding lands on the halfway point
-// between two doubles.
+// 1. Where the paths part. The extended path rounds q to 64 bits, then to
+//    53. Where Q is not 2^52, q lies in the binade of q_d, whose 64-bit
+//    unit is 2^(E-11), and every midpoint between two doubles there,
+//    (2K + 1) 2^(E-1) for an integer K, is a 64-bit value. The 64-bit value rounds to q_d
+//    unless it is the midpoint next to q, which needs q within half a
+//    64-bit unit of it:
+//      1/2 - |t| <= 2^-12
+//    (At the bottom of a binade, Q = 2^52, the unit below is smaller: the
+//    extended path decides.)
+// 2. t in integers. With s = -(E + m), at least 1 (q < 2^53 / 10^m puts
+//    E at -3m or below):
+//      R = t 5^m = acc 2^s - Q 5^m
+//    is an integer, and
+//      |R| <= 5^m / 2 < 2^51   (5^22 < 2^52)
+//    so R is the difference of acc 2^s and Q 5^m in wrapping 64-bit
+//    arithmetic (acc 2^s wraps to 0 from s = 64 on).
+// 3. The test. q's distance from the midpoint, in units of 2^E / (2 5^m):
+//      fromHalf = |2|R| - 5^m| = 5^m (1 - 2|t|)
+//    and q_d is taken only where
+//      fromHalf 2^10 > 5^m,   that is   1/2 - |t| > 2^-11
+//    twice the distance step 1 needs, clear of every boundary.
 //
-// Write q_d = Q 2^E with 2^52 <= Q < 2^53 and t = (q - q_d) / 2^E, so that
-// |t| <= 1/2. When Q is not 2^52, q lies in the binade of q_d, where the
-// 64-bit rounding moves it by at most 2^-12 units of 2^E. So if |t| is more
-// than 2^-12 away from 1/2, the 64-bit value still has q_d as its nearest
-// double and both paths agree. With s = -(E + m) (at least 1, since
-// q < 2^53 / 10^m), t 5^m = acc 2^s - Q 5^m = R, an integer of magnitude at
-// most 5^m / 2 < 2^51, so R is exactly the 64-bit wrapped difference. The
-// test below asks for a distance of 2^-11 to stay clear of every boundary;
-// anything nearer takes the extended path.
+// Checked in tests/numeric/shortcut_test.cpp by
+//   Shortcuts.QuotientsNextToAMidpointAsExtended
+//     the quotients a few units of 1 / (2 5^m) from a midpoint, where the
+//     paths part, for 5 to 22 decimals in every binade
+//   Shortcuts.QuotientsOfEveryLengthAndDecimalCountAsExtended
+//     digits of every length for every count of decimals, the quotients
+//     next to a power of two, where Q is 2^52, and exact ones
+//   Shortcuts.SameAsExtendedOnHalfwayCases
+//     tokens whose 64-bit quotient is a midpoint, and their neighbours
 inline bool quotientShortcut(std::uint64_t acc, int m, double& result) {
     constexpr std::uint64_t kHidden = std::uint64_t{1} << 52;
-    const double q = static_cast<double>(acc) / kShortcutPowers.ten[m];
+    const double qd = static_cast<double>(acc) / kShortcutPowers.ten[m];
     std::uint64_t bits;
-    std::memcpy(&bits, &q, sizeof bits);
+    std::memcpy(&bits, &qd, sizeof bits);
     const std::uint64_t significand = (bits & (kHidden - 1)) | kHidden;
     if (significand == kHidden)
         return false; // at the bottom of a binade the ulp below is smaller
@@ -69,24 +91,40 @@ inline bool quotientShortcut(std::uint64_t acc, int m, double& result) {
     const std::uint64_t fromHalf = twiceR > five ? twiceR - five : five - twiceR;
     if ((fromHalf << 10) <= five)
         return false;
-    result = q;
+    result = qd;
     return true;
 }
 
 // Up to this many decimals the double division alone is the extended
-// path's value, with no test. That path rounds q = acc / 10^m to 64 bits
-// and then to 53, and differs from the division's one rounding only where
-// the first lands on a midpoint M = (2K + 1) 2^(E-1) between two doubles
-// K 2^E and (K + 1) 2^E of q's binade: where |q - M| <= 2^(E-12), half a
-// 64-bit unit, and M's rounding to even then goes the other way from q.
-// Now q - M = N 2^(E-1) / 5^m with N = acc 2^(1-E-m) - (2K + 1) 5^m, an odd
-// integer, as q < 2^53 / 10^m puts E at -3m or below. So q is at least
-// 2^(E-1) / 5^m from M, more than 2^(E-12) while 5^m < 2^11, up to 4
-// decimals. With 5 (5^5 < 2^12) only N = 1 or -1 is near enough; but
-// acc 2^(1-E-m) is a multiple of 4 and 5^m is 1 modulo 4, so N is -(2K + 1)
-// modulo 4: N = 1 (q above M) comes with K odd, N = -1 (below) with K
-// even, and M rounds to even the way q does. Julian Dates of 5 decimals
-// take this way.
+// path's value, with no test. Let q = acc / 10^m lie in the binade of the
+// doubles K 2^E (2^52 <= K < 2^53), and
+//   M = (2K + 1) 2^(E-1)
+// the midpoint between K 2^E and (K + 1) 2^E next to it.
+//
+// 1. As in quotientShortcut, the extended path rounds q to 64 bits and
+//    then to 53, and parts from the division's one rounding only where the
+//    first lands on M, that is where
+//      0 < |q - M| <= 2^(E-12)   (half a 64-bit unit)
+//    and M's rounding to even then goes the other way from q.
+// 2. q < 2^53 / 10^m puts E at -3m or below, so
+//      q - M = N 2^(E-1) / 5^m,   N = acc 2^(1-E-m) - (2K + 1) 5^m
+//    with N odd: acc 2^(1-E-m) is even, (2K + 1) 5^m odd.
+// 3. Up to 4 decimals 5^m < 2^11, so
+//      |q - M| >= 2^(E-1) / 5^m > 2^(E-12)
+//    and the paths never part.
+// 4. With 5 decimals (5^5 < 2^12) only N = 1 or -1 is near enough. But
+//    acc 2^(1-E-m) is a multiple of 4 and 5^m is 1 modulo 4, so
+//      N = -(2K + 1)   modulo 4
+//    N = 1 (q above M) comes with K odd: M rounds up to K + 1, as q does;
+//    N = -1 (q below M) with K even: M rounds down to K, as q does.
+// So up to 5 decimals the paths never part: Julian Dates of 5 decimals
+// take this way. From 6 on they do: 5^6 > 3 x 2^11 brings N = 3 near
+// enough, with K even, where M rounds down and q up.
+//
+// Checked by Shortcuts.QuotientsNextToAMidpointAsExtended
+// (tests/numeric/shortcut_test.cpp): of the quotients nearest to a
+// midpoint in every binade, none with 5 decimals parts from the division,
+// and some with each count from 6 to 22 do.
 inline constexpr int kMaxUntestedDecimals = 5;
 
 } // namespace detail

@@ -19,9 +19,4 @@ bool readComparisonMag(std::string_view text, double& value) {
     return false;
 }
 
-std::string conversionSummary(std::int64_t omitted, std::string_view separator) {
-    return "Converted successfully." + std::string(separator) + std::to_string(omitted) +
-           " non-blank lines omitted.";
-}
-
 } // namespace ftk

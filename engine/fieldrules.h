@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,9 +37,5 @@ bool isRecordText(std::string_view text);
 // ConversionError ("Floating point overflow"), the same failure as a data
 // token's.
 bool readComparisonMag(std::string_view text, double& value);
-
-// What both front ends tell once a file is converted: "Converted
-// successfully.", separator, "N non-blank lines omitted.".
-std::string conversionSummary(std::int64_t omitted, std::string_view separator);
 
 } // namespace ftk

@@ -3,6 +3,7 @@
 #include "engine/platform.h"
 #include "io/ioerror.h"
 #include "io/readwrite.h"
+#include "io/systemfiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +12,7 @@ namespace ftk {
 
 InputPieces::InputPieces(int fd, std::size_t pieceBytes)
     : fd_(fd), pieceBytes_(std::max(pieceBytes, kSmallestPieceBytes)),
-      rest_(new unsigned char[pieceBytes_]) {}
+      mayStall_(regularFileSize(fd) < 0), rest_(new unsigned char[pieceBytes_]) {}
 
 std::size_t InputPieces::next(unsigned char* buffer, bool& last) {
     if (readError_ != 0)
@@ -19,12 +20,20 @@ std::size_t InputPieces::next(unsigned char* buffer, bool& last) {
     std::memcpy(buffer, rest_.get(), restSize_);
     std::size_t size = restSize_;
     restSize_ = 0;
-    while (size < pieceBytes_ && !ended_ && readError_ == 0)
+    bool stalled = false;
+    while (size < pieceBytes_ && !ended_ && readError_ == 0) {
+        // What was read goes out before a read that waits for more, so that
+        // the records it completes are written while the input stalls.
+        if (mayStall_ && stalledCut(buffer, size) > 0 && readWouldWait(fd_)) {
+            stalled = true;
+            break;
+        }
         size += read(buffer + size, pieceBytes_ - size);
+    }
     last = ended_;
     std::size_t end = size;
     if (!ended_) {
-        end = cut(buffer, size);
+        end = stalled ? stalledCut(buffer, size) : cut(buffer, size);
         // A read refused before there is anything to cut: what little was
         // read ends no record.
         if (end == 0)
@@ -69,6 +78,23 @@ std::size_t InputPieces::cut(const unsigned char* data, std::size_t size) const 
             return i + 1;
     }
     return (size - kAfter) / kMaxTokenBytes * kMaxTokenBytes;
+}
+
+// Where to end the size bytes of a stalled input, or 0. A line end that
+// ends them begins the next piece: its CR may yet get its LF, and a record
+// of zeros whose line ends there is the blank tail only where the input
+// ends there, which is not known yet. A token run that ends them may go
+// on, so the piece ends where its last token of 64 bytes does (the scanner
+// cuts a run into tokens of 64 from its start).
+std::size_t InputPieces::stalledCut(const unsigned char* data, std::size_t size) {
+    if (size > 0 && data[size - 1] == kCarriageReturn)
+        return size - 1;
+    if (size > 1 && data[size - 1] == kLineFeed && data[size - 2] == kCarriageReturn)
+        return size - 2;
+    std::size_t runStart = size;
+    while (runStart > 0 && data[runStart - 1] > kLastSeparator)
+        --runStart;
+    return runStart + (size - runStart) / kMaxTokenBytes * kMaxTokenBytes;
 }
 
 } // namespace ftk

@@ -1,5 +1,6 @@
 #include "engine/numbertext.h"
 
+#include "engine/digitpairs.h"
 #include "engine/extended.h"
 #include "engine/platform.h"
 
@@ -18,11 +19,11 @@ constexpr double kExponentFormFrom = 0x1p120;
 
 constexpr int kExpansionDigits = 17;
 
-// v (finite, not negative) as digits x 10^-decimals: w = v scaled into
-// [1, 16) by powers of ten, then w x 10^17 rounded twice (the multiply, then
-// to an integer, ties to even), as the x87 does it with FMUL and FRNDINT.
-// decimals is 17 - k for the k powers of ten divided out, negative for
-// values from about 10^17 on.
+// The expansion X of v (finite, not negative), digits x 10^-decimals: w =
+// v scaled into [1, 16) by powers of ten, then w x 10^17 rounded twice (the
+// multiply, then to an integer, ties to even), as the x87 does it with FMUL
+// and FRNDINT. decimals is 17 - k for the k powers of ten divided out,
+// negative for values from about 10^17 on.
 struct Expansion {
     std::uint64_t digits;
     int decimals;
@@ -33,7 +34,9 @@ Expansion expansion(double v) {
     int k = 0;
     if (v >= 10.0) {
         for (;;) {
-            // j = floor(e log10(2)), from the 16-bit fraction 19728 / 65536.
+            // j = floor(binaryExponent(w) x log10(2)), from the 16-bit
+            // fraction 19728 / 65536 (just below log10(2): for some
+            // exponents from 681 on one less, and the loop divides again).
             const int j = (binaryExponent(w) * 19728) >> 16;
             if (j == 0)
                 break;
@@ -261,8 +264,8 @@ constexpr std::uint64_t kBitsOfShortcutBelow = std::uint64_t{kExponentBias + 30}
                                                << kSignificandBits;
 
 // Below 2^-(11 + N), v x 10^N is below 5^N / 2^11 (0.31 at most) and so
-// is the expansion's: the text is zero. From there on v = m 2^-e with e at
-// most 63 + N.
+// is X 10^N, for the expansion X: the text is zero. From there on v = m 2^E
+// with 2^52 <= m < 2^53 and E at least -(63 + N).
 template <int Decimals> constexpr std::uint64_t bitsOfZeroTextBelow() {
     return std::uint64_t{kExponentBias - 11 - Decimals} << kSignificandBits;
 }
@@ -275,9 +278,11 @@ static_assert(kExpansionSlackPerUnit == 148, "2^64 x 0.8 x 10^-17, rounded up");
 constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
 
 // v x 10^N exactly, as its integer part and the 64 bits after the point.
-// 10^N = 5^N 2^N, and m 5^N fits in 64 bits (m below 2^53, 5^4 below
-// 2^10), so with v = m 2^-e the product is m 5^N 2^-(e - N), a shift of a
-// 64-bit integer by 19 to 63 bits: no bit of it is lost.
+// With v = m 2^E (2^52 <= m < 2^53):
+//   v 10^N = m 5^N 2^(E + N)
+// m 5^N fits in 64 bits (5^4 < 2^10), and for v from 2^-(11 + N) to 2^30
+// the shift -(E + N) runs from 19 to 63 bits: no bit of the product is
+// lost.
 struct FixedPoint {
     std::uint64_t whole;
     std::uint64_t fraction;
@@ -292,26 +297,37 @@ template <int Decimals> FixedPoint scaledExactly(std::uint64_t bits) {
     return {p >> shift, p << (64 - shift)};
 }
 
-// The shortcut for the values records hold, below 2^30 with 3 or 4
-// decimals: the text from t = v x 10^N worked exactly in integers, without
-// the expansion, where that provably gives the same digits.
+// The end of the text of v with N = Decimals (3 or 4) decimals written at
+// out, for the values records hold, below 2^30: the text from t = v x 10^N
+// worked exactly in integers, without the expansion X, where that provably
+// gives the same digits; nullptr where the expansion decides. Also nullptr
+// for everything outside the shortcut's ground, told from v's bits in one
+// test: a set sign bit (-0.0 included), NaN, infinities and values from
+// 2^30 up all have bits at least those of 2^30 when read as an unsigned
+// integer.
 //
-// The expansion E of v has D = 17 - k decimals with 10^k <= max(v, 1), and
-// differs from v by at most 0.5 at its last digit from the rounding to an
-// integer plus, from the at most three 64-bit roundings of a value below
-// 1.6 x 10^18 units, 0.3 more: |E - v| <= 0.8 x 10^-D <= 0.8 x 10^-17 x
-// max(v, 1). Cutting E at N decimals and adding one when the next digit is
-// 5 or more is floor(E x 10^N + 1/2), which changes only where E x 10^N
-// passes a half. So when the fraction of t is further from 1/2 than
-// 0.8 x 10^(N-17) x max(v, 1), rounding t half up gives the digits of E.
-// Nearer than that (a few in a thousand of the Julian Dates written from
-// five decimals, whose fifth is 5), the expansion decides.
+// 1. writeFixed cuts X at N decimals, adding one where the first digit cut
+//    is 5 or more:
+//      text = floor(X 10^N + 1/2)
+// 2. X lies near v (kExpansionError, numbertext.h), so at the last decimal
+//      |X 10^N - t| <= 0.8 x 10^-17 max(v, 1) 10^N = 0.8 x 10^-17 max(t, 10^N)
+// 3. Where t's fraction lies further than that from 1/2, X 10^N + 1/2 and
+//    t + 1/2 have the same floor:
+//      text = floor(t + 1/2)
+//    Nearer (a few in a thousand of the Julian Dates written from five
+//    decimals, whose fifth is 5), the expansion decides.
+// 4. In units of 2^-64 of t, those of its fraction, step 2's distance is
+//    at most
+//      slack = 148 (whole + 1 + 10^N)
+//    as 2^64 x 0.8 x 10^-17 < 148 and max(t, 10^N) < whole + 1 + 10^N.
 //
-// The end of the text of v with Decimals decimals written at out, or
-// nullptr where the expansion decides. Also nullptr for everything outside
-// the shortcut's ground, told from v's bits in one test: a set sign bit
-// (-0.0 included), NaN, infinities and values from 2^30 up all have bits
-// at least those of 2^30 when read as an unsigned integer.
+// Checked in tests/numeric/shortcut_test.cpp by
+//   Shortcuts.NumberTextSameAsExtendedNextToHalves
+//     the doubles next to (n + 1/2) / 10^N
+//   Shortcuts.NumberTextSameAsExtendedInEveryBinadeOfTheShortcut
+//     each binade from 2^-24 to 2^31, where the product is cut at another bit
+//   Shortcuts.NumberTextSameAsExtendedForJulianDatesOfFiveDecimalsEndingInFive
+//     a few units of the eleventh decimal from a half
 template <int Decimals> FTK2ZEF_ALWAYS_INLINE char* writtenByShortcut(char* out, double v) {
     constexpr std::uint64_t kUnit = powerOfTenInteger<Decimals>();
     std::uint64_t bits;
@@ -321,7 +337,6 @@ template <int Decimals> FTK2ZEF_ALWAYS_INLINE char* writtenByShortcut(char* out,
     if (bits < bitsOfZeroTextBelow<Decimals>())
         return writeScaledInteger<Decimals>(out, 0);
     const FixedPoint t = scaledExactly<Decimals>(bits);
-    // max(t, 10^N) < whole + 1 + 10^N.
     const std::uint64_t slack = kExpansionSlackPerUnit * (t.whole + 1 + kUnit);
     const std::uint64_t fromHalf = t.fraction >= kHalf ? t.fraction - kHalf : kHalf - t.fraction;
     if (fromHalf <= slack)

@@ -6,6 +6,7 @@
 #include "engine/recordrules.h"
 #include "engine/workers.h"
 #include "io/ioerror.h"
+#include "io/processlimits.h"
 #include "io/readwrite.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -49,11 +51,14 @@ struct RunSettings {
 // records filled its budget is paused: it goes on from end, with the same
 // reader, once they are written.
 struct Piece {
-    // The room for its records is taken once for the run: the system gives
-    // its pages only as records fill them, so a share the records never
-    // reach costs nothing, and no piece copies them to grow.
-    Piece(std::size_t pieceBytes, std::size_t outputRoom)
-        : input(new unsigned char[pieceBufferBytes(pieceBytes)]), output(new char[outputRoom]) {}
+    // The room for its records (and for their numbers, where the run keeps
+    // them) is taken once for the run: the system gives its pages only as
+    // records fill them, so a share the records never reach costs nothing,
+    // no piece copies them to grow, and none asks for memory as it runs.
+    Piece(std::size_t pieceBytes, std::size_t outputRoom, std::size_t mostValues)
+        : input(new unsigned char[pieceBufferBytes(pieceBytes)]), output(new char[outputRoom]) {
+        values.reserve(mostValues);
+    }
 
     std::unique_ptr<unsigned char[]> input;
     std::size_t size = 0;
@@ -154,24 +159,44 @@ void addRecord(Piece& piece, const double (&numbers)[kRecordNumbers], bool input
     piece.paused = piece.outputSize + run.room > run.outputBytes;
 }
 
+// The numbers of a record as values alone, for one held past the piece its
+// tokens lie in.
+void keepValues(double (&numbers)[kRecordNumbers], const RecordTokens& tokens) {
+    for (int i = 0; i < kRecordNumbers; ++i)
+        numbers[i] = valueOf(numbers, &tokens, i);
+}
+
+// Whether the record just read may be the blank tail: only the end of the
+// input after its line can tell. The Julian Date, always read and hardly
+// ever 0, decides nearly every record alone.
+bool mayBeBlankTail(const double (&numbers)[kRecordNumbers], const RecordTokens& tokens) {
+    return numbers[0] == 0 && IsBlankTail(numbers[0], valueOf(numbers, &tokens, 1),
+                                          valueOf(numbers, &tokens, 2), true);
+}
+
 // Reads the piece from state on, adding its records; returns the state it
 // ends in, or pauses in. A record, or the line of its last number, may go
 // on in the next piece; in the last one the numbers not reached hold 0.
+// Where a record's line goes on past the piece, nothing after its 13th
+// number changes it: it is written at once (an input that stalls may send
+// its line end much later), but for one that may be the blank tail, held
+// until its line ends: only there is it known whether the input ends with
+// that line.
 ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const RunSettings& run) {
     for (; state.headerLines > 0; --state.headerLines) {
         if (!reader.skipLine())
             return state;
     }
-    // A record whose line goes on past the piece waits for its line end:
-    // only there is it known whether the input ends with that line, which
-    // makes a record of zeros the blank tail.
     if (state.skipping) {
         if (!reader.skipLine() && !piece.last)
             return state;
         state.skipping = false;
-        addRecord(piece, state.numbers, piece.last && reader.atEnd(), run);
-        if (piece.paused)
-            return state;
+        if (state.held) {
+            state.held = false;
+            addRecord(piece, state.numbers, piece.last && reader.atEnd(), run);
+            if (piece.paused)
+                return state;
+        }
     }
     RecordTokens tokens;
     tokens.textOnly = run.textOnly;
@@ -182,6 +207,11 @@ ReaderState readPiece(Piece& piece, DataReader& reader, ReaderState state, const
         state.count = 0;
         if (!reader.skipLine() && !piece.last) {
             state.skipping = true;
+            state.held = mayBeBlankTail(state.numbers, tokens);
+            if (state.held)
+                keepValues(state.numbers, tokens);
+            else
+                addRecord(piece, state.numbers, false, run, &tokens);
             return state;
         }
         addRecord(piece, state.numbers, piece.last && reader.atEnd(), run, &tokens);
@@ -232,15 +262,6 @@ void convertPiece(Piece& piece, const RunSettings& run, bool goOn = false) noexc
 // piece slow to write still has the next one to take.
 constexpr std::size_t kSparePieces = 3;
 
-// The converting threads a run takes beside the caller's and its reader:
-// one piece for each to convert, and the spare ones. Each piece must hold a
-// record, and the budget all of them.
-std::size_t threadsFor(const RunRecords& records, const PipelineTuning& tuning) {
-    const std::size_t piecesAfforded = tuning.outputBytes / recordRoom(records.texts);
-    return std::min(workerThreads(tuning.mostWorkers),
-                    piecesAfforded > kSparePieces ? piecesAfforded - kSparePieces : 0);
-}
-
 // The pieces a run holds at once; without threads, one piece is read,
 // converted and written in turn.
 std::size_t slotsFor(std::size_t threads) { return threads == 0 ? 1 : threads + kSparePieces; }
@@ -272,6 +293,49 @@ RunSettings settingsOf(const RunRecords& records, const PipelineTuning& tuning, 
             keepsValues};
 }
 
+// The records' numbers a piece keeps room for, where the run keeps them:
+// as many as its output room holds records.
+std::size_t mostValues(const RunSettings& run) {
+    return run.keepsValues ? run.outputRoom() / fewestRecordBytes(*run.texts) + 1 : 0;
+}
+
+// The memory a run leaves free beside its pieces and its threads' stacks,
+// for what it and its caller allocate as it goes and once it has ended
+// (the light curve's records, up to 20,000, its grid and its picture's
+// blocks), with room to spare.
+constexpr std::size_t kKeptMemoryBytes = 2 * 1024 * 1024;
+
+// The memory a run with threads converting threads takes: its pieces and
+// the reader's bytes after a cut, and a stack for each thread and the
+// reader's.
+std::size_t memoryFor(std::size_t threads, const RunRecords& records, const PipelineTuning& tuning,
+                      bool checking, bool keepsValues) {
+    const RunSettings run = settingsOf(records, tuning, slotsFor(threads), checking, keepsValues);
+    const std::size_t piece = pieceBufferBytes(tuning.pieceBytes) + run.outputRoom() +
+                              mostValues(run) * sizeof(RecordValues);
+    const std::size_t stacks = threads == 0 ? 0 : threads + 1;
+    return slotsFor(threads) * piece + tuning.pieceBytes + stacks * threadStackBytes();
+}
+
+// The converting threads a run takes beside the caller's and its reader:
+// one piece for each to convert, and the spare ones. Each piece must hold a
+// record, and the budget all of them; and the memory left (under ulimit -v)
+// must hold the pieces, the threads' stacks and what the run keeps free, so
+// that whether a run fits never hangs on a thread that a larger limit let
+// it start. With too little for even one thread, the run takes none.
+std::size_t threadsFor(const RunRecords& records, const PipelineTuning& tuning, bool checking,
+                       bool keepsValues) {
+    const std::size_t piecesAfforded = tuning.outputBytes / recordRoom(records.texts);
+    std::size_t threads =
+        std::min(workerThreads(tuning.mostWorkers),
+                 piecesAfforded > kSparePieces ? piecesAfforded - kSparePieces : 0);
+    const std::size_t left = memoryLeft();
+    while (threads > 0 &&
+           memoryFor(threads, records, tuning, checking, keepsValues) + kKeptMemoryBytes > left)
+        --threads;
+    return threads;
+}
+
 // Where the first piece begins: before the input's header.
 ReaderState inputStart() {
     constexpr int kHeaderLines = 2;
@@ -294,12 +358,12 @@ public:
     PieceRun(int inputFd, int outputFd, const RunRecords& records, const PipelineTuning& tuning,
              const RecordObserver* recordWritten, const ProblemObserver* problem)
         : outputFd_(outputFd), recordWritten_(recordWritten), problem_(problem),
-          threads_(threadsFor(records, tuning)), slots_(slotsFor(threads_)),
-          settings_(settingsOf(records, tuning, slots_, problem != nullptr,
-                               recordWritten != nullptr && *recordWritten)),
-          pieces_(piecesOf(slots_, tuning.pieceBytes, settings_.outputRoom())),
-          workers_(threads_, slots_,
-                   [this](std::size_t n) { convertPiece(pieces_[n], settings_); }),
+          threads_(threadsFor(records, tuning, problem != nullptr, keepsValues(recordWritten))),
+          slots_(slotsFor(threads_)),
+          settings_(
+              settingsOf(records, tuning, slots_, problem != nullptr, keepsValues(recordWritten))),
+          pieces_(
+              piecesOf(slots_, tuning.pieceBytes, settings_.outputRoom(), mostValues(settings_))),
           input_(inputFd, tuning.pieceBytes) {}
 
     ~PieceRun() {
@@ -315,25 +379,38 @@ public:
     PieceRun& operator=(const PieceRun&) = delete;
 
     // Reads, converts and writes every piece; returns what the run counted.
-    // With threads, the pieces are read on a thread of its own while this
-    // one writes: each of the two costs about as much as the conversions
-    // spread over the workers, and one after the other they would be the
-    // slower side.
+    // The first piece is read and converted on this thread: an input that
+    // ends with it (most data files) has nothing to convert beside it, and
+    // threads would only cost their start, a run's longest part for a
+    // small file. With threads, the other pieces are read on a thread of
+    // its own while this one writes: each of the two costs about as much as
+    // the conversions spread over the workers, and one after the other they
+    // would be the slower side.
     RunCounts run() {
-        if (threads_ > 0 && startedReader())
-            writeAsRead();
-        else
-            readAndWriteInTurn();
+        const bool last = readNext();
+        if (!last && threads_ > 0) {
+            workers_.emplace(threads_, slots_,
+                             [this](std::size_t n) { convertPiece(pieces_[n], settings_); });
+            if (startedReader()) {
+                writeAsRead();
+                return counts_;
+            }
+        }
+        readAndWriteInTurn(last);
         return counts_;
     }
 
 private:
+    static bool keepsValues(const RecordObserver* recordWritten) {
+        return recordWritten != nullptr && *recordWritten;
+    }
+
     static std::vector<Piece> piecesOf(std::size_t slots, std::size_t pieceBytes,
-                                       std::size_t outputRoom) {
+                                       std::size_t outputRoom, std::size_t mostValues) {
         std::vector<Piece> pieces;
         pieces.reserve(slots);
         for (std::size_t i = 0; i < slots; ++i)
-            pieces.emplace_back(pieceBytes, outputRoom);
+            pieces.emplace_back(pieceBytes, outputRoom, mostValues);
         return pieces;
     }
 
@@ -349,8 +426,9 @@ private:
         return false;
     }
 
-    void readAndWriteInTurn() {
-        for (bool last = false; !last;) {
+    // From the piece after the first on, which was the last or not.
+    void readAndWriteInTurn(bool last) {
+        while (!last) {
             if (begun_ - written_ == slots_)
                 writeNext();
             try {
@@ -411,15 +489,19 @@ private:
         }
     }
 
-    // Reads the next piece into its slot and starts converting it; returns
-    // whether the input ends with it.
+    // Reads the next piece into its slot and has it converted: by the
+    // workers, or here before they start; returns whether the input ends
+    // with it.
     bool readNext() {
         const std::size_t n = begun_ % slots_;
         Piece& piece = pieces_[n];
         piece.size = input_.next(piece.input.get(), piece.last);
         piece.start = begun_ == 0 ? inputStart() : ReaderState();
         const bool last = piece.last;
-        workers_.start(n);
+        if (workers_)
+            workers_->start(n);
+        else
+            convertPiece(piece, settings_);
         const std::lock_guard<std::mutex> lock(mutex_);
         ++begun_;
         return last;
@@ -430,7 +512,8 @@ private:
     void writeNext() {
         const std::size_t n = written_ % slots_;
         Piece& piece = pieces_[n];
-        workers_.wait(n);
+        if (workers_)
+            workers_->wait(n);
         if (piece.start != next_) {
             piece.start = next_;
             convertPiece(piece, settings_);
@@ -493,8 +576,8 @@ private:
     const std::size_t threads_; // beside the caller's
     const std::size_t slots_;   // the pieces held at once
     const RunSettings settings_;
-    std::vector<Piece> pieces_; // piece n in slot n % slots_
-    Workers workers_;           // converting pieces_
+    std::vector<Piece> pieces_;      // piece n in slot n % slots_
+    std::optional<Workers> workers_; // converting pieces_, once a second piece is read
     InputPieces input_;
     RunCounts counts_;
     ReaderState next_ = inputStart();  // where the next piece to write begins

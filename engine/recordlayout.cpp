@@ -1,11 +1,14 @@
 #include "engine/recordlayout.h"
 
+#include "engine/digitpairs.h"
 #include "engine/numbertext.h"
 #include "engine/platform.h"
 #include "engine/realtext.h"
+#include "engine/tokentext.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace ftk {
@@ -190,8 +193,84 @@ char* writeDate(char* out, double jd, RecordDay& cached) {
                          dayEnd);
 }
 
-// A Julian Date of the binade of real files (numbertext.h) is below 2^22,
-// and its day of month with the time of day below 32.
+// From 2^21 to 2^22 (Julian Dates 2,097,152 to 4,194,304, AD 1029 to 6771:
+// those of every real file) a double is m / 2^31 with m below 2^53: its
+// whole part and its fraction are m's bits above and below the 31st,
+// taken without any arithmetic.
+constexpr int kJulianDateFractionBits = 31;
+
+struct JulianDateParts {
+    std::uint64_t whole;    // trunc(v)
+    std::uint64_t fraction; // (v - trunc(v)) x 2^31
+};
+
+// Whether v lies in that binade, and if so its parts. Its bits as an
+// unsigned integer have the binade's exponent only there: a set sign bit,
+// NaN and the infinities have others.
+bool julianDatePartsOf(double v, JulianDateParts& parts) {
+    constexpr int kSignificandBits = 52;
+    constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kSignificandBits;
+    constexpr std::uint64_t kExponent = 1023 + kSignificandBits - kJulianDateFractionBits;
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (bits >> kSignificandBits != kExponent)
+        return false;
+    const std::uint64_t m = (bits & (kHiddenBit - 1)) | kHiddenBit;
+    parts = {m >> kJulianDateFractionBits, m & ((std::uint64_t{1} << kJulianDateFractionBits) - 1)};
+    return true;
+}
+
+// The expansion's distance from a value below `below` (kExpansionError,
+// numbertext.h), in units of 2^-31 of the last of `decimals` decimals,
+// rounded up.
+constexpr std::uint64_t expansionSlack(double below, int decimals) {
+    double units = kExpansionError * (below > 1 ? below : 1) * 0x1p31;
+    for (int i = 0; i < decimals; ++i)
+        units *= 10;
+    return static_cast<std::uint64_t>(units) + 1;
+}
+
+constexpr std::uint32_t kUndecided = 0xFFFFFFFFu;
+
+// fraction / 2^31 (below 1) x 10^N, N = Decimals, rounded half up: the last
+// decimals of the number text of any value u with that fraction below the
+// bound slack was made for (expansionSlack), from 0 to 10^N (a carry into
+// the whole part); kUndecided where that product lies within slack of a
+// half.
+//
+// 1. With u = whole + fraction / 2^31, the product
+//      t = fraction x 10^N
+//    is exact (below 2^31 x 10^4 < 2^45), and
+//      u 10^N = whole 10^N + t / 2^31
+// 2. The text rounds u's expansion X half up at the last decimal, and X
+//    lies within kExpansionError max(u, 1) of u, so in units of 2^-31:
+//      |X 10^N - u 10^N| 2^31 <= slack
+// 3. Where t's bits below the 31st lie further than slack from the half,
+//    2^30, X 10^N + 1/2 has the floor that u 10^N + 1/2 has:
+//      decimals = floor(t / 2^31 + 1/2) = (t + 2^30) >> 31
+//    (the argument of the number text's own shortcut, writtenByShortcut in
+//    numbertext.cpp).
+//
+// Checked by WriteRecord.SameAsThePlainRecordOnHardJulianDates and
+// WriteRecord.SameAsThePlainRecordOnNightsOfObservations
+// (tests/engine/record_test.cpp): each record against one whose numbers
+// all go through the expansion, on Julian Dates at and next to a half of
+// their last decimal written.
+template <int Decimals> std::uint32_t roundedFraction(std::uint64_t fraction, std::uint64_t slack) {
+    constexpr std::uint64_t kUnit = Decimals == 3 ? 1000 : 10000;
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << (kJulianDateFractionBits - 1);
+    const std::uint64_t t = fraction * kUnit;
+    // Within slack of the half: from kHalf - slack to kHalf + slack, one
+    // unsigned test.
+    if ((t & (2 * kHalf - 1)) - (kHalf - slack) <= 2 * slack)
+        return kUndecided;
+    // Up or down without a branch (the direction is a coin toss in data);
+    // the half itself, which this would raise, is undecided.
+    return static_cast<std::uint32_t>((t + kHalf) >> kJulianDateFractionBits);
+}
+
+// A Julian Date of the binade of real files is below 2^22, and its day of
+// month with the time of day below 32.
 constexpr std::uint64_t kJulianDateSlack = expansionSlack(0x1p22, kJulianDateDecimals);
 constexpr std::uint64_t kDayOfMonthSlack = expansionSlack(32, kDecimals);
 constexpr std::uint32_t kTenThousandths = 10000; // 10^kJulianDateDecimals
@@ -215,14 +294,25 @@ char* writtenJulianDate(char* out, const JulianDateParts& parts, RecordDay& cach
 // The date field from the Julian Date's parts, or nullptr where its day
 // text is undecided or reads the next midnight.
 //
-// Why it is the text writeDate gives: jd - trunc(jd) is fraction / 2^31,
-// exactly; the day of month, 1 to 31 for every day of the binade, plus it
-// is below 32 and takes 36 bits, and adding or taking 0.5 leaves it below
-// 32.5: no step rounds. So the decimal day is exactly day + t / 2^31, with
-// t the fraction with its top bit flipped (0.5 added below a half, taken
-// above it). Its text is the day, the point and t's three rounded
-// decimals, unless they carry; its "0" in front is that of the days below
-// 10, which their pair of digits holds.
+// Why it is the text writeDate gives:
+// 1. The time of day is exact:
+//      jd - trunc(jd) = fraction / 2^31
+// 2. The day of month, 1 to 31 for every day of the binade, plus it is
+//    below 32 and takes 36 bits, and adding or taking 0.5 leaves it from
+//    0.5 to below 32.5: no step rounds, so the decimal day is exactly
+//      day + t / 2^31,  t = fraction with its top bit flipped
+//    (0.5 added below a half, taken above it).
+// 3. Its text is the day, the point and t's three rounded decimals
+//    (roundedFraction, for values below 32), unless they carry into the
+//    next day; its "0" in front is that of the days below 10, which their
+//    pair of digits holds.
+//
+// Checked in tests/engine/record_test.cpp by
+//   WriteRecord.SameAsThePlainRecordOnHardJulianDates
+//     next to midnight at the end of a day, a month, a year and the Julian
+//     calendar, either side of 2^21 and 2^22
+//   WriteRecord.SameAsThePlainRecordOnNightsOfObservations
+//     nights of records in many eras, now and then just before midnight
 char* writtenDate(char* out, const JulianDateParts& parts, RecordDay& cached) {
     constexpr std::uint64_t kHalfDay = std::uint64_t{1} << (kJulianDateFractionBits - 1);
     const std::uint32_t q = roundedFraction<kDecimals>(parts.fraction ^ kHalfDay, kDayOfMonthSlack);
@@ -274,6 +364,12 @@ RecordTexts makeRecordTexts(const std::string& starName, const std::string& obse
 
 std::size_t recordRoom(const RecordTexts& texts) {
     return texts.star.size() + texts.observer.size() + texts.tail.size() + kRecordRoomBeyondTexts;
+}
+
+std::size_t fewestRecordBytes(const RecordTexts& texts) {
+    constexpr std::size_t kFewestDeviationBytes = 1;
+    return texts.star.size() + kJulianDateWidth + kMagnitudeWidth + kDateWidth +
+           texts.observer.size() + kFewestDeviationBytes + texts.tail.size();
 }
 
 // The record written at out, which has recordRoom(texts) bytes; returns its

@@ -51,6 +51,10 @@ RecordTexts makeRecordTexts(const std::string& starName, const std::string& obse
 // The most bytes one record of texts can take.
 std::size_t recordRoom(const RecordTexts& texts);
 
+// The fewest bytes one record of texts takes: each padded field at its
+// width, and a deviation of one digit.
+std::size_t fewestRecordBytes(const RecordTexts& texts);
+
 // The tokens in the data file of a record's three numbers, where known
 // (empty where not), each a sign or none and digits with at most one point:
 // each goes into the record as it is when it already is the number text of

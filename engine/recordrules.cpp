@@ -7,6 +7,12 @@ namespace {
 constexpr double kMissingMagFrom = 99.998;
 constexpr double kMissingMagBelow = 100.0;
 
+// ShowsPresentMag takes every token whose whole part is not 99 as present:
+// the band must lie within the magnitudes of that whole part. Above 99, not
+// from 99 on: a token just below 99 ("98.99999999999999999") may read as 99.
+static_assert(kMissingMagFrom > 99 && kMissingMagBelow <= 100,
+              "the omitted band's whole part is 99, as ShowsPresentMag reads it");
+
 } // namespace
 
 bool IsMissingMag(double magnitude) {

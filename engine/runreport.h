@@ -43,4 +43,10 @@ struct RunCounts {
     std::int64_t problems = 0;
 };
 
+// A count as the front ends tell it, with its noun in the singular for 1
+// and the plural otherwise: "1 record", "0 records", "2 records".
+inline std::string countText(std::int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 } // namespace ftk

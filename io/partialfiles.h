@@ -1,7 +1,8 @@
 // The unfinished files of replacements, removed when a signal ends the
 // program (partialfiles_posix.cpp), or Ctrl+C, Ctrl+Break or the console
 // closing (partialfiles_win32.cpp): no partial file outlives a run that was
-// interrupted, killed by its caller or by a closed pipe.
+// interrupted, killed by its caller or by a closed pipe, or (POSIX) ended
+// by a fault of its own.
 #pragma once
 
 #include <functional>

@@ -13,10 +13,42 @@ namespace ftk {
 
 namespace {
 
-// The signals whose default action ends the program, as the GNU tools
-// catch them to remove their temporary files.
-constexpr int kEndingSignals[] = {SIGALRM, SIGHUP,  SIGINT,  SIGPIPE,   SIGPOLL, SIGPROF, SIGQUIT,
-                                  SIGTERM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU, SIGXFSZ};
+// The signals whose default action ends the program (signal(7): "Term" and
+// "Core"), besides the real-time ones and SIGKILL, which no program can
+// catch. Those whose default is to be ignored or to stop the program
+// (SIGCHLD, SIGCONT, SIGURG, SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU) are left
+// alone: caught, they would end it. The faults (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL) are here too, sent by kill or real: a real one still ends the
+// program with its signal, after the files are gone.
+constexpr int kEndingSignals[] = {
+    SIGABRT,   SIGALRM, SIGBUS,  SIGFPE,  SIGHUP,  SIGILL,  SIGINT,    SIGPIPE, SIGPROF, SIGQUIT,
+    SIGSEGV,   SIGSYS,  SIGTERM, SIGTRAP, SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU, SIGXFSZ,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+
+// Calls each with every signal that ends the program by default and that
+// a program may catch: those above and the real-time ones, whose range the
+// C library tells at run time (glibc keeps the lowest few for itself).
+template <typename Each> void forEachEndingSignal(const Each& each) {
+    for (const int signal : kEndingSignals)
+        each(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        each(signal);
+}
 
 // Those of them caught here: blocked while a thread changes the list.
 sigset_t caughtSignals;
@@ -33,7 +65,9 @@ std::atomic<bool> ending{false};
 // While it lives, this thread may change the list: no handler runs on it
 // meanwhile (the signals are blocked here), and one on another thread waits
 // until it is done. Once a handler has begun, no change begins: the thread
-// waits for the end the handler brings.
+// waits for the end the handler brings. A real fault on this thread
+// meanwhile (or in the handler) finds its signal blocked, and the system
+// ends the program at once, as it would without the handler.
 class ListChange {
 public:
     ListChange() {
@@ -64,8 +98,10 @@ void removeListedAndEnd(int signal) {
     }
     for (const std::string* path : listed)
         ::unlink(path->c_str());
-    // The program then ends as the signal would have ended it: the signal
-    // is blocked until this handler returns, and then takes its default.
+    // The program then ends as the signal would have ended it (with a core
+    // dump where that is its default): the signal is blocked until this
+    // handler returns, and then takes its default. After a real fault, it
+    // comes before the faulting instruction could run again.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     ::sigaction(signal, &fallback, nullptr);
@@ -76,20 +112,21 @@ void removeListedAndEnd(int signal) {
 
 void removePartialFilesOnEndingSignals() {
     ::sigemptyset(&caughtSignals);
-    for (const int signal : kEndingSignals) {
+    forEachEndingSignal([](int signal) {
         struct sigaction given {};
         if (::sigaction(signal, nullptr, &given) == 0 && given.sa_handler != SIG_IGN)
             ::sigaddset(&caughtSignals, signal);
-    }
+    });
     struct sigaction action {};
     action.sa_handler = removeListedAndEnd;
     // One ending signal at a time on a thread; system calls go on after one
     // that did not end the program.
     action.sa_mask = caughtSignals;
     action.sa_flags = SA_RESTART;
-    for (const int signal : kEndingSignals)
+    forEachEndingSignal([&](int signal) {
         if (::sigismember(&caughtSignals, signal) == 1)
             ::sigaction(signal, &action, nullptr);
+    });
 }
 
 int ListedPartial::create(const std::string& path, const std::function<int()>& create) {

@@ -2,6 +2,8 @@
 // anything (startup_posix.cpp and startup_win32.cpp).
 #pragma once
 
+#include <cstdio>
+
 namespace ftk {
 
 // Opens each of standard input, output and error that the caller left
@@ -18,5 +20,13 @@ void openClosedStandardStreams();
 // the ANSI code page; the texts of the records take their ANSI form from it
 // (argumentText).
 void takeCommandLine(int& argc, char**& argv);
+
+// Where a window program prints its answers (--help, --version): standard
+// output, or on Windows, where that is no file or pipe, the console the
+// program was started from. A window program gets no console of its own
+// there, nor a standard output the C library can write: it attaches to its
+// parent's console, and started without one (from Explorer) it stays
+// without, and no console window opens.
+std::FILE* windowProgramOutput();
 
 } // namespace ftk

@@ -21,4 +21,6 @@ void openClosedStandardStreams() {
 
 void takeCommandLine(int&, char**&) {}
 
+std::FILE* windowProgramOutput() { return stdout; }
+
 } // namespace ftk

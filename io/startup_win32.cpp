@@ -46,4 +46,33 @@ void takeCommandLine(int& argc, char**& argv) {
     argv = pointers.data();
 }
 
+namespace {
+
+// A stream that goes to a file or a pipe, as a shell's redirection made it.
+bool isRedirected(DWORD stream) {
+    const DWORD type = ::GetFileType(::GetStdHandle(stream));
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
+}
+
+} // namespace
+
+std::FILE* windowProgramOutput() {
+    if (isRedirected(STD_OUTPUT_HANDLE))
+        return stdout;
+    // Refused with ERROR_ACCESS_DENIED where this process has a console
+    // already (under wine it shares its parent's), which serves as well.
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::GetLastError() != ERROR_ACCESS_DENIED)
+        return stdout;
+    // stdout itself cannot be reopened: the C library refuses a stream that
+    // started without a handle.
+    const HANDLE console =
+        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        return stdout;
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(console), _O_TEXT);
+    std::FILE* const stream = fd < 0 ? nullptr : ::_fdopen(fd, "w");
+    return stream != nullptr ? stream : stdout;
+}
+
 } // namespace ftk

@@ -43,6 +43,11 @@ bool isAlreadyThere(int err);
 long readSome(int fd, void* into, std::size_t room);
 long writeSome(int fd, const void* data, std::size_t size);
 
+// Whether a read of fd would now wait for its writer: a pipe, a FIFO or a
+// terminal (on Windows a pipe) that holds no byte yet and whose writer is
+// still there. False for anything else, and when it cannot be told.
+bool readWouldWait(int fd);
+
 // Closes fd; false on failure (fd is closed all the same).
 bool closeFile(int fd);
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,16 @@ long writeSome(int fd, const void* data, std::size_t size) {
         }
         if (written >= 0 || errno != EINTR)
             return static_cast<long>(written);
+    }
+}
+
+bool readWouldWait(int fd) {
+    // A writer gone, or a descriptor refused, is reported by the read itself.
+    pollfd ready{fd, POLLIN, 0};
+    for (;;) {
+        const int got = ::poll(&ready, 1, 0);
+        if (got >= 0 || errno != EINTR)
+            return got == 0;
     }
 }
 

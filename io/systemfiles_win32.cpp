@@ -151,6 +151,16 @@ long writeSome(int fd, const void* data, std::size_t size) {
     return static_cast<long>(written);
 }
 
+// Only a pipe is asked: a disk file never waits, and a console's handle is
+// ready for its mouse and focus events too. A pipe whose writer is gone
+// fails the peek; its read then finds the end.
+bool readWouldWait(int fd) {
+    const HANDLE handle = handleOf(fd);
+    DWORD available = 0;
+    return ::GetFileType(handle) == FILE_TYPE_PIPE &&
+           ::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) && available == 0;
+}
+
 bool closeFile(int fd) {
     if (::_close(fd) == 0)
         return true;

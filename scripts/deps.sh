@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the package lists are read by the scripts that source this file
 # Sourced by the build scripts: make sure the Debian packages a step needs
 # are installed. As root they are installed; otherwise the exact command to
 # install them is printed and the script stops.
@@ -44,18 +46,22 @@ TEST_PACKAGES+=(weston qt6-wayland)
 # What scripts/package needs besides the build: dpkg-shlibdeps and the
 # hardening flags (dpkg-dev), and file, with which CPack finds the executables.
 PACKAGE_PACKAGES=(dpkg-dev file)
-# What checks the formatting of the C++ files git tracks.
-FORMAT_PACKAGES=(clang-format git)
+# What checks the formatting of the C++ files and the shell scripts git tracks.
+FORMAT_PACKAGES=(clang-format shellcheck git)
 # What scripts/windows and scripts/windows-qt need: the mingw-w64 cross
 # compiler, Ninja, dpkg-source and the host's Qt tools for the static Qt;
 # the GoogleTest sources (built there for Windows: Debian has no mingw
 # package of it); wine, with "MS Sans Serif" among its fonts (fonts-wine);
-# the icon (librsvg2-bin, icoutils) and the installer (nsis); an X server,
-# xdotool and openbox for the windows under wine; the locales' sources
-# (locales), from which the tests make the locales of three ANSI code pages.
+# the icon (librsvg2-bin, icoutils), the installer (nsis) and the MSI
+# package (wixl and msibuild of msitools, faketime for its times); an X server,
+# xdotool and openbox for the windows under wine; tmux, the terminal in
+# which cmd runs under wine for the window program's console answers; the
+# locales' sources (locales), from which the tests make the locales of
+# three ANSI code pages.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev
     qt6-base-dev-tools googletest wine wine64 fonts-wine librsvg2-bin icoutils nsis
-    xvfb xauth xdotool x11-utils openbox locales)
+    wixl msitools faketime
+    xvfb xauth xdotool x11-utils openbox tmux locales)
 
 # What scripts/cross needs for processor $1 (aarch64, s390x or i686), or
 # nothing for another: Debian's cross compiler and C library (named by
@@ -91,6 +97,19 @@ configure() {
     folder=$(build_folder "$preset")
     cmake --preset "$preset" -B "$folder" "$@" >/dev/null
     echo "$folder"
+}
+
+# The time of every file in a release, in seconds since 1970: the newest
+# entry's of packaging/changelog.in (as dpkg-buildpackage takes it), unless
+# SOURCE_DATE_EPOCH is set. (The template's trailer names the maintainer by
+# a placeholder, which dpkg-parsechangelog refuses; its date is the
+# entry's.)
+source_date_epoch() {
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        echo "$SOURCE_DATE_EPOCH"
+    else
+        date -d "$(sed -n 's/^ -- .*  //p' packaging/changelog.in | head -n 1)" +%s
+    fi
 }
 
 # Parallel build and test jobs: JOBS when set (on a shared machine), else

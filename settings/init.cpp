@@ -8,7 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace ftk {
@@ -86,16 +87,22 @@ std::string readLine(ConfigReader& reader) {
 
 // A value that LoadConfig would read back as it is: no CR, which ends its
 // line, and no byte 26, which ends the file. An LF reads back as itself.
-bool readsBack(const std::string& value) {
-    return value.find_first_of(std::string{kCR, static_cast<char>(kEndOfFileMark)}) ==
-           std::string::npos;
+bool readsBack(std::string_view value) {
+    return value.find_first_of(std::string{kCR, static_cast<char>(kEndOfFileMark)}) == value.npos;
 }
 
-constexpr int kLineCount = kComparisonMagLine;
-constexpr const char* kYes = "yes";
-constexpr const char* kNo = "no";
+constexpr std::size_t kLineCount = std::size(kConfigLines);
+constexpr std::string_view kYes = "yes";
+constexpr std::string_view kNo = "no";
 
-void appendLine(std::string& text, const std::string& value) {
+// What a line of the table holds for config.
+std::string_view lineText(const Config& config, const ConfigLine& line) {
+    if (line.text)
+        return config.*line.text;
+    return config.*line.choice ? kYes : kNo;
+}
+
+void appendLine(std::string& text, std::string_view value) {
     text += value;
     text += kCR;
     text += kLF;
@@ -113,48 +120,47 @@ bool LoadConfigFrom(const std::string& path, Config& config) {
 
     ConfigReader reader(file.get());
     // Only the nine lines are read: whatever follows is never looked at.
-    std::string line[kLineCount];
-    for (std::string& text : line)
+    std::string texts[kLineCount];
+    for (std::string& text : texts)
         text = readLine(reader);
     if (reader.tooLong())
         return false;
 
-    const auto value = [&](int number) -> std::string& { return line[number - 1]; };
-    config.inputName = std::move(value(kInputNameLine));
-    config.outputName = std::move(value(kOutputNameLine));
-    config.magColumnText = std::move(value(kMagColumnLine));
-    config.starName = std::move(value(kStarNameLine));
-    config.comparison = std::move(value(kComparisonLine));
-    config.filter = std::move(value(kFilterLine));
-    config.observerAbbrev = std::move(value(kObserverLine));
-    config.absolutePhotometry = value(kAbsolutePhotometryLine) == kYes;
-    config.comparisonMagText = std::move(value(kComparisonMagLine));
+    for (std::size_t i = 0; i < kLineCount; ++i) {
+        const ConfigLine& line = kConfigLines[i];
+        if (line.text)
+            config.*line.text = std::move(texts[i]);
+        else
+            config.*line.choice = texts[i] == kYes;
+    }
     return true;
 }
 
 bool LoadConfig(Config& config) { return LoadConfigFrom(kFileName, config); }
+
+bool SaveConfig(const std::string& directory, const Config& config) {
+    // A file that would read back otherwise is never written: a text with
+    // a CR or a byte 26, or more than LoadConfig reads.
+    std::string text;
+    for (const ConfigLine& line : kConfigLines) {
+        const std::string_view value = lineText(config, line);
+        if (!readsBack(value))
+            return false;
+        appendLine(text, value);
+    }
+    if (text.size() > kMaxConfigBytes)
+        return false;
+    return replaceConfigFile(directory + "/" + kFileName, text);
+}
 
 bool SaveConfig(const std::string& directory, const std::string& inputName,
                 const std::string& outputName, const std::string& magColumnText,
                 const std::string& starName, const std::string& comparison,
                 const std::string& filter, const std::string& observerAbbrev,
                 bool absolutePhotometry, const std::string& comparisonMagText) {
-    // A file that would read back otherwise is never written: a value with
-    // a CR or a byte 26, or more than LoadConfig reads.
-    std::string text;
-    for (const std::string* value : {&inputName, &outputName, &magColumnText, &starName,
-                                     &comparison, &filter, &observerAbbrev, &comparisonMagText}) {
-        if (!readsBack(*value))
-            return false;
-    }
-    for (const std::string* value : {&inputName, &outputName, &magColumnText, &starName,
-                                     &comparison, &filter, &observerAbbrev})
-        appendLine(text, *value);
-    appendLine(text, absolutePhotometry ? kYes : kNo);
-    appendLine(text, comparisonMagText);
-    if (text.size() > kMaxConfigBytes)
-        return false;
-    return replaceConfigFile(directory + "/" + kFileName, text);
+    return SaveConfig(directory,
+                      Config{inputName, outputName, magColumnText, starName, comparison, filter,
+                             observerAbbrev, absolutePhotometry, comparisonMagText});
 }
 
 } // namespace ftk

@@ -17,16 +17,43 @@ struct Config {
     std::string comparisonMagText;
 };
 
-// The line of the settings file each value stands on, counting from 1.
-inline constexpr int kInputNameLine = 1;
-inline constexpr int kOutputNameLine = 2;
-inline constexpr int kMagColumnLine = 3;
-inline constexpr int kStarNameLine = 4;
-inline constexpr int kComparisonLine = 5;
-inline constexpr int kFilterLine = 6;
-inline constexpr int kObserverLine = 7;
-inline constexpr int kAbsolutePhotometryLine = 8;
-inline constexpr int kComparisonMagLine = 9;
+// One line of the settings file: a text, or the one yes-or-no choice
+// ("yes" for true, "no" written for false, anything else read as false).
+struct ConfigLine {
+    std::string Config::*text;
+    bool Config::*choice;
+};
+
+// The lines of the settings file in their order: LoadConfig reads and
+// SaveConfig writes by this table alone.
+inline constexpr ConfigLine kConfigLines[] = {
+    {&Config::inputName, nullptr},          // the window's Einpfn
+    {&Config::outputName, nullptr},         // Eoutfn
+    {&Config::magColumnText, nullptr},      // Ec1
+    {&Config::starName, nullptr},           // Estarname
+    {&Config::comparison, nullptr},         // Ecompdesc
+    {&Config::filter, nullptr},             // Edetector
+    {&Config::observerAbbrev, nullptr},     // Eobsabbrev
+    {nullptr, &Config::absolutePhotometry}, // Cabsphot
+    {&Config::comparisonMagText, nullptr},  // Ecompmag
+};
+
+// The line of the settings file a text stands on, counting from 1 (a text
+// the table lacks is no constant).
+constexpr int configLineOf(std::string Config::*text) {
+    int line = 1;
+    while (kConfigLines[line - 1].text != text)
+        ++line;
+    return line;
+}
+
+// The lines the command line's messages name.
+inline constexpr int kMagColumnLine = configLineOf(&Config::magColumnText);
+inline constexpr int kStarNameLine = configLineOf(&Config::starName);
+inline constexpr int kComparisonLine = configLineOf(&Config::comparison);
+inline constexpr int kFilterLine = configLineOf(&Config::filter);
+inline constexpr int kObserverLine = configLineOf(&Config::observerAbbrev);
+inline constexpr int kComparisonMagLine = configLineOf(&Config::comparisonMagText);
 
 // Reads init.cfg from the current directory: nine lines, each ended by a CR
 // (and one LF directly after it); a lone LF belongs to the value. false
@@ -50,6 +77,9 @@ bool LoadConfigFrom(const std::string& path, Config& config);
 // (also for root) or this user may not write it, and when it cannot be
 // created; throws ConversionError (I/O error) when a write fails after
 // that. The process's umask is never changed.
+bool SaveConfig(const std::string& directory, const Config& config);
+
+// SaveConfig with the stated arguments, one for each line.
 bool SaveConfig(const std::string& directory, const std::string& inputName,
                 const std::string& outputName, const std::string& magColumnText,
                 const std::string& starName, const std::string& comparison,

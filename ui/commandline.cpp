@@ -21,18 +21,14 @@ const char* const kHelp =
 
 } // namespace
 
-bool answeredInformation(int argc, const char* const* argv, std::FILE* out) {
+std::string informationAnswer(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::fprintf(out, "FTK2ZEF %s\n", programVersion());
-            return true;
-        }
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kHelp, out);
-            return true;
-        }
+        if (std::strcmp(argv[i], "--version") == 0)
+            return std::string("FTK2ZEF ") + programVersion() + "\n";
+        if (std::strcmp(argv[i], "--help") == 0)
+            return kHelp;
     }
-    return false;
+    return {};
 }
 
 } // namespace ftk

@@ -3,13 +3,13 @@
 // its own options (-platform, -display, ...).
 #pragma once
 
-#include <cstdio>
+#include <string>
 
 namespace ftk {
 
-// When an argument is --version or --help, prints the version or the help
-// to out and returns true: the program then ends with status 0, without
-// needing a display. Otherwise prints nothing and returns false.
-bool answeredInformation(int argc, const char* const* argv, std::FILE* out);
+// When an argument is --version or --help, the version line or the help:
+// the program prints it and ends with status 0, without needing a display.
+// Otherwise empty.
+std::string informationAnswer(int argc, const char* const* argv);
 
 } // namespace ftk

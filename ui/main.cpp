@@ -55,6 +55,7 @@ const char* const kBadColumn = "Please, enter number between 2 and 6!";
 const char* const kBadComparisonMag =
     "Badly specified magnitude of comparison!\r(use decimal point, not comma)";
 const char* const kOverwrite = "Output file already exists. Overwrite?";
+const char* const kConverted = "Converted successfully.";
 
 // A control made with arguments and then its parent, named (the tests find
 // controls by name) and put at its place.
@@ -464,8 +465,11 @@ void TForm1::convert(int magColumn, double comparisonMag) {
     }
     if (!saveConfig())
         ftk::showMessage(MessageKind::error, QString::fromUtf8(kCannotSaveConfig));
-    const QString summary = QString::fromUtf8(ftk::conversionSummary(result.counts.omitted, "\r")) +
-                            QStringLiteral("\r\rConvert another file now?");
+    // The window's fixed words: "lines" whatever the count.
+    const QString summary =
+        QString::fromUtf8(kConverted) + QStringLiteral("\r") +
+        QString::number(result.counts.omitted) +
+        QStringLiteral(" non-blank lines omitted.\r\rConvert another file now?");
     if (ftk::showMessage(MessageKind::confirmation, summary) == Answer::no)
         close();
 }

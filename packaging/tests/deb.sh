@@ -22,6 +22,7 @@ readonly BEXIT=(220 506) # "Save config. and exit", in the main window's client 
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# shellcheck source=../../tests/e2e/xvfb.sh
 . "$here/../../tests/e2e/xvfb.sh"
 work=$(mktemp -d)
 xvfb_pid=''

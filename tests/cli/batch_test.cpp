@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BatchRefusalCase{"twoInputsOneOutput",
                          {"--output-dir", "out", "a.dat", "sub/a.txt"},
-                         "two inputs would both be converted into out/a.txt"},
+                         "a.dat and sub/a.txt would both be converted into out/a.txt"},
         BatchRefusalCase{"outputIsAnInput",
                          {"--output-dir", "out", "a.dat", "out/in.txt"},
                          "the output out/in.txt would be the input out/in.txt"},

@@ -98,12 +98,15 @@ TEST(CliCheck, CountsWhatTheConversionWrites) {
         ASSERT_EQ(converted.exitCode, 0);
         const std::string output = readFile(dir.path("out.txt"));
         const long records = std::count(output.begin(), output.end(), '\n');
-        const std::string omitted = converted.err.substr(24, converted.err.find(' ', 24) - 24);
+        EXPECT_EQ(converted.err.rfind("in.dat: " + std::to_string(records) + " record", 0), 0u)
+            << converted.err;
+        // The conversion's counts, told the same way.
+        std::string counts = converted.err;
+        const std::string written = " written to out.txt, ";
+        counts.replace(counts.find(written), written.size(), " would be written, ");
         const Result checked = runConverter(dir, {"--check", "-m", column, "in.dat"});
         EXPECT_EQ(checked.exitCode, 0);
-        EXPECT_EQ(checked.out, "in.dat: no problems; " + std::to_string(records) + " record" +
-                                   (records == 1 ? "" : "s") + " would be written, " + omitted +
-                                   " non-blank line" + (omitted == "1" ? "" : "s") + " omitted\n")
+        EXPECT_EQ(checked.out, counts.insert(std::string("in.dat: ").size(), "no problems; "))
             << "column " << column;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -86,9 +88,37 @@ TEST(Cli, CountsEveryOmittedLineOfAStreamedInput) {
     ::waitpid(feeder, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the feeder did not finish";
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "Converted successfully. " + std::to_string(kOmitted) +
-                         " non-blank lines omitted.\n");
+    EXPECT_EQ(r.err, "in.fifo: 0 records written to out.txt, " + std::to_string(kOmitted) +
+                         " non-blank lines omitted\n");
     EXPECT_EQ(readFile(dir.path("out.txt")), "");
+}
+
+// A pipe that stalls after a record: the record reaches standard output
+// while the pipe is still open, not once it closes.
+TEST(Cli, WritesTheRecordsOfAStalledPipeAsTheyCome) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.path("in.fifo").c_str(), 0600), 0);
+    ftktest::RunOptions options;
+    options.standardInput = dir.path("in.fifo");
+    options.standardOutput = dir.path("out.txt");
+    writeFile(options.standardOutput, "");
+    Converter converter(dir, {"-s", "X", "-c", "A", "-f", "V", "-", "-"}, options);
+    const int fifo = ftktest::writerOf(dir.path("in.fifo"));
+    ASSERT_GE(fifo, 0) << "the run never opened its input";
+    const std::string sent = "h\r\nh\r\n2452000.5 12.1 0.01 0 0 0 0 0 0 0 0 0 0\r\n";
+    ASSERT_EQ(::write(fifo, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+    const std::string record =
+        "X         2452000.5000  12.100    2001-04-01.000      --        0.010 A CCD+V\r\n";
+    // Bounded only so that a run that holds the record back ends the test.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (readFile(dir.path("out.txt")).size() < record.size() &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(readFile(dir.path("out.txt")), record);
+    ::close(fifo);
+    const Result r = converter.wait();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.path("out.txt")), record);
 }
 
 // A run whose files may hold 1000 bytes: the records fit, the picture does
@@ -104,20 +134,34 @@ ftktest::RunOptions fileSizeLimited(void (*atLimit)(int)) {
     return options;
 }
 
-// A picture that cannot be written names its reason and says that the
-// records were written; its partial file is gone.
-TEST(CliPlot, AFailedPictureSaysTheRecordsWereWritten) {
+// A picture that cannot be written names its reason; it is drawn before
+// the records are put in place, so that OUTPUT stays as it was (before,
+// the records had replaced it and the run failed all the same). Records
+// written as they go, to standard output, are out already: the message
+// says so. No partial file is left.
+TEST(CliPlot, AFailedPictureLeavesTheOutputAsItWas) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
-    const Result r = runConverter(
-        dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"},
-        fileSizeLimited(SIG_IGN));
+    writeFile(dir.path("o.txt"), "old\r\n");
+    const std::vector<std::string> record = {"-q", "-s", "X", "-c", "A", "-f", "V", "--force"};
+    std::vector<std::string> replacing = record;
+    replacing.insert(replacing.end(), {"--plot=p.svg", "in.dat", "o.txt"});
+    const std::string reason = "ftk2zef-convert: p.svg: I/O error " + std::to_string(EFBIG) + " (" +
+                               std::strerror(EFBIG) + ")";
+    const Result r = runConverter(dir, replacing, fileSizeLimited(SIG_IGN));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "ftk2zef-convert: p.svg: I/O error " + std::to_string(EFBIG) + " (" +
-                         std::strerror(EFBIG) +
-                         "); the records were written to o.txt, the light curve was not\n");
+    EXPECT_EQ(r.err, reason + "; o.txt was left as it was\n");
+    EXPECT_EQ(readFile(dir.path("o.txt")), "old\r\n");
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
+
+    std::vector<std::string> streaming = record;
+    streaming.insert(streaming.end(), {"--plot=p.svg", "in.dat", "-"});
+    const Result streamed = runConverter(dir, streaming, fileSizeLimited(SIG_IGN));
+    EXPECT_EQ(streamed.exitCode, 1);
+    EXPECT_EQ(streamed.err,
+              reason + "; the records were written to standard output, the light curve was not\n");
     const std::string line = "X         " + kLine.substr(10);
-    EXPECT_EQ(readFile(dir.path("o.txt")), line + line);
+    EXPECT_EQ(streamed.out, line + line);
     EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
 }
 
@@ -144,7 +188,7 @@ TEST(CliPlot, AFailedPictureOfAnOutputThereSaysNoRecordsWereWritten) {
 
 // A signal that ends the run while it writes the picture (here SIGXFSZ,
 // at the file size limit the records keep within) leaves no partial file
-// of it: the picture's replacement is removed as the records' would be.
+// of it, nor of the records, which were not yet in place.
 TEST(CliPlot, ASignalWhileDrawingLeavesNoPartialPicture) {
     TempDir dir;
     writeFile(dir.path("in.dat"), kInput);
@@ -152,7 +196,7 @@ TEST(CliPlot, ASignalWhileDrawingLeavesNoPartialPicture) {
         dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--plot=p.svg", "in.dat", "o.txt"},
         fileSizeLimited(SIG_DFL));
     EXPECT_EQ(r.signal, SIGXFSZ) << r.err;
-    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat", "o.txt"}));
+    EXPECT_EQ(ftktest::namesIn(dir.dir()), (std::vector<std::string>{"in.dat"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/cli/conversioncases.h"
 #include "tests/support/children.h"
 #include "tests/support/converter.h"
+#include "tests/support/datafiles.h"
 #include "tests/support/testfiles.h"
 
 #include <cstdlib>
@@ -20,7 +21,7 @@ TEST(Cli, WritesWhatTheEngineWrites) {
     writeFile(dir.path("in.dat"), kInput);
     const Result r = runConverter(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", "in.dat", "out.txt"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "Converted successfully. 1 non-blank lines omitted.\n");
+    EXPECT_EQ(r.err, "in.dat: 2 records written to out.txt, 1 non-blank line omitted\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile(dir.path("out.txt")), kLine + kLine);
 
@@ -39,7 +40,7 @@ TEST(Cli, WritesToStandardOutput) {
         runConverter(dir, {"-s", "CH Cyg", "-c", "A", "-f", "V", "--observer", "", "in.dat", "-"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, kLine + kLine);
-    EXPECT_EQ(r.err, "Converted successfully. 1 non-blank lines omitted.\n");
+    EXPECT_EQ(r.err, "in.dat: 2 records written to standard output, 1 non-blank line omitted\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path("-")));
 }
 
@@ -94,18 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"overflow",
                                 "H1\r\nH2\r\n1e999\r\n",
                                 {"-s", "X", "in.dat", "out.txt"},
-                                "in.dat:3: Floating point overflow: \"1e999\""},
-                    FailureCase{"comparisonMagOverflow",
-                                kInput,
-                                {"-s", "X", "--comparison-mag", "1E400", "in.dat", "out.txt"},
-                                "Floating point overflow"}),
+                                "in.dat:3: Floating point overflow: \"1e999\""}),
     CaseName());
 
 // Address-space limits in steps of a mebibyte, from too small for the
 // converter to start up to enough for every thread it may start (each
 // takes 8 MiB of stack): each of its allocations, on the main thread and on
 // the workers, is the one refused in some run. Each run either converts all
-// or ends in "Out of memory", never in an abort.
+// or ends in "Out of memory", never in an abort; and once a limit converts,
+// every larger one does: the run starts only the threads whose buffers
+// leave it room for the rest. Before, a light curve of 200,000 records
+// converted at 22 to 27 MiB, ran out of memory at 28 (one thread more had
+// started) and converted again at 29, and so on every 8 MiB.
 TEST(Cli, OutOfMemoryIsAnErrorAtEveryLimit) {
 #if defined(FTK2ZEF_EMULATED)
     GTEST_SKIP() << "under an emulator the limits bind the emulator, not the converter";
@@ -123,9 +124,11 @@ TEST(Cli, OutOfMemoryIsAnErrorAtEveryLimit) {
     // Records of a quarter megabyte: the workers' buffers are the large ones.
     writeFile(dir.path("long.cfg"), "in.dat\r\nout.txt\r\n2\r\nCH Cyg\r\n" +
                                         std::string(256 * 1024, 'c') + "\r\nV\r\n\r\nno\r\n\r\n");
+    writeFile(dir.path("plot.dat"), ftktest::dataFile(200000));
     const std::vector<std::vector<std::string>> runs = {
         {"-s", "CH Cyg", "-c", "A", "-f", "V", "--force", "many.dat", "out.txt"},
         {"--config", "long.cfg", "--force", "in.dat", "out.txt"},
+        {"-s", "CH Cyg", "-c", "A", "-f", "V", "--force", "--plot=out.svg", "plot.dat", "out.txt"},
     };
     constexpr std::size_t kMiB = 1024 * 1024;
     constexpr std::size_t kMost = 96 * kMiB;
@@ -134,8 +137,11 @@ TEST(Cli, OutOfMemoryIsAnErrorAtEveryLimit) {
         const Result free = runConverter(dir, args);
         ASSERT_EQ(free.exitCode, 0) << free.err;
         const std::string expected = readFile(dir.path("out.txt"));
+        const bool plots = std::filesystem::exists(dir.path("out.svg"));
+        const std::string picture = plots ? readFile(dir.path("out.svg")) : std::string();
         int outOfMemory = 0;
         bool converted = false;
+        std::size_t firstConverted = 0;
         for (std::size_t limit = kMiB; limit <= kMost; limit += kMiB) {
             SCOPED_TRACE(std::to_string(limit / kMiB) + " MiB");
             ftktest::RunOptions limited;
@@ -150,11 +156,18 @@ TEST(Cli, OutOfMemoryIsAnErrorAtEveryLimit) {
             if (converted) {
                 EXPECT_EQ(r.err, free.err);
                 EXPECT_TRUE(readFile(dir.path("out.txt")) == expected) << "the records differ";
+                if (plots) {
+                    EXPECT_TRUE(readFile(dir.path("out.svg")) == picture) << "the pictures differ";
+                }
+                firstConverted = firstConverted == 0 ? limit : firstConverted;
             } else {
                 ++outOfMemory;
                 EXPECT_EQ(r.exitCode, 1);
                 EXPECT_EQ(r.err, "ftk2zef-convert: Out of memory\n");
+                EXPECT_EQ(firstConverted, 0u)
+                    << "out of memory, where " << firstConverted / kMiB << " MiB were enough";
             }
+            std::filesystem::remove(dir.path("out.svg"));
         }
         EXPECT_GT(outOfMemory, 0) << "no limit ran out of memory";
         EXPECT_TRUE(converted) << kMost / kMiB << " MiB were not enough";

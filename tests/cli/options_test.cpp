@@ -20,7 +20,7 @@ TEST(Cli, TakesOptionsInAnyOrder) {
     const Result r = runConverter(dir, {"in.dat", "-sCH Cyg", "-c", "A", "--filter=V", "--", "-q"});
     ftktest::setEnvironment("POSIXLY_CORRECT", nullptr);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err, "Converted successfully. 1 non-blank lines omitted.\n");
+    EXPECT_EQ(r.err, "in.dat: 2 records written to -q, 1 non-blank line omitted\n");
     EXPECT_EQ(readFile(dir.path("-q")), kLine + kLine);
 }
 
@@ -50,36 +50,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{"unknownOption",
                   {"-s", "X", "-c", "A", "-f", "V", "--colour", "in.dat", "out.txt"},
-                  "Unknown option 'colour'."},
+                  "unrecognized option '--colour'"},
         UsageCase{"unknownOptionWithValue",
                   {"-s", "X", "-c", "A", "-f", "V", "--colour=red", "in.dat", "out.txt"},
-                  "Unknown option 'colour'."},
+                  "unrecognized option '--colour'"},
         UsageCase{"unknownShortOption",
                   {"-s", "X", "-c", "A", "-f", "V", "-qx", "in.dat", "out.txt"},
-                  "Unknown option 'x'."},
+                  "unrecognized option '-x'"},
         // Shown quoted, as a file name is, where a control byte in it could
         // clear the terminal or forge a line.
         UsageCase{"unknownOptionWithAnEscape",
                   {"-s", "X", "-c", "A", "-f", "V", "--colour\033[2J", "in.dat", "out.txt"},
-                  "Unknown option 'colour'$'\\033''[2J'."},
+                  "unrecognized option '--colour'$'\\033''[2J'"},
         UsageCase{"unknownOptionForgingALine",
                   {"-s", "X", "--x\nftk2zef-convert: ok=1", "in.dat", "out.txt"},
-                  "Unknown option 'x'$'\\n''ftk2zef-convert: ok'."},
+                  "unrecognized option '--x'$'\\n''ftk2zef-convert: ok'"},
         UsageCase{"unknownShortControl",
                   {"-s", "X", "-c", "A", "-f", "V", "-q\033", "in.dat", "out.txt"},
-                  "Unknown option ''$'\\033'."},
+                  "unrecognized option '-'$'\\033'"},
         UsageCase{"ambiguousOption",
                   {"-s", "X", "--comp", "A", "-f", "V", "in.dat", "out.txt"},
-                  "Ambiguous option 'comp'."},
+                  "option '--comp' is ambiguous; possibilities: '--comparison' '--comparison-mag'"},
         UsageCase{"valueForAFlag",
                   {"-s", "X", "-c", "A", "-f", "V", "--force=yes", "in.dat", "out.txt"},
-                  "Unexpected value after '--force'."},
+                  "option '--force' doesn't allow an argument"},
         UsageCase{"missingValue",
                   {"-c", "A", "-f", "V", "in.dat", "out.txt", "--star"},
-                  "Missing value after '--star'."},
+                  "option '--star' requires an argument"},
         UsageCase{"missingShortValue",
                   {"-c", "A", "-f", "V", "in.dat", "out.txt", "-s"},
-                  "Missing value after '-s'."},
+                  "option '-s' requires an argument"},
         UsageCase{"missingStar", {"-c", "A", "-f", "V", "in.dat", "out.txt"}, "--star is required"},
         UsageCase{"emptyComparison",
                   {"-s", "X", "-c", "", "-f", "V", "in.dat", "out.txt"},
@@ -101,9 +101,39 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"decimalComma",
                   {"-s", "X", "-c", "A", "-f", "V", "--comparison-mag", "1,5", "in.dat", "out.txt"},
                   "--comparison-mag must be a real number with a decimal point"},
+        // Beyond the double range: refused as every bad --comparison-mag is,
+        // not as a failure of the conversion.
+        UsageCase{
+            "comparisonMagOverflow",
+            {"-s", "X", "-c", "A", "-f", "V", "--comparison-mag", "1E400", "in.dat", "out.txt"},
+            "--comparison-mag: Floating point overflow: \"1E400\""},
+        UsageCase{"comparisonMagUnderTheDoubleRange",
+                  {"-s", "X", "-c", "A", "-f", "V", "--comparison-mag=-1E400", "in.dat", "out.txt"},
+                  "--comparison-mag: Floating point overflow: \"-1E400\""},
         UsageCase{"oneFileOnly",
                   {"-s", "X", "-c", "A", "-f", "V", "in.dat"},
                   "expected INPUT and OUTPUT"},
+        // An empty name is no file, shown as '' where it is named.
+        UsageCase{"emptyOutput",
+                  {"-s", "X", "-c", "A", "-f", "V", "in.dat", ""},
+                  "OUTPUT '' names no file"},
+        UsageCase{"emptyInput",
+                  {"-s", "X", "-c", "A", "-f", "V", "", "out.txt"},
+                  "INPUT '' names no file"},
+        UsageCase{"emptyInputChecked", {"--check", "in.dat", ""}, "INPUT '' names no file"},
+        UsageCase{"emptyInputInABatch",
+                  {"-s", "X", "-c", "A", "-f", "V", "--output-dir", ".", "in.dat", ""},
+                  "INPUT '' names no file"},
+        UsageCase{"emptyOutputFolder",
+                  {"-s", "X", "-c", "A", "-f", "V", "--output-dir", "", "in.dat"},
+                  "the output folder '' does not exist"},
+        UsageCase{"emptyConfig",
+                  {"--config", "", "in.dat", "out.txt"},
+                  "cannot open the settings file '' (No such file or directory)"},
+        UsageCase{"emptyPlot",
+                  {"-s", "X", "-c", "A", "-f", "V", "--plot=", "in.dat", "out.txt"},
+                  "--plot= names no file: give --plot=FILE, or --plot for the picture beside "
+                  "OUTPUT"},
         UsageCase{"missingConfig",
                   {"--config", "none.cfg", "in.dat", "out.txt"},
                   "cannot open the settings file none.cfg (No such file or directory)"},
@@ -129,7 +159,8 @@ TEST(Cli, PrintsHelpAndVersion) {
     TempDir dir;
     const Result help = runConverter(dir, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("Usage: ", 0), 0u) << help.out;
+    // The program's name, not the path it was started by.
+    EXPECT_EQ(help.out.rfind("Usage: ftk2zef-convert [options] INPUT OUTPUT\n", 0), 0u) << help.out;
     for (const char* option : {"--mag-column <N>", "--output-dir <DIR>", "--check", "--plot[=FILE]",
                                "--output-dir DIR INPUT...", "--check INPUT..."})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;

@@ -62,21 +62,22 @@ TEST(CliOutput, FullFileSystemLeavesNoPartialOutput) {
     EXPECT_EQ(outcome, kAsExpected);
 }
 
+// Told as the records' own write error is told.
 TEST(CliOutput, WriteErrorOnStandardOutputIsAFailure) {
     TempDir dir;
     writeFile(dir.path("in.dat"), ftktest::dataFile(3));
     ftktest::RunOptions full;
     full.standardOutput = "/dev/full";
+    const Result records = runConverter(dir, args("X", "in.dat", "-"), full);
+    EXPECT_EQ(records.exitCode, 1);
+    EXPECT_EQ(records.err, "ftk2zef-convert: -: I/O error 28 (No space left on device)\n");
     for (const std::vector<std::string>& given :
          {std::vector<std::string>{"--help"}, {"--version"}, {"-h"}}) {
         SCOPED_TRACE(given.front());
         const Result r = runConverter(dir, given, full);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, "ftk2zef-convert: write error: No space left on device\n");
+        EXPECT_EQ(r.err, records.err);
     }
-    const Result records = runConverter(dir, args("X", "in.dat", "-"), full);
-    EXPECT_EQ(records.exitCode, 1);
-    EXPECT_EQ(records.err, "ftk2zef-convert: -: I/O error 28 (No space left on device)\n");
 }
 
 TEST(CliOutput, InputDashReadsStandardInput) {
@@ -134,7 +135,8 @@ TEST(CliOutput, NeedsNoForceForWhatIsNoRegularFile) {
         SCOPED_TRACE(output);
         const Result r = runConverter(dir, args("X", "in.dat", output));
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.err, "Converted successfully. 0 non-blank lines omitted.\n");
+        EXPECT_EQ(r.err, "in.dat: 20 records written to " + std::string(output) +
+                             ", 0 non-blank lines omitted\n");
     }
     EXPECT_EQ(::readlink(dir.path("null.txt").c_str(), std::string(16, ' ').data(), 16), 9);
 

@@ -86,8 +86,9 @@ TEST_P(CliNoRecordTest, WarnsWhenANonEmptyInputGaveNoRecord) {
         "ftk2zef-convert: warning: in.dat gave no record: if it holds observations, check that "
         "its lines end in CR LF and that it is a Fotrakon data file (not a picture or a "
         "compressed file)\n";
-    EXPECT_EQ(r.err, (c.warns ? warning : "") + "Converted successfully. " +
-                         std::to_string(c.omitted) + " non-blank lines omitted.\n");
+    EXPECT_EQ(r.err, (c.warns ? warning : "") + "in.dat: 0 records written to out.txt, " +
+                         std::to_string(c.omitted) +
+                         (c.omitted == 1 ? " non-blank line" : " non-blank lines") + " omitted\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

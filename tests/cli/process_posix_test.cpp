@@ -1,8 +1,8 @@
 // What a run makes of the process it was started in: every partial file,
-// of a single conversion or a batch, removed by a signal that ends it; a
-// signal the caller ignored left ignored; a closed pipe on standard error
-// meeting a run only once its output is in place; closed standard streams
-// never taken by a file.
+// of a single conversion or a batch, removed by every signal whose default
+// ends it; a signal the caller ignored left ignored; a closed pipe on
+// standard error losing the messages and nothing else; closed standard
+// streams never taken by a file.
 #include "engine/platform.h"
 #include "tests/cli/clitest.h"
 #include "tests/support/converter.h"
@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -77,6 +79,84 @@ std::size_t filesAtOnce() {
     return std::min<std::size_t>(4, std::max(1u, ftk::processorsAvailable()));
 }
 
+// How a child that keeps every default ends when it catches nothing and
+// is sent signal: true when the signal ends it, false when the signal is
+// ignored, stops it or cannot be caught (SIGKILL, SIGSTOP and those the C
+// library keeps for itself), found out in a forked child.
+bool endsACatchingProgram(int signal) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        noCoreFiles();
+        struct sigaction catching {};
+        catching.sa_handler = [](int) {};
+        if (::sigaction(signal, &catching, nullptr) != 0)
+            ::_exit(2);
+        ::signal(signal, SIG_DFL);
+        sigset_t all;
+        ::sigfillset(&all);
+        ::sigprocmask(SIG_UNBLOCK, &all, nullptr);
+        ::raise(signal);
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, WUNTRACED) != child)
+        return false;
+    if (WIFSTOPPED(status)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return false;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
+
+// Every signal whose default ends a program and that a program may catch:
+// those of signal(7) that end it (SIGPWR, SIGSTKFLT, SIGSYS and the rest)
+// and every real-time one. Asked of the system, not listed here.
+std::vector<int> endingSignals() {
+    std::vector<int> found;
+    for (int signal = 1; signal <= SIGRTMAX; ++signal)
+        if (endsACatchingProgram(signal))
+            found.push_back(signal);
+    return found;
+}
+
+std::string signalName(const testing::TestParamInfo<int>& info) {
+    if (info.param >= SIGRTMIN)
+        return "RTMIN" + std::to_string(info.param - SIGRTMIN);
+    return sigabbrev_np(info.param);
+}
+
+// A run reading a FIFO that is fed a large file's beginning and then
+// nothing: once records are on disk, signal ends it. Only SIGKILL leaves
+// the run no moment to remove its unfinished file.
+void expectKilledWhileWritingLeavesNothing(int signal, bool oldOutput) {
+    writesFailWithoutReader();
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.path("in.fifo").c_str(), 0600), 0);
+    if (oldOutput)
+        writeFile(dir.path("out.txt"), kOld);
+    ftktest::RunOptions options;
+    options.beforeStart = noCoreFiles;
+    Converter converter(dir, args("in.fifo", "out.txt", true), options);
+    const int fifo = writerOf(dir.path("in.fifo"));
+    ASSERT_GE(fifo, 0) << "the run never opened its input";
+    ASSERT_EQ(::write(fifo, kLarge.data(), kLarge.size()), static_cast<ssize_t>(kLarge.size()));
+    EXPECT_TRUE(awaitPartials(dir.dir(), 1)) << "no records written before the signal";
+
+    ::kill(converter.pid(), signal);
+    const Result r = converter.wait();
+    ::close(fifo);
+    EXPECT_EQ(r.signal, signal) << r.err;
+
+    Names names = namesIn(dir.dir());
+    if (signal == SIGKILL)
+        names.erase(std::remove_if(names.begin(), names.end(), isPartial), names.end());
+    EXPECT_EQ(names, oldOutput ? (Names{"in.fifo", "out.txt"}) : (Names{"in.fifo"}));
+    if (oldOutput) {
+        EXPECT_EQ(readFile(dir.path("out.txt")), kOld);
+    }
+}
+
 struct KillCase {
     const char* name;
     int signal;
@@ -87,36 +167,8 @@ void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class CliKilledTest : public testing::TestWithParam<KillCase> {};
 
-// A run reading a FIFO that is fed a large file's beginning and then
-// nothing: once records are on disk, the signal ends it.
 TEST_P(CliKilledTest, LeavesNoPartialOutput) {
-    writesFailWithoutReader();
-    const KillCase& c = GetParam();
-    TempDir dir;
-    ASSERT_EQ(::mkfifo(dir.path("in.fifo").c_str(), 0600), 0);
-    if (c.oldOutput)
-        writeFile(dir.path("out.txt"), kOld);
-    ftktest::RunOptions options;
-    options.beforeStart = noCoreFiles;
-    Converter converter(dir, args("in.fifo", "out.txt", true), options);
-    const int fifo = writerOf(dir.path("in.fifo"));
-    ASSERT_GE(fifo, 0) << "the run never opened its input";
-    ASSERT_EQ(::write(fifo, kLarge.data(), kLarge.size()), static_cast<ssize_t>(kLarge.size()));
-    EXPECT_TRUE(awaitPartials(dir.dir(), 1)) << "no records written before the signal";
-
-    ::kill(converter.pid(), c.signal);
-    const Result r = converter.wait();
-    ::close(fifo);
-    EXPECT_EQ(r.signal, c.signal) << r.err;
-
-    Names names = namesIn(dir.dir());
-    // Only SIGKILL leaves the run no moment to remove its unfinished file.
-    if (c.signal == SIGKILL)
-        names.erase(std::remove_if(names.begin(), names.end(), isPartial), names.end());
-    EXPECT_EQ(names, c.oldOutput ? (Names{"in.fifo", "out.txt"}) : (Names{"in.fifo"}));
-    if (c.oldOutput) {
-        EXPECT_EQ(readFile(dir.path("out.txt")), kOld);
-    }
+    expectKilledWhileWritingLeavesNothing(GetParam().signal, GetParam().oldOutput);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,6 +180,19 @@ INSTANTIATE_TEST_SUITE_P(
                     KillCase{"quit", SIGQUIT, true}, KillCase{"brokenPipe", SIGPIPE, false},
                     KillCase{"alarm", SIGALRM, false}),
     [](const testing::TestParamInfo<KillCase>& info) { return info.param.name; });
+
+// Each signal whose default ends the program, sent by kill: SIGSEGV, SIGBUS
+// and SIGTRAP as much as SIGTERM. Before, only thirteen of them removed the
+// partial file, and SIGPWR, SIGSTKFLT, SIGABRT, SIGSYS or a real-time
+// signal left it behind.
+class CliEndingSignalTest : public testing::TestWithParam<int> {};
+
+TEST_P(CliEndingSignalTest, LeavesNoPartialOutput) {
+    expectKilledWhileWritingLeavesNothing(GetParam(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, CliEndingSignalTest, testing::ValuesIn(endingSignals()),
+                         signalName);
 
 // FIFO i of a batch.
 std::string fifoName(std::size_t i) { return "night" + std::to_string(i) + ".fifo"; }
@@ -201,11 +266,13 @@ TEST_P(CliKilledBatchTest, LeavesNoPartialOutputOfAnyFile) {
 INSTANTIATE_TEST_SUITE_P(
     Signals, CliKilledBatchTest,
     testing::Values(KillCase{"interrupt", SIGINT, false}, KillCase{"terminate", SIGTERM, false},
-                    KillCase{"hangUp", SIGHUP, false}, KillCase{"brokenPipe", SIGPIPE, false}),
+                    KillCase{"hangUp", SIGHUP, false}, KillCase{"brokenPipe", SIGPIPE, false},
+                    KillCase{"powerFailure", SIGPWR, false}, KillCase{"abort", SIGABRT, false},
+                    KillCase{"realTime", SIGRTMIN, false}),
     [](const testing::TestParamInfo<KillCase>& info) { return info.param.name; });
 
 // Standard error a pipe nobody reads (the run's `2>&1 | head -n 2` after
-// head has gone): the first message ends the run by SIGPIPE.
+// head has gone).
 void closedPipeOnStandardError() {
     int ends[2];
     if (::pipe(ends) != 0 || ::dup2(ends[1], STDERR_FILENO) < 0)
@@ -216,11 +283,12 @@ void closedPipeOnStandardError() {
     noCoreFiles();
 }
 
-// The one file that is done is reported, the others are still being
-// written: the report's SIGPIPE removes their partial files.
+// A batch's messages are lost, and it goes on: every file converted, each
+// as its FIFO ends, exit 0 and no partial file. Before, the first file's
+// line ended the batch by SIGPIPE, its other files unconverted.
 using CliClosedPipeBatch = FifoBatch;
 
-TEST_F(CliClosedPipeBatch, EndsWithoutPartialFiles) {
+TEST_F(CliClosedPipeBatch, ConvertsEveryFileWithoutItsMessages) {
     ftktest::RunOptions options;
     options.beforeStart = closedPipeOnStandardError;
     Converter converter(dir, given, options);
@@ -232,24 +300,40 @@ TEST_F(CliClosedPipeBatch, EndsWithoutPartialFiles) {
     const std::string small = ftktest::dataFile(10);
     ASSERT_EQ(::write(fifos[0], small.data(), small.size()), static_cast<ssize_t>(small.size()));
     ::close(fifos[0]);
-
-    const Result r = converter.wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     for (std::size_t i = 1; i < files; ++i)
         ::close(fifos[i]);
-    EXPECT_EQ(r.signal, SIGPIPE);
-    EXPECT_EQ(namesIn(dir.path("out")), Names{"night0.txt"});
+
+    const Result r = converter.wait();
+    EXPECT_EQ(r.exitCode, 0) << "signal " << r.signal;
+    Names outputs;
+    for (std::size_t i = 0; i < files; ++i)
+        outputs.push_back("night" + std::to_string(i) + ".txt");
+    EXPECT_EQ(namesIn(dir.path("out")), outputs);
+    writeFile(dir.path("small.dat"), small);
+    EXPECT_EQ(readFile(dir.path("out/night0.txt")), runConverter(dir, args("small.dat", "-")).out);
 }
 
-// A single run's warning that its input gave no record meets the closed
-// pipe: the output is in place by then.
-TEST(CliClosedPipe, MeetsASingleRunOnlyOnceItsOutputIsInPlace) {
+// A single run replaces its OUTPUT, and only then tells it: a message that
+// cannot be written then is no failure of the conversion, which exits 0
+// with the new records in place. Before, the summary's SIGPIPE ended the
+// run (exit 141) with the old file already gone.
+TEST(CliClosedPipe, ASingleRunThatReplacedItsOutputSucceeds) {
     TempDir dir;
+    writeFile(dir.path("in.dat"), ftktest::dataFile(10));
     writeFile(dir.path("lf.dat"), "H1\nH2\n2452345.4567 1.234 0.012 3 4 5 6 7 8 9 10 11 12\n");
+    const std::string records = runConverter(dir, args("in.dat", "-")).out;
     ftktest::RunOptions options;
     options.beforeStart = closedPipeOnStandardError;
-    const Result r = runConverter(dir, args("lf.dat", "out.txt"), options);
-    EXPECT_EQ(r.signal, SIGPIPE);
-    EXPECT_EQ(namesIn(dir.dir()), (Names{"lf.dat", "out.txt"}));
+    // Its summary; a warning that the input gave no record, and the summary.
+    for (const char* input : {"in.dat", "lf.dat"}) {
+        SCOPED_TRACE(input);
+        writeFile(dir.path("out.txt"), kOld);
+        const Result r = runConverter(dir, args(input, "out.txt", true), options);
+        EXPECT_EQ(r.exitCode, 0) << "signal " << r.signal;
+        EXPECT_EQ(readFile(dir.path("out.txt")), input == std::string("in.dat") ? records : "");
+        EXPECT_EQ(namesIn(dir.dir()), (Names{"in.dat", "lf.dat", "out.txt"}));
+    }
 }
 
 // Waits until the fork pid has started the converter (or, under an
@@ -289,6 +373,25 @@ TEST(CliKilled, EarlySignalsLeaveNoPartialOutput) {
     }
 }
 
+// The faults that a sanitizer (or an emulator, which must tell its own
+// faults from the program's) catches before the program starts, whatever
+// the caller left them as: there, none of them can stay ignored.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#if defined(FTK2ZEF_EMULATED)
+constexpr bool kEmulated = true;
+#else
+constexpr bool kEmulated = false;
+#endif
+
+bool isTakenBeforeTheProgram(int signal) {
+    return ((kSanitized || kEmulated) && (signal == SIGSEGV || signal == SIGBUS)) ||
+           (kSanitized && signal == SIGFPE);
+}
+
 class CliIgnoredSignalTest : public testing::TestWithParam<int> {};
 
 // The caller ignored the signal (nohup, a script's background job): sent
@@ -296,6 +399,8 @@ class CliIgnoredSignalTest : public testing::TestWithParam<int> {};
 TEST_P(CliIgnoredSignalTest, StaysIgnored) {
     writesFailWithoutReader();
     const int signal = GetParam();
+    if (isTakenBeforeTheProgram(signal))
+        GTEST_SKIP() << "the sanitizer or emulator takes this signal for itself";
     TempDir dir;
     writeFile(dir.path("in.dat"), kLarge);
     const Result plain = runConverter(dir, args("in.dat", "-"));
@@ -318,11 +423,8 @@ TEST_P(CliIgnoredSignalTest, StaysIgnored) {
     EXPECT_TRUE(readFile(dir.path("out.txt")) == plain.out) << "the records differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CliIgnoredSignalTest,
-                         testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, CliIgnoredSignalTest,
+                         testing::ValuesIn(endingSignals()), signalName);
 
 // Started with standard output and error closed (`>&- 2>&-`): the output
 // file gets the records and nothing else; what was meant for the streams

@@ -116,6 +116,44 @@ TEST(Cli, ReadsTheSettingsLinesAtTheirCRs) {
     EXPECT_EQ(crlflf.err, usageError("init.cfg: line 5 must not hold a CR, LF or NUL byte"));
 }
 
+// A value of the settings file that a conversion refuses is named by the
+// file and its line: a comparison magnitude beyond the double range (a
+// usage error, as every bad one is) and a name too long for its field (the
+// window's refusal). Before, they read "Floating point overflow" (exit 1)
+// and "Star's name is too long! (max. 10 char.)", without the file.
+TEST(Cli, NamesTheSettingsLineOfAValueItRefuses) {
+    const struct {
+        int line;
+        std::string value;
+        int exitCode;
+        std::string reason;
+    } cases[] = {
+        {9, "1E400", 2, "init.cfg: line 9: Floating point overflow: \"1E400\""},
+        {4, "CH Cyg Long", 1, "init.cfg: line 4: Star's name is too long! (max. 10 char.)"},
+        {7, "ABCDEFGHIJK", 1,
+         "init.cfg: line 7: Observer's abbreviation is too long! (max. 10 char.)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        writeFile(dir.path("in.dat"), kInput);
+        std::string settings = settingsWith(c.line, c.value);
+        settings.replace(settings.find("\r\nno\r\n"), 6, "\r\nyes\r\n");
+        writeFile(dir.path("init.cfg"), settings);
+        const Result r = runConverter(dir, {"--config", "init.cfg", "in.dat", "out.txt"});
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err,
+                  c.exitCode == 2 ? usageError(c.reason) : "ftk2zef-convert: " + c.reason + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
+    }
+    // The same values on the command line are named by their options.
+    TempDir dir;
+    writeFile(dir.path("in.dat"), kInput);
+    const Result given = runConverter(
+        dir, {"-s", "X", "-c", "A", "-f", "V", "--comparison-mag", "1E400", "in.dat", "out.txt"});
+    EXPECT_EQ(given.err, usageError("--comparison-mag: Floating point overflow: \"1E400\""));
+}
+
 // A comparison text of a megabyte (line 5 of the settings file: the command
 // line takes no argument that long) is copied whole into every record.
 TEST(Cli, CopiesAMegabyteComparisonIntoEveryRecord) {

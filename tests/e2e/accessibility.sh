@@ -15,6 +15,7 @@ readonly BUS_WAIT_SECONDS=20 # longest wait for the program on the bus
 program=$(realpath "$1")
 fixtures=$(realpath "$2")
 tree=$(dirname "$(realpath "$0")")/accessible_tree.py
+# shellcheck source=windows.sh
 . "$(dirname "$0")/windows.sh"
 
 # The system's Python, which has the AT-SPI bindings (not one a user put first).
@@ -28,6 +29,7 @@ if [ -z "${FTK2ZEF_IN_SESSION:-}" ]; then
     FTK2ZEF_IN_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
+# shellcheck source=xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
 xvfb_pid=''

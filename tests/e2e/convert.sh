@@ -16,10 +16,12 @@ readonly MAIN_TITLE='^FTK2ZEF ver\. 1\.0$'
 program=$(realpath "$1")
 fixtures=$(realpath "$2")
 window_manager=${3:-}
+# shellcheck source=windows.sh
 . "$(dirname "$0")/windows.sh"
 
 need_tools xdotool xprop timeout cmp ${window_manager}
 
+# shellcheck source=xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
 xvfb_pid=''

@@ -28,10 +28,12 @@ program=$(realpath "$1")
 fixtures=$(realpath "$2")
 mode=${3:-}
 wine_prefix=${5:-}
+# shellcheck source=windows.sh
 . "$(dirname "$0")/windows.sh"
 
 need_tools xdotool xprop xwininfo import convert compare openbox mkfifo
 
+# shellcheck source=xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
 xvfb_pid=''

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2154 # $main is set by the test that sources this file
 # Sourced by the end-to-end tests: finding the program's windows by title,
 # answering its boxes by key, clicking and typing into the main window
 # (whose id is in $main). fail ends the test, with what the program wrote

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck shell=bash
 # Sourced: what runs the Windows programs under wine here.
 # use_wine_prefix DIR makes DIR the wine prefix of this shell and its
 # children (created on first use, without the mono and gecko installers).
@@ -39,6 +40,7 @@ use_wine_dpi() {
 with_xvfb() {
     local dir status=0
     dir=$(mktemp -d)
+    # shellcheck source=xvfb.sh
     . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
     start_xvfb "$dir" || { rm -rf "$dir"; return 1; }
     # Qt under wine picks its Windows platform; the X one is the host's.

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck shell=bash
 # Sourced: start_xvfb DIR [WIDTHxHEIGHT] starts a private Xvfb (24-bit,
 # 96 dpi, 1024x768 unless told) and exports
 # DISPLAY for it, with the platform and runtime settings Qt needs there.

@@ -2,8 +2,11 @@
 // the umask, a descriptor open on the input for writing, and errno.
 #include "engine/konverze_FTK2ZEF.h"
 
+#include "engine/pipelinetuning.h"
+#include "engine/platform.h"
 #include "io/ioerror.h"
 #include "tests/engine/convertrun.h"
+#include "tests/support/datafiles.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/throws.h"
 
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -29,6 +33,46 @@ using ftktest::readFile;
 using ftktest::requestInto;
 using ftktest::TempDir;
 using ftktest::writeFile;
+
+#ifdef __linux__
+// The threads this process runs now, as Linux lists them.
+std::size_t threadsRunning() {
+    std::size_t threads = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task"))
+        ++threads;
+    return threads;
+}
+
+// An input of one piece, as most data files are, is converted on the
+// caller's thread alone: threads would only cost their start (natively
+// 1.7 ms against 1.2 ms for 100 records, under wine many times that). One
+// of more pieces starts them. The threads are counted where the run hands
+// on its first record.
+TEST(Convert, StartsThreadsOnlyForAnInputOfMoreThanOnePiece) {
+    if (ftk::processorsAvailable() < 2)
+        GTEST_SKIP() << "on one processor a run starts no thread at all";
+    TempDir dir;
+    const std::size_t before = threadsRunning();
+    for (const int records : {100, 20000}) {
+        const std::string data = ftktest::dataFile(records);
+        writeFile(dir.path("in.dat"), data);
+        std::size_t during = 0;
+        ftk::ConversionRequest request = requestInto(-1, dir.path("in.dat"));
+        request.output = dir.path("out.txt");
+        request.recordWritten = [&](const ftk::RecordValues&) {
+            if (during == 0)
+                during = threadsRunning();
+        };
+        ASSERT_TRUE(ftk::Convert(request).done);
+        if (data.size() < ftk::kDefaultPieceBytes) {
+            EXPECT_EQ(during, before) << records << " records";
+        } else {
+            EXPECT_GT(during, before) << records << " records";
+        }
+    }
+}
+#endif
 
 TEST(ConvertFile, FullDiskIsAnError) {
     TempDir dir;

@@ -6,6 +6,7 @@
 #include "engine/numbertext.h"
 #include "engine/platform.h"
 #include "engine/realtext.h"
+#include "engine/tokentext.h"
 #include "tests/support/tokens.h"
 
 #include <gtest/gtest.h>
@@ -383,6 +384,7 @@ TEST(Shortcuts, TextFromTokenIsTheTextOfTheValueRead) {
         {"-0.00004", 4, "-0.0000"},
         {"0.00007", 4, "0.0001"},
         {"999999999.99984", 4, "999999999.9998"},
+        {"999999999.99986", 4, "999999999.9999"},
         // At or near a half, a carry, or too long: from the value.
         {"2452000.22465", 4, ""},
         {"2452000.22455", 4, ""},

@@ -1,7 +1,7 @@
 // The light curve read back as XML: its points where the records are (later
 // to the right, brighter higher up), round tick labels that never overlap,
 // the title and counts, for one record or thousands.
-#include "cli/lightcurve.h"
+#include "cli/plot/lightcurve.h"
 #include "engine/konverze_FTK2ZEF.h"
 #include "tests/support/children.h"
 #include "tests/support/converter.h"
@@ -155,12 +155,12 @@ void expectBrightAtTop(const Picture& picture) {
     }
 }
 
-const ftkcli::LightCurveLabels kLabels{"CH Cyg", "V", "BD+50 2736", "JNO", 2};
+const ftkplot::LightCurveLabels kLabels{"CH Cyg", "V", "BD+50 2736", "JNO", 2};
 
 // The picture of records, gathered as a run gathers them.
 std::string lightCurveSvg(const std::vector<ftk::RecordValues>& records,
-                          const ftkcli::LightCurveLabels& labels) {
-    ftkcli::LightCurve curve;
+                          const ftkplot::LightCurveLabels& labels) {
+    ftkplot::LightCurve curve;
     for (const ftk::RecordValues& r : records)
         curve.add(r);
     std::string svg;
@@ -369,10 +369,56 @@ TEST(LightCurve, ShowsEarlyDatesWholeAndNoRecordsAsAnEmptyFrame) {
     EXPECT_EQ(none.counts, "0 records, 2 omitted");
 }
 
+// Records whose magnitude is infinite (a comparison magnitude near the
+// double's largest added to a large one) cannot be drawn: the corner counts
+// them, and the axes are made from the records drawn alone. None drawn,
+// the frame stands without ticks: before, it labelled its JD axis 0.0 to
+// 1.0 and said "2 records, 0 omitted" over nothing.
+TEST(LightCurve, CountsTheRecordsItCannotDraw) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const Picture none = parsed(
+        lightCurveSvg({{2452000.5, kInfinity, 0.01}, {2452001.5, kInfinity, 0.01}}, kLabels));
+    EXPECT_TRUE(none.points.empty());
+    EXPECT_TRUE(none.xTicks.empty());
+    EXPECT_TRUE(none.yTicks.empty());
+    EXPECT_EQ(none.counts, "2 records (2 infinite, not drawn), 2 omitted");
+
+    const std::vector<ftk::RecordValues> drawn = randomRecords(10, 2452345, 1, 9);
+    std::vector<ftk::RecordValues> mixed = drawn;
+    mixed.push_back({2459000.5, kInfinity, 0.01});
+    mixed.push_back({2440000.5, -kInfinity, 0.01});
+    const Picture some = parsed(lightCurveSvg(mixed, kLabels));
+    EXPECT_EQ(some.counts, "12 records (2 infinite, not drawn), 2 omitted");
+    expectPointsFollow(some, drawn);
+    expectRoundTicks(some.xTicks, "JD");
+    expectRoundTicks(some.yTicks, "magnitude");
+    EXPECT_GE(value(some.xTicks.front()), 52344);
+    EXPECT_LE(value(some.xTicks.back()), 52347);
+    EXPECT_GE(value(some.yTicks.front()), 7);
+    EXPECT_LE(value(some.yTicks.back()), 16);
+}
+
+// The report's case through the real converter: its records read +Inf,
+// and the picture says that it drew neither.
+TEST(LightCurve, ConvertsInfiniteMagnitudesWithAPictureThatSaysSo) {
+    TempDir dir;
+    writeFile(dir.path("inf.dat"), "h\r\nh\r\n2452000.5 1e308 0.01 0 0 0 0 0 0 0 0 0 0\r\n"
+                                   "2452001.5 1e308 0.01 0 0 0 0 0 0 0 0 0 0\r\n");
+    const ftktest::RunResult run =
+        ftktest::runConverter(dir, {"-q", "-s", "X", "-c", "A", "-f", "V", "--comparison-mag",
+                                    "1.7e308", "--plot", "inf.dat", "inf.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readFile(dir.path("inf.txt")).substr(0, 32), "X         2452000.5000  +Inf    ");
+    const Picture picture = parsed(readFile(dir.path("inf.svg")));
+    EXPECT_TRUE(picture.points.empty());
+    EXPECT_TRUE(picture.xTicks.empty());
+    EXPECT_EQ(picture.counts, "2 records (2 infinite, not drawn), 0 omitted");
+}
+
 // The 8-bit texts as the characters of the Windows code page, the markup's
 // own characters escaped, control bytes replaced: the picture stays XML.
 TEST(LightCurve, TitleKeepsEveryTextReadable) {
-    const ftkcli::LightCurveLabels labels{"\xE9 Cyg<&>", "\x80", "\"A\"", "a\x01", 0};
+    const ftkplot::LightCurveLabels labels{"\xE9 Cyg<&>", "\x80", "\"A\"", "a\x01", 0};
     const Picture picture = parsed(lightCurveSvg({{2452345.5, 9.0, 0.1}}, labels));
     EXPECT_EQ(picture.title,
               "\u00E9 Cyg<&> \u2014 filter \u20AC, comparison \"A\", observer a\uFFFD");

@@ -67,6 +67,11 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& dir) {
 // The files the process holds open (on Windows: all its handles).
 int openDescriptorCount();
 
+// A new pipe's ends as the C library's descriptors, [0] read and [1]
+// written, neither inherited by a program the test starts; throws
+// std::runtime_error when there is none to be had.
+void makePipe(int (&ends)[2]);
+
 // Sets the environment variable name to value for this process and the
 // runs it starts; a null value removes it.
 void setEnvironment(const char* name, const char* value);

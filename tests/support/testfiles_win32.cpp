@@ -1,6 +1,8 @@
 #include "tests/support/testfiles.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
 #include <random>
 #include <windows.h>
 
@@ -37,6 +39,13 @@ int openDescriptorCount() {
     DWORD count = 0;
     ::GetProcessHandleCount(::GetCurrentProcess(), &count);
     return static_cast<int>(count);
+}
+
+void makePipe(int (&ends)[2]) {
+    // The size is only a hint to the system: what the pipe holds unread.
+    constexpr unsigned kPipeBytes = 64 * 1024;
+    if (::_pipe(ends, kPipeBytes, _O_BINARY | _O_NOINHERIT) != 0)
+        throw std::runtime_error("cannot make a pipe");
 }
 
 } // namespace ftktest

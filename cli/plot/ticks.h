@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace ftkcli {
+namespace ftkplot {
 
 struct Ticks {
     std::vector<double> values; // from low to high, all inside the range
@@ -23,4 +23,4 @@ Ticks roundTicks(double low, double high, double length, double (*labelWidth)(co
 // value with `decimals` decimals ("-0" written as "0").
 std::string tickLabel(double value, int decimals);
 
-} // namespace ftkcli
+} // namespace ftkplot

@@ -1,15 +1,14 @@
-#include "cli/lightcurve.h"
+#include "cli/plot/lightcurve.h"
 
-#include "cli/axis.h"
-#include "cli/report.h"
-#include "cli/ticks.h"
+#include "cli/plot/axis.h"
+#include "cli/plot/ticks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
-namespace ftkcli {
+namespace ftkplot {
 
 namespace {
 
@@ -164,14 +163,18 @@ std::string title(const LightCurveLabels& labels) {
 }
 
 // Grid lines, the frame, ticks and their labels along both axes, and the
-// axes' titles.
-std::string axes(const Placing& at) {
+// axes' titles. Without a point drawn, no axis has values to label: the
+// frame stands empty.
+std::string axes(const Placing& at, bool anyDrawn) {
     const double offset = at.jd.low >= kJdOffset ? kJdOffset : 0;
-    const Ticks jdTicks =
-        roundTicks(at.jd.low - offset, at.jd.high - offset, kPlotWidth, labelWidth, kLabelGap);
-    const Ticks magTicks = roundTicks(
-        at.magnitude.low, at.magnitude.high, kPlotHeight,
-        [](const std::string&) { return kFontSize; }, kFontSize / 2);
+    const Ticks jdTicks = anyDrawn ? roundTicks(at.jd.low - offset, at.jd.high - offset, kPlotWidth,
+                                                labelWidth, kLabelGap)
+                                   : Ticks{};
+    const Ticks magTicks = anyDrawn
+                               ? roundTicks(
+                                     at.magnitude.low, at.magnitude.high, kPlotHeight,
+                                     [](const std::string&) { return kFontSize; }, kFontSize / 2)
+                               : Ticks{};
     const double bottom = kTop + kPlotHeight;
     std::string svg = "<g class=\"grid\" stroke=\"#e4e4e4\">\n";
     for (double t : jdTicks.values)
@@ -253,8 +256,10 @@ void eachSpot(const PointGrid& grid, const Placing& at, const TextSink& out) {
 
 void LightCurve::add(const ftk::RecordValues& record) {
     ++records_;
-    if (!isFinite(record))
+    if (!isFinite(record)) {
+        ++undrawn_;
         return;
+    }
     jd_.add(record.jd);
     magnitude_.add(record.magnitude);
     bars_.add(record.magnitude - barOf(record));
@@ -268,7 +273,7 @@ void LightCurve::add(const ftk::RecordValues& record) {
     if (few_.empty())
         few_.reserve(kMostDrawnEach + 1);
     few_.push_back(record);
-    if (records_ <= static_cast<std::int64_t>(kMostDrawnEach))
+    if (few_.size() <= kMostDrawnEach)
         return;
     many_.emplace(kGridColumns, kGridRows);
     for (const ftk::RecordValues& r : few_)
@@ -278,19 +283,20 @@ void LightCurve::add(const ftk::RecordValues& record) {
 
 void LightCurve::writeSvg(const LightCurveLabels& labels, const TextSink& out) const {
     const Placing at{axisAround(jd_, kLeastJdSpan), magnitudeAxis(magnitude_, bars_)};
-    out(header() + title(labels) + axes(at));
+    out(header() + title(labels) + axes(at, !jd_.empty()));
     if (many_)
         eachSpot(*many_, at, out);
     else
         eachRecord(few_, at, out);
     // The counts in the top right corner, above the plotting area, where no
     // point can hide them.
-    const std::string counts = plural(records_, "record", "records") + ", " +
-                               plural(labels.omitted, "omitted", "omitted") +
-                               (many_ ? "; too many for error bars" : "");
+    const std::string counts =
+        ftk::countText(records_, "record", "records") +
+        (undrawn_ != 0 ? " (" + std::to_string(undrawn_) + " infinite, not drawn)" : "") + ", " +
+        std::to_string(labels.omitted) + " omitted" + (many_ ? "; too many for error bars" : "");
     out(label(kLeft + kPlotWidth, kTop - kFontSize / 2, "end", counts,
               " class=\"counts\" fill=\"#444\""));
     out("</svg>\n");
 }
 
-} // namespace ftkcli
+} // namespace ftkplot

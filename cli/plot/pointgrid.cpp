@@ -1,11 +1,11 @@
-#include "cli/pointgrid.h"
+#include "cli/plot/pointgrid.h"
 
 #include "engine/platform.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace ftkcli {
+namespace ftkplot {
 
 namespace {
 
@@ -125,4 +125,4 @@ void PointGrid::forEachCell(const std::function<void(double x, double y)>& found
     });
 }
 
-} // namespace ftkcli
+} // namespace ftkplot

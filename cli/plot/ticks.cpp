@@ -1,12 +1,12 @@
-#include "cli/ticks.h"
+#include "cli/plot/ticks.h"
 
-#include "cli/axis.h"
+#include "cli/plot/axis.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace ftkcli {
+namespace ftkplot {
 
 namespace {
 
@@ -98,4 +98,4 @@ Ticks roundTicks(double low, double high, double length, double (*labelWidth)(co
     }
 }
 
-} // namespace ftkcli
+} // namespace ftkplot

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace ftkcli {
+namespace ftkplot {
 
 class PointGrid {
 public:
@@ -50,4 +50,4 @@ private:
     std::vector<std::uint64_t> bits_;
 };
 
-} // namespace ftkcli
+} // namespace ftkplot

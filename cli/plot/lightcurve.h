@@ -3,8 +3,8 @@
 // error bars from the standard deviations.
 #pragma once
 
-#include "cli/axis.h"
-#include "cli/pointgrid.h"
+#include "cli/plot/axis.h"
+#include "cli/plot/pointgrid.h"
 #include "engine/runreport.h"
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ftkcli {
+namespace ftkplot {
 
 // What the picture says about the records: the texts of its title (8-bit,
 // as given) and the count of observations left out.
@@ -37,17 +37,22 @@ public:
     void add(const ftk::RecordValues& record);
 
     // The SVG document of the records added (any number, none too), its
-    // size bounded whatever their number, handed to out piece by piece.
+    // size bounded whatever their number, handed to out piece by piece. Its
+    // corner counts the records, those that could not be drawn among them,
+    // and the observations omitted.
     void writeSvg(const LightCurveLabels& labels, const TextSink& out) const;
 
 private:
     std::int64_t records_ = 0;
-    // Of the records with a finite date and magnitude: their dates, their
-    // magnitudes, and the ends of their error bars.
+    // Those that cannot be drawn: their magnitude (or date) is infinite.
+    std::int64_t undrawn_ = 0;
+    // Of the records drawn, those with a finite date and magnitude: their
+    // dates, their magnitudes, and the ends of their error bars. The axes
+    // are made from these alone.
     Extent jd_, magnitude_, bars_;
     // Every such record while there are few; their grid once there are many.
     std::vector<ftk::RecordValues> few_;
     std::optional<PointGrid> many_;
 };
 
-} // namespace ftkcli
+} // namespace ftkplot

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ftkcli {
+namespace ftkplot {
 
 // The smallest and the largest of the values added (finite ones only).
 struct Extent {
@@ -40,4 +40,4 @@ Axis axisAround(const Extent& extent, double leastSpan);
 // few lengths of the axis beyond it, never an infinity or a NaN.
 double fractionAlong(const Axis& axis, double value);
 
-} // namespace ftkcli
+} // namespace ftkplot

@@ -1,8 +1,8 @@
-#include "cli/axis.h"
+#include "cli/plot/axis.h"
 
 #include <limits>
 
-namespace ftkcli {
+namespace ftkplot {
 
 namespace {
 
@@ -43,4 +43,4 @@ double fractionAlong(const Axis& axis, double value) {
     return std::clamp(fraction, -kFarthestOut, 1 + kFarthestOut);
 }
 
-} // namespace ftkcli
+} // namespace ftkplot
