@@ -16,10 +16,10 @@ int main(int argc, char** argv) {
         std::fputs(answer.c_str(), out);
         return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
     }
-    ftk::Application application(argc, argv);
+    const auto application = ftk::openApplication(argc, argv);
     ftk::createWindows();
     ftk::showMainWindow();
-    const int result = application.exec();
+    const int result = application->exec();
     ftk::destroyWindows();
     return result;
 }

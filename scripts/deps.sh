@@ -40,6 +40,9 @@ TEST_PACKAGES+=(desktop-file-utils appstream man-db lintian file mmdebstrap)
 TEST_PACKAGES+=(imagemagick dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
 # What counts the system calls of a batch.
 TEST_PACKAGES+=(strace)
+# A Wayland compositor without a screen (weston's headless backend) and Qt's
+# Wayland platform: the window opens there without an X11 display.
+TEST_PACKAGES+=(weston qt6-wayland)
 # What scripts/package needs besides the build: dpkg-shlibdeps and the
 # hardening flags (dpkg-dev), and file, with which CPack finds the executables.
 PACKAGE_PACKAGES=(dpkg-dev file)
@@ -52,11 +55,13 @@ FORMAT_PACKAGES=(clang-format shellcheck git)
 # the icon (librsvg2-bin, icoutils), the installer (nsis) and the MSI
 # package (wixl and msibuild of msitools, faketime for its times); an X server,
 # xdotool and openbox for the windows under wine; tmux, the terminal in
-# which cmd runs under wine for the window program's console answers.
+# which cmd runs under wine for the window program's console answers; the
+# locales' sources (locales), from which the tests make the locales of
+# three ANSI code pages.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev
     qt6-base-dev-tools googletest wine wine64 fonts-wine librsvg2-bin icoutils nsis
     wixl msitools faketime
-    xvfb xauth xdotool x11-utils openbox tmux)
+    xvfb xauth xdotool x11-utils openbox tmux locales)
 
 # What scripts/cross needs for processor $1 (aarch64, s390x or i686), or
 # nothing for another: Debian's cross compiler and C library (named by

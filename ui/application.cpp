@@ -2,10 +2,13 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 
 #include "io/ioerror.h"
+#include "ui/fonts.h"
 #include "ui/identity.h"
 #include "ui/localtext.h"
 #include "ui/messagebox.h"
@@ -65,6 +68,37 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 #else
     setStyle(QStringLiteral("Windows"));
 #endif
+    // One face for every window: Qt gives the message boxes and its file
+    // chooser the system's faces for them (Tahoma under wine, a serif where
+    // it is missing), afresh whenever a style is set.
+    setFont(windowFont());
+}
+
+// Qt's platform messages before the one that ends the program.
+static QtMessageHandler qtMessages = nullptr;
+
+// What Qt says while it opens the display; its last word, a fatal one,
+// means that no display could be opened.
+static void sayNoDisplay(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+    if (type != QtFatalMsg) {
+        if (qtMessages)
+            qtMessages(type, context, message);
+        return;
+    }
+    std::fputs("FTK2ZEF: cannot open a display: the window needs an X11 or Wayland display "
+               "(DISPLAY, WAYLAND_DISPLAY)\n",
+               stderr);
+    std::fflush(stderr);
+    // Qt is half started: nothing of it is to be run any more.
+    std::_Exit(1);
+}
+
+std::unique_ptr<Application> openApplication(int& argc, char** argv) {
+    qtMessages = qInstallMessageHandler(sayNoDisplay);
+    auto application = std::make_unique<Application>(argc, argv);
+    qInstallMessageHandler(qtMessages);
+    return application;
 }
 
 // Every event passes here, so the last net is a plain try, not runHandler's

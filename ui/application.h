@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace ftk {
 
@@ -31,5 +32,11 @@ public:
     // The last net: what escapes an event override is reported here.
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// The program's application. Where Qt finds no display to open (none set,
+// or one that does not answer), it would end the program with its
+// platform message and an abort; the program then says that it needs a
+// display and ends with status 1.
+std::unique_ptr<Application> openApplication(int& argc, char** argv);
 
 } // namespace ftk

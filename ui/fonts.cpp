@@ -38,8 +38,9 @@ QFont sansSerifFont(int pixelHeight, bool bold) {
 // (#bebebe) paints 1.5 : 1 and is barely readable.
 static const QColor kDisabledText(0x55, 0x55, 0x55);
 
+QFont windowFont() { return sansSerifFont(kWindowFontHeight); }
+
 void setWindowLook(QWidget& window) {
-    window.setFont(sansSerifFont(kWindowFontHeight));
     QPalette look = window.palette();
     look.setColor(QPalette::Window, look.color(QPalette::Button));
     for (const QPalette::ColorRole role :

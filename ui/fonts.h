@@ -16,8 +16,12 @@ inline constexpr int kWindowFontHeight = 11; // "MS Sans Serif" 8 points at 96 d
 // Arial's widths, runs up to 8 px over; its narrow variant falls 20% short).
 QFont sansSerifFont(int pixelHeight, bool bold = false);
 
-// The window font, the face colour of buttons as the background, and a
-// disabled text that stays readable.
+// The font of every window of the program, its message boxes and Qt's
+// file chooser too: the window font at its height.
+QFont windowFont();
+
+// The face colour of buttons as the background, and a disabled text that
+// stays readable.
 void setWindowLook(QWidget& window);
 
 } // namespace ftk

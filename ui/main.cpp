@@ -1,23 +1,17 @@
 #include "ui/main.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCompleter>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <cstdint>
@@ -33,11 +27,13 @@
 #include "ui/InfoForm.h"
 #include "ui/application.h"
 #include "ui/enterkey.h"
+#include "ui/filechooser.h"
 #include "ui/fonts.h"
 #include "ui/keeppainted.h"
 #include "ui/localtext.h"
 #include "ui/messagebox.h"
 #include "ui/placement.h"
+#include "ui/scrolling.h"
 #include "ui/singleline.h"
 #include "ui/updown.h"
 #include "ui/waitcursor.h"
@@ -50,7 +46,6 @@ using ftk::MessageKind;
 namespace {
 
 constexpr QSize kOuterSize(369, 554);
-constexpr QSize kChooserSize(760, 440);
 constexpr int kTypedColumnDigits = 2;
 
 const char* const kConfigMissing = "Config file init.cfg not found or damaged!";
@@ -61,8 +56,6 @@ const char* const kBadComparisonMag =
     "Badly specified magnitude of comparison!\r(use decimal point, not comma)";
 const char* const kOverwrite = "Output file already exists. Overwrite?";
 const char* const kConverted = "Converted successfully.";
-const char* const kAllFiles = "All Files (*.*)";
-const char* const kPreviousPick = "previousPick";
 
 // A control made with arguments and then its parent, named (the tests find
 // controls by name) and put at its place.
@@ -129,83 +122,33 @@ void showWhole(QLineEdit* field, const QString& text) {
     ftk::setWholeText(*field, text);
 }
 
-// "*.*" is every file on Windows but only names with a point here: under
-// "All Files" the chooser's list shows every name.
-void listEveryFileUnderAllFiles(QFileDialog* dialog) {
-    auto* model = dialog->findChild<QFileSystemModel*>();
-    if (!model)
-        return;
-    const auto everyName = [model](const QString& filter) {
-        if (filter == QLatin1String(kAllFiles))
-            model->setNameFilters({QStringLiteral("*")});
-    };
-    // Sent after the chooser has set the chosen filter's own patterns.
-    QObject::connect(dialog, &QFileDialog::filterSelected, model, everyName);
-    everyName(dialog->selectedNameFilter());
-}
-
-// The chooser's detailed list shows size, type and date as wide as their
-// texts and gives the name the rest, in a chooser opened wide enough for all.
-void showColumnsWhole(QFileDialog* dialog) {
-    if (auto* list = dialog->findChild<QTreeView*>()) {
-        QHeaderView* header = list->header();
-        header->setStretchLastSection(false);
-        header->setSectionResizeMode(QHeaderView::ResizeToContents);
-        header->setSectionResizeMode(0, QHeaderView::Stretch);
-    }
-    dialog->resize(kChooserSize);
-}
-
-QFileDialog* fileChooser(QWidget* parent, const char* name, const QString& title) {
-    auto* dialog = new QFileDialog(parent, title);
-    dialog->setObjectName(QLatin1String(name));
-    // Qt's own chooser, the same everywhere; set first, as it builds the
-    // chooser's widgets where a platform chooser would have been used.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    // No check that the file exists: the output chooser takes new names.
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters({QLatin1String(kAllFiles), QStringLiteral("Data Files (*.dat)")});
-    listEveryFileUnderAllFiles(dialog);
-    showColumnsWhole(dialog);
-    // The file-name box's completion list is a window of its own, which
-    // stays open when Enter in the box closes the chooser: close it too.
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
-        for (const QCompleter* completer : dialog->findChildren<QCompleter*>())
-            completer->popup()->hide();
-    });
-    return dialog;
-}
-
-// Runs dialog; a pick goes into field, and the process's current directory
-// follows its folder. As with the system's chooser, the first run opens in
-// the current directory, a later one in the folder of the dialog's own
-// previous pick, with that pick in its file-name box.
-void pickInto(QFileDialog& dialog, QLineEdit& field) {
-    const QString previous = dialog.property(kPreviousPick).toString();
-    if (previous.isEmpty()) {
-        dialog.setDirectory(QDir::currentPath());
-    } else {
-        dialog.selectFile(previous);
-        // Selected, so that a name typed replaces it. The box is named so
-        // in Qt's own chooser.
-        if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            nameBox->selectAll();
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString picked = dialog.selectedFiles().constFirst();
-    ftk::setWholeText(field, QDir::toNativeSeparators(picked));
-    QDir::setCurrent(QFileInfo(picked).absolutePath());
-    dialog.setProperty(kPreviousPick, picked);
-}
-
 // The path of the first item of a drag when it is a local file, else empty.
 QString droppedFile(const QMimeData* data) {
     const QList<QUrl> urls = data->urls();
     if (urls.isEmpty() || !urls.constFirst().isLocalFile())
         return {};
     return QDir::toNativeSeparators(urls.constFirst().toLocalFile());
+}
+
+// Takes a drag of a local file as the copy or the link the user asks for,
+// and where a move is asked for (or the source offers no copy) as a copy,
+// else a link: the window only reads the file's name, and a move would
+// tell the source that it may take the file away. A drag that offers only
+// a move, or no local file, is refused.
+bool takeAsCopy(QDropEvent* event) {
+    const Qt::DropActions offered = event->possibleActions();
+    Qt::DropAction taken = event->proposedAction();
+    if (taken == Qt::MoveAction || !offered.testFlag(taken))
+        taken = offered.testFlag(Qt::CopyAction)   ? Qt::CopyAction
+                : offered.testFlag(Qt::LinkAction) ? Qt::LinkAction
+                                                   : Qt::IgnoreAction;
+    if (taken == Qt::IgnoreAction || droppedFile(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(taken);
+    event->accept();
+    return true;
 }
 
 // Moves the focus to field with its text selected, as Tab does, so that a
@@ -231,6 +174,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setTabOrder();
     connectHandlers();
     ftk::keepOuterSize(*this, kOuterSize, ftk::Placement::screenCentre);
+    ftk::scrollWhenCut(*this);
     Einpfn->setFocus();
 }
 
@@ -290,8 +234,8 @@ void TForm1::buildControls() {
 
     nameForScreenReaders();
 
-    InputDialog = fileChooser(this, "InputDialog", QStringLiteral("Input Data File"));
-    OutputDialog = fileChooser(this, "OutputDialog", QStringLiteral("Output File"));
+    InputDialog = ftk::fileChooser(this, "InputDialog", QStringLiteral("Input Data File"));
+    OutputDialog = ftk::fileChooser(this, "OutputDialog", QStringLiteral("Output File"));
 }
 
 void TForm1::nameForScreenReaders() {
@@ -346,18 +290,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
         emit closed();
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!droppedFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { takeAsCopy(event); }
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) { takeAsCopy(event); }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    const QString file = droppedFile(event->mimeData());
-    if (file.isEmpty())
+    if (!takeAsCopy(event))
         return;
     QLineEdit* field = childAt(event->position().toPoint()) == Eoutfn ? Eoutfn : Einpfn;
-    ftk::setWholeText(*field, file);
-    event->acceptProposedAction();
+    ftk::setWholeText(*field, droppedFile(event->mimeData()));
 }
 
 void TForm1::FormCreate() {
@@ -384,9 +325,9 @@ void TForm1::FormCreate() {
     Ecompmag->setEnabled(Cabsphot->isChecked());
 }
 
-void TForm1::BinpClick() { pickInto(*InputDialog, *Einpfn); }
+void TForm1::BinpClick() { ftk::pickInto(*InputDialog, *Einpfn); }
 
-void TForm1::BoutClick() { pickInto(*OutputDialog, *Eoutfn); }
+void TForm1::BoutClick() { ftk::pickInto(*OutputDialog, *Eoutfn); }
 
 void TForm1::Ec1Change() {
     int column = 0;

@@ -33,8 +33,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // A file dropped on Eoutfn goes there, one dropped anywhere else into Einpfn.
+    // A file dropped on Eoutfn goes there, one dropped anywhere else into
+    // Einpfn; the drag is taken as a copy, never as a move.
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:

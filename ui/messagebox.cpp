@@ -1,11 +1,12 @@
 #include "ui/messagebox.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "ui/ontop.h"
 #include "ui/placement.h"
 
 namespace ftk {
@@ -13,15 +14,6 @@ namespace ftk {
 // The program's texts end lines with a lone CR; the label breaks at LF.
 static QString displayText(QString text) {
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
-// Whether one of the program's windows that stay on top is shown.
-static bool windowOnTopShown() {
-    for (const QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            return true;
-    }
-    return false;
 }
 
 MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -82,10 +74,11 @@ void MessageBox::keyPressEvent(QKeyEvent* event) {
 }
 
 // The width a window manager's title bar needs to show title whole: the
-// title in bold, beside an icon and three buttons, each about as wide as
-// the bar is high, and some space around each.
+// title in the system's title font in bold, beside an icon and three
+// buttons, each about as wide as the bar is high, and some space around
+// each.
 static int titleBarWidth(const QString& title) {
-    QFont font = QApplication::font();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
     const QFontMetrics metrics(font);
     const int barHeight = metrics.height() + 8;

@@ -3,7 +3,8 @@
 # types into the fields, clicks "Convert", answers the message boxes by key,
 # and compares the output file and init.cfg byte for byte. With "openbox",
 # the windows are framed by openbox, and the test also checks that a box
-# comes above the help window (which stays on top) and has a dialog's frame.
+# and the input file chooser come above the help window (which stays on
+# top), and that the box has a dialog's frame.
 #
 # usage: convert.sh <FTK2ZEF binary> <fixtures folder> [openbox]
 # Exit status 77 (a skip) when no X server can be started here.
@@ -75,13 +76,23 @@ expect_running() {
 readonly EINPFN=(42 56) EOUTFN=(42 112) EC1=(116 172)
 readonly CABSPHOT=(56 234) ECOMPMAG=(255 255)
 readonly ESTARNAME=(146 329) ECOMPDESC=(146 361) EDETECTOR=(146 393) EOBSABBREV=(146 425)
-readonly BSUBMIT=(85 506) BHELP=(170 459)
+readonly BSUBMIT=(85 506) BHELP=(170 459) BINP=(300 58)
 
 # The position, from the bottom, of window $1 (a decimal id) in the window
 # manager's stacking order; empty when it is not listed.
 stacking_place() {
     xprop -root -notype _NET_CLIENT_LIST_STACKING | tr -s ' ,#' '\n' | grep '^0x' \
         | grep -n -x "$(printf '0x%x' "$1")" | cut -d: -f1
+}
+
+# Checks that the window titled $1 is above the help window ($info) in the
+# window manager's stacking order, not hidden behind it.
+expect_above_help() {
+    local shown shown_place info_place
+    shown=$(window_named "^$1\$")
+    shown_place=$(stacking_place "$shown") info_place=$(stacking_place "$info")
+    [ -n "$shown_place" ] && [ -n "$info_place" ] || fail "the $1 window or the help window is not stacked"
+    [ "$shown_place" -gt "$info_place" ] || fail "the $1 window is below the help window"
 }
 
 # Checks that the box titled $1 is framed as a dialog by the window manager:
@@ -139,10 +150,17 @@ expect_running
 expect_same "$fixtures/expected-output.txt" chcyg.zef
 expect_same "$fixtures/expected-init.cfg" init.cfg
 
-# The help window, which stays on top, over the middle of the screen, where
-# the boxes come.
+# The help window, which stays on top.
 click "${BHELP[@]}"
 info=$(window_named '^Info$')
+if [ -n "$window_manager" ]; then
+    # A chooser comes above it (moved clear of "Choose"); Esc closes it.
+    xdotool windowmove --sync "$info" 0 400
+    click "${BINP[@]}"
+    expect_above_help 'Input Data File'
+    answer 'Input Data File' Escape
+fi
+# The help window over the middle of the screen, where the boxes come.
 xdotool windowmove --sync "$info" 300 200
 
 # Again onto the file that now exists: Y overwrites it, N on the summary
@@ -152,10 +170,7 @@ rm init.cfg
 click "${BSUBMIT[@]}"
 if [ -n "$window_manager" ]; then
     # The question is above the help window, not hidden behind it.
-    box=$(window_named '^Warning$')
-    box_place=$(stacking_place "$box") info_place=$(stacking_place "$info")
-    [ -n "$box_place" ] && [ -n "$info_place" ] || fail "the box or the help window is not stacked"
-    [ "$box_place" -gt "$info_place" ] || fail "the box is below the help window"
+    expect_above_help Warning
     expect_dialog_frame Warning
 fi
 answer Warning y

@@ -8,10 +8,15 @@
 # - the overwrite question, once answered, is gone from the main window's
 #   picture while the run goes on (it waits for an input that is a pipe);
 # - Enter on the focused "Convert" button presses it.
-# With "scaled", instead: at twice the scale (QT_SCALE_FACTOR=2) on a
-# 1280x1024 screen, the main window and a box stay inside the screen.
+# With "scaled" (twice the scale, QT_SCALE_FACTOR=2, on a 1280x1024
+# screen) or "small" (a 640x480 screen), instead: the main window and a box
+# stay inside the screen, and the wheel scrolls the window's controls
+# until "Convert" and "Save config. and exit" are within the mouse's reach.
+# SCREEN gives another size of screen for either. With WINEPREFIX (the
+# Windows program, under wine) the program runs in that prefix, one of its
+# own, at 192 dots per inch for twice the scale.
 #
-# usage: desktop.sh <FTK2ZEF binary> <fixtures folder> [scaled]
+# usage: desktop.sh <FTK2ZEF binary> <fixtures folder> [scaled|small [SCREEN [WINEPREFIX]]]
 # Exit status 77 (a skip) when no X server can be started here.
 set -euo pipefail
 
@@ -22,6 +27,7 @@ readonly GRAB_TRIES=50 # pictures taken until two in a row are the same
 program=$(realpath "$1")
 fixtures=$(realpath "$2")
 mode=${3:-}
+wine_prefix=${5:-}
 # shellcheck source=windows.sh
 . "$(dirname "$0")/windows.sh"
 
@@ -35,17 +41,26 @@ wm_pid=''
 app_pid=''
 writer_pid=''
 cleanup() {
-    stop_processes $writer_pid $app_pid $wm_pid $xvfb_pid
+    stop_processes $writer_pid $app_pid
+    [ -z "$wine_prefix" ] || stop_wine_server
+    stop_processes $wm_pid $xvfb_pid
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-screen_size=1024x768
-[ "$mode" != scaled ] || screen_size=1280x1024
+case $mode in
+scaled) screen_size=${4:-1280x1024} scale=2 ;;
+small) screen_size=${4:-640x480} scale=1 ;;
+*) screen_size=1024x768 ;;
+esac
 start_xvfb_or_skip "$work" "$screen_size"
 start_openbox "$work" || fail "openbox did not start"
+if [ -n "$wine_prefix" ]; then
+    . "$(dirname "$0")/wine.sh"
+    use_wine_dpi "$wine_prefix" $((96 * scale))
+fi
 
 # Prints "X Y WIDTH HEIGHT TOP" of window $1's frame, TOP being its title bar's height.
 frame_of() {
@@ -134,15 +149,58 @@ expect_on_screen() {
     fail "the $2 window's frame $X,$Y ${W}x$H reaches beyond the ${sw}x$sh screen"
 }
 
+# The height of the main window's controls with the room kept below them
+# when they are scrolled to the end: "Save config. and exit" ends at 519.
+readonly CONTROLS_HEIGHT=527 WHEEL_TURNS=20
+
+# Clicks the main window's control at $1,$2 of its unscrolled layout (in
+# the program's own pixels), scrolled to the end in a window $3 high (in
+# the screen's).
+click_scrolled() {
+    local shift=$((CONTROLS_HEIGHT - $3 / scale))
+    [ "$shift" -gt 0 ] || shift=0
+    click $(($1 * scale)) $((($2 - shift) * scale))
+}
+
+# Turns the mouse wheel down over the main window's left margin, where no
+# control is, until its controls are scrolled to the end.
+scroll_to_end() {
+    xdotool mousemove --window "$main" 4 $((client_height / 2)) click --repeat "$WHEEL_TURNS" 5
+    sleep 0.5
+}
+
 cd "$work"
-if [ "$mode" = scaled ]; then
-    QT_SCALE_FACTOR=2 "$program" >"$work/program.log" 2>&1 &
+if [ -n "$mode" ]; then
+    # Under wine the dots per inch scale it.
+    scaling=(QT_SCALE_FACTOR="$scale")
+    [ -z "$wine_prefix" ] || scaling=()
+    env "${scaling[@]}" "$program" >"$work/program.log" 2>&1 &
     app_pid=$!
     box=$(window_named '^Error$')
     expect_on_screen "$box" Error
     answer Error Return
     main=$(window_named "$MAIN_TITLE")
     expect_on_screen "$main" main
+    client_height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
+    # Every field is empty: "Convert" asks for the file name (and the field
+    # that wants it, at the top, scrolls into sight again).
+    scroll_to_end
+    click_scrolled 85 506 "$client_height"
+    box=$(window_named '^Error$')
+    expect_on_screen "$box" Error
+    answer Error Return
+    scroll_to_end
+    click_scrolled 200 506 "$client_height"
+    for _ in $(seq $((WAIT_SECONDS * 10))); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    ! kill -0 "$app_pid" 2>/dev/null || fail '"Save config. and exit" did not end the program'
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=''
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+    [ -f init.cfg ] || fail '"Save config. and exit" saved no init.cfg'
     echo PASS
     exit 0
 fi

@@ -21,6 +21,22 @@ use_wine_prefix() {
     fi
 }
 
+# use_wine_dpi PREFIX DPI makes PREFIX (one of its own, made on first use)
+# the wine prefix of this shell at DPI dots per inch, and starts its wine
+# server and services on the X server of $DISPLAY: wine hands every program
+# the screen and the dots per inch its server started with (and drops the
+# QT_ variables, QT_SCALE_FACTOR among them, from a program's environment).
+# stop_wine_server ends them.
+use_wine_dpi() {
+    use_wine_prefix "$1"
+    stop_wine_server
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$2" /f \
+        </dev/null >/dev/null 2>&1
+    stop_wine_server
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
 with_xvfb() {
     local dir status=0
     dir=$(mktemp -d)

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -14,10 +15,17 @@
 #include <QTreeView>
 
 #include "ui/main.h"
+#ifdef _WIN32
+#include "tests/ui/systemchooser.h"
+#endif
 
 namespace {
 
 constexpr int kPollMs = 5;
+// How long a chooser may take to list a name, and to show its size.
+constexpr int kListWaitMs = 5000;
+// How long a chooser answered may stay before it counts as refusing.
+[[maybe_unused]] constexpr int kRefusedMs = 2000;
 const char* const kAnswered = "answeredByTest";
 
 // Each answerer marks what it answered with its own number: a chooser is
@@ -59,22 +67,35 @@ void BoxAnswerer::answerActiveBox() {
     QStringList buttons;
     for (const QAbstractButton* button : box->buttons())
         buttons << button->text();
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     seen.append({box->windowTitle(), box->text(), box->icon(), buttons, Form1 && Form1->isVisible(),
-                 box->frameGeometry().center(), box->frameGeometry(), box->windowIcon()});
+                 box->frameGeometry().center(), box->frameGeometry(), box->windowIcon(),
+                 label ? label->font() : QFont()});
     press(box, presses_.isEmpty() ? Press::close : presses_.takeFirst());
 }
 
-// Whether the chooser's list shows name (it fills its list in the background).
-static bool lists(QFileDialog* dialog, const QString& name) {
+// The row of name in the chooser's list (it fills its list in the
+// background), in the given column: the name, or the size shown for it.
+static QModelIndex listed(QFileDialog* dialog, const QString& name, int column = 0) {
     const auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
     if (!view)
-        return false;
+        return {};
     const QModelIndex root = view->rootIndex();
     for (int row = 0; row < view->model()->rowCount(root); ++row) {
         if (view->model()->index(row, 0, root).data().toString() == name)
-            return true;
+            return view->model()->index(row, column, root);
     }
-    return false;
+    return {};
+}
+
+static bool lists(QFileDialog* dialog, const QString& name) {
+    return listed(dialog, name).isValid();
+}
+
+static constexpr int kSizeColumn = 1;
+
+static QString sizeShown(QFileDialog* dialog, const QString& name) {
+    return listed(dialog, name, kSizeColumn).data().toString();
 }
 
 // The columns of the chooser's detailed list (name, size, type, date) too
@@ -94,13 +115,35 @@ static QStringList cutColumns(QFileDialog* dialog) {
     return cut;
 }
 
-ChooserAnswerer::ChooserAnswerer(QString name, QString awaited, Entry entry)
-    : name_(std::move(name)), awaited_(std::move(awaited)), entry_(entry), id_(++nextAnswerer) {
+ChooserAnswerer::ChooserAnswerer(QString name, QString awaited, Entry entry, QString awaitedSize)
+    : name_(std::move(name)), awaited_(std::move(awaited)), entry_(entry),
+      awaitedSize_(std::move(awaitedSize)), id_(++nextAnswerer) {
     connect(&poll_, &QTimer::timeout, this, &ChooserAnswerer::answerActiveChooser);
     poll_.start(kPollMs);
 }
 
 void ChooserAnswerer::answerActiveChooser() {
+#ifdef _WIN32
+    // The QFileDialog opens the system's dialog in its place, no Qt window.
+    if (const quintptr system = systemchooser::shown()) {
+        if (!systemAnswered_) {
+            systemAnswered_ = system;
+            sinceAnswer_.start();
+            chooser = {};
+            chooser.seen = true;
+            systemchooser::read(system, awaited_, chooser);
+            systemchooser::answer(system, name_, entry_ == Entry::typed);
+        } else if (system != systemAnswered_) {
+            // A box of the system's over the chooser: a question, answered No.
+            chooser.questions << systemchooser::title(system);
+            systemchooser::answer(system, QString(), false);
+        } else if (sinceAnswer_.elapsed() > kRefusedMs) {
+            // Never leave a test hanging in a dialog that refused the name.
+            systemchooser::answer(system, QString(), false);
+        }
+        return;
+    }
+#endif
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible() || dialog->property(kAnswered).toInt() == id_)
         return;
@@ -113,8 +156,15 @@ void ChooserAnswerer::answerActiveChooser() {
     chooser.shownName = nameBox ? nameBox->text() : QString();
     chooser.shownSelected = nameBox ? nameBox->selectedText() : QString();
     chooser.seen = true;
+    chooser.onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    chooser.font = nameBox ? nameBox->font() : QFont();
     if (!awaited_.isEmpty()) {
-        chooser.listed = QTest::qWaitFor([&] { return lists(dialog, awaited_); }, 5000);
+        chooser.listed = QTest::qWaitFor([&] { return lists(dialog, awaited_); }, kListWaitMs);
+        // The size shown at the end of the wait is the one compared.
+        if (!awaitedSize_.isEmpty())
+            static_cast<void>(QTest::qWaitFor(
+                [&] { return sizeShown(dialog, awaited_) == awaitedSize_; }, kListWaitMs));
+        chooser.sizeShown = sizeShown(dialog, awaited_);
         chooser.cutColumns = cutColumns(dialog);
     }
     if (entry_ == Entry::typed && nameBox) {
@@ -123,7 +173,8 @@ void ChooserAnswerer::answerActiveChooser() {
         QTest::keyClicks(target, name_);
         QCompleter* completer = nameBox->completer();
         chooser.completionShown =
-            completer && QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 5000);
+            completer &&
+            QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, kListWaitMs);
         // Through the window system, which gives the key to the open list.
         QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
         if (dialog->isVisible())

@@ -2,6 +2,8 @@
 // records what each one showed.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QFont>
 #include <QIcon>
 #include <QList>
 #include <QMessageBox>
@@ -21,6 +23,7 @@ struct SeenBox {
     QPoint centre;          // of its frame
     QRect frame;
     QIcon windowIcon;
+    QFont textFont; // the font its text is drawn in
 };
 
 // While it lives, each new modal message box is recorded and answered with
@@ -41,6 +44,7 @@ private:
 
 // What a file chooser showed, and the name typed into it.
 struct SeenChooser {
+    bool system = false; // the system's own file dialog (Windows), not Qt's
     QString title;
     QStringList nameFilters;
     QString selectedNameFilter;
@@ -48,8 +52,12 @@ struct SeenChooser {
     QString shownSelected;        // the part of shownName that was selected
     bool completionShown = false; // the completion list showed as the name was typed
     bool listed = false;          // the awaited name appeared in its list
+    QString sizeShown;            // the size its list showed for that name
     bool seen = false;
     QStringList cutColumns; // the list's columns narrower than their texts
+    bool onTop = false;     // it stays on top of the windows that stay there
+    QStringList questions;  // the titles of the system's boxes it asked in, answered No
+    QFont font;             // its file-name box's, in Qt's chooser
 };
 
 // How a chooser is answered: the name put into its file-name box and Open
@@ -61,8 +69,11 @@ enum class Entry { pasted, typed };
 // an empty name clicks Cancel.
 class ChooserAnswerer : public QObject {
 public:
-    // awaited: a name to wait for in the chooser's list before answering.
-    explicit ChooserAnswerer(QString name, QString awaited = {}, Entry entry = Entry::pasted);
+    // awaited: a name to wait for in the chooser's list before answering;
+    // awaitedSize: the size to wait for its list to show for that name
+    // (Qt's chooser).
+    explicit ChooserAnswerer(QString name, QString awaited = {}, Entry entry = Entry::pasted,
+                             QString awaitedSize = {});
 
     SeenChooser chooser;
 
@@ -72,6 +83,9 @@ private:
     QString name_;
     QString awaited_;
     Entry entry_;
+    QString awaitedSize_;
     int id_;
     QTimer poll_;
+    quintptr systemAnswered_ = 0; // the system's dialog answered last
+    QElapsedTimer sinceAnswer_;
 };

@@ -1,12 +1,18 @@
-// The windows' look (ui/fonts.cpp): disabled text that stays readable.
+// The windows' look (ui/fonts.cpp): one face in every window, and disabled
+// text that stays readable.
 
 #include <QColor>
+#include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <cmath>
 
 #include "tests/ui/windowtest.h"
+#include "ui/InfoForm.h"
 #include "ui/main.h"
+#include "ui/messagebox.h"
 
 namespace {
 
@@ -29,6 +35,35 @@ class FontsTest : public WindowTest {
     Q_OBJECT
 
 private slots:
+    // Every window of the program draws in the main window's face: the
+    // help window, the message boxes and Qt's file chooser too, not the
+    // faces the system has for boxes and dialogs (a serif under wine). On
+    // Windows the choosers are the system's own dialog, in its own face.
+    void oneFace() {
+        startConfigured();
+        const QString face = QFontInfo(Form1->font()).family();
+        QStringList faults;
+        const auto expectFace = [&](const char* window, const QFont& font) {
+            const QString family = QFontInfo(font).family();
+            if (family != face)
+                faults << QStringLiteral("%1: %2").arg(QLatin1String(window), family);
+        };
+        click(control<QPushButton>("Bhelp"));
+        expectFace("help window", Info->Memo1->font());
+        BoxAnswerer answerer({Press::enter});
+        ftk::showMessage(ftk::MessageKind::error, QStringLiteral("Which face?"));
+        QCOMPARE(answerer.seen.size(), 1);
+        expectFace("message box", answerer.seen[0].textFont);
+#ifndef _WIN32
+        ChooserAnswerer chooser{QString()};
+        click(control<QPushButton>("Binp"));
+        QVERIFY(chooser.chooser.seen);
+        expectFace("file chooser", chooser.chooser.font);
+#endif
+        QVERIFY2(faults.isEmpty(), qPrintable(face + QStringLiteral(" in the main window; ") +
+                                              faults.join(QStringLiteral(", "))));
+    }
+
     // The text of a disabled field stays readable: at least 4.5 : 1 against
     // the field's background, as painted.
     void disabledTextContrast() {

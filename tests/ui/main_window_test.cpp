@@ -30,9 +30,18 @@
 #include "ui/startup.h"
 #ifdef _WIN32
 #include <windows.h>
+
+#include "tests/ui/systemchooser.h"
 #endif
 
 namespace {
+
+// Where the choosers are the system's own file dialog, not Qt's.
+#ifdef _WIN32
+constexpr bool kSystemChooser = true;
+#else
+constexpr bool kSystemChooser = false;
+#endif
 
 // The least gap between a caption's text and the next control.
 constexpr int kCaptionGap = 2;
@@ -97,19 +106,45 @@ QRect drawnFrameInside(QGroupBox* group) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Drags data onto window at point as the window system does, and drops it
-// there when the drag is taken; returns whether it was.
-bool dropOnto(QWindow* window, QPoint point, const QMimeData* data) {
-    QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+// What the window answered to a drag: the action it took on entering, on
+// the move that follows, and at the drop (IgnoreAction: refused there).
+struct DragAnswers {
+    Qt::DropAction enter = Qt::IgnoreAction;
+    Qt::DropAction move = Qt::IgnoreAction;
+    Qt::DropAction drop = Qt::IgnoreAction;
+};
+
+// Drags data onto window at point as the window system does, from a source
+// that offers the actions offered, with the keys held that say which of
+// them the user wants (Shift a move, Ctrl and Shift a link), and drops it
+// there when the drag is taken.
+DragAnswers dropOnto(QWindow* window, QPoint point, const QMimeData* data,
+                     Qt::DropActions offered = Qt::CopyAction,
+                     Qt::KeyboardModifiers held = Qt::NoModifier) {
+    DragAnswers answers;
+    const auto answer = [](const QDropEvent& event) {
+        return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+    };
+    QDragEnterEvent enter(point, offered, data, Qt::LeftButton, held);
     QCoreApplication::sendEvent(window, &enter);
-    if (!enter.isAccepted()) {
+    answers.enter = answer(enter);
+    // The move after the enter proposes what the enter took, taken already.
+    QDragMoveEvent move(point, offered, data, Qt::LeftButton, held);
+    if (answers.enter != Qt::IgnoreAction) {
+        move.setDropAction(answers.enter);
+        move.accept();
+    }
+    QCoreApplication::sendEvent(window, &move);
+    answers.move = answer(move);
+    if (answers.move == Qt::IgnoreAction) {
         QDragLeaveEvent leave;
         QCoreApplication::sendEvent(window, &leave);
-        return false;
+        return answers;
     }
-    QDropEvent drop(QPointF(point), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(point), offered, data, Qt::LeftButton, held);
     QCoreApplication::sendEvent(window, &drop);
-    return drop.isAccepted();
+    answers.drop = answer(drop);
+    return answers;
 }
 
 // The window x where the room of widget's caption ends: the left edge of the
@@ -715,6 +750,7 @@ private slots:
             ChooserAnswerer answerer(input, QStringLiteral("NOTES"));
             click(control<QPushButton>("Binp"));
             QVERIFY(answerer.chooser.seen);
+            QCOMPARE(answerer.chooser.system, kSystemChooser);
             QCOMPARE(answerer.chooser.title, QStringLiteral("Input Data File"));
             QCOMPARE(answerer.chooser.nameFilters,
                      (QStringList{QStringLiteral("All Files (*.*)"),
@@ -731,7 +767,11 @@ private slots:
         {
             ChooserAnswerer answerer(output, QStringLiteral("input.dat"));
             click(control<QPushButton>("Bout"));
+            QCOMPARE(answerer.chooser.system, kSystemChooser);
             QCOMPARE(answerer.chooser.title, QStringLiteral("Output File"));
+            QCOMPARE(answerer.chooser.nameFilters,
+                     (QStringList{QStringLiteral("All Files (*.*)"),
+                                  QStringLiteral("Data Files (*.dat)")}));
             QCOMPARE(answerer.chooser.shownName, QString());
             QVERIFY2(answerer.chooser.listed, "the output chooser opens in the current directory");
             QCOMPARE(answerer.chooser.cutColumns, QStringList());
@@ -742,7 +782,22 @@ private slots:
             ChooserAnswerer cancel{QString()};
             click(control<QPushButton>("Binp"));
             QCOMPARE(cancel.chooser.shownName, QStringLiteral("input.dat"));
-            QCOMPARE(cancel.chooser.shownSelected, QStringLiteral("input.dat"));
+            // Selected in Qt's chooser, as the program sets it up; the
+            // system's selects it as the system does (wine does not).
+            if (!kSystemChooser)
+                QCOMPARE(cancel.chooser.shownSelected, QStringLiteral("input.dat"));
+        }
+        // An existing file too is taken without a question ("Convert" asks
+        // before it overwrites); the previous pick shows in the box.
+        const QString existing = path("data/out/existing.txt");
+        writeFile(existing, "old");
+        for (const QString& pick : {existing, output}) {
+            BoxAnswerer noBox;
+            ChooserAnswerer answerer(pick);
+            click(control<QPushButton>("Bout"));
+            QCOMPARE(answerer.chooser.questions, QStringList());
+            QCOMPARE(noBox.seen.size(), 0);
+            QCOMPARE(field("Eoutfn")->text(), QDir::toNativeSeparators(pick));
         }
         QCOMPARE(field("Einpfn")->text(), QDir::toNativeSeparators(input));
         click(control<QPushButton>("Bexit"));
@@ -777,8 +832,11 @@ private slots:
                                      Entry::typed);
             click(control<QPushButton>(qPrintable(button)));
             QVERIFY(answerer.chooser.seen);
-            QVERIFY2(answerer.chooser.completionShown, "the completion list showed");
-            QCOMPARE(answerer.chooser.shownSelected, answerer.chooser.shownName);
+            // Qt's chooser, as the program sets it up.
+            if (!kSystemChooser) {
+                QVERIFY2(answerer.chooser.completionShown, "the completion list showed");
+                QCOMPARE(answerer.chooser.shownSelected, answerer.chooser.shownName);
+            }
             QCOMPARE(control<QLineEdit>(qPrintable(field))->text(),
                      QDir::toNativeSeparators(path("night")));
             QStringList shown;
@@ -786,7 +844,62 @@ private slots:
                 if (window->isVisible() && window != Form1)
                     shown << QString::fromLatin1(window->metaObject()->className());
             QCOMPARE(shown, QStringList());
+#ifdef _WIN32
+            QCOMPARE(systemchooser::shown(), quintptr(0));
+#endif
         }
+    }
+
+    // The choosers come above the help window, which stays on top, as the
+    // message boxes do; with no such window shown they stay where every
+    // dialog stays.
+    void choosersAboveHelp_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("help");
+        QTest::newRow("input, help shown") << "Binp" << true;
+        QTest::newRow("output, help shown") << "Bout" << true;
+        QTest::newRow("input, no help") << "Binp" << false;
+    }
+
+    void choosersAboveHelp() {
+        QFETCH(QString, button);
+        QFETCH(bool, help);
+        startConfigured();
+        if (help)
+            click(control<QPushButton>("Bhelp"));
+        QCOMPARE(Info->isVisible(), help);
+        ChooserAnswerer cancel{QString()};
+        click(control<QPushButton>(qPrintable(button)));
+        QVERIFY(cancel.chooser.seen);
+        QCOMPARE(cancel.chooser.onTop, help);
+    }
+
+    // Qt's chooser lists every file with its size as it is when the
+    // chooser opens: a file that grew since it last opened (the output of
+    // a run) shows its new size.
+    void chooserShowsCurrentSizes() {
+        if (kSystemChooser)
+            QSKIP("the system's chooser reads the folder itself each time it opens");
+        startConfigured();
+        const QString grown = path("grown.txt");
+        writeFile(grown, "abc");
+        {
+            ChooserAnswerer cancel(QString(), QStringLiteral("grown.txt"), Entry::pasted,
+                                   QStringLiteral("3 bytes"));
+            click(control<QPushButton>("Bout"));
+            QCOMPARE(cancel.chooser.sizeShown, QStringLiteral("3 bytes"));
+        }
+        // Grown in place a while later, as a run writes its output.
+        QTest::qWait(50);
+        {
+            QFile file(grown);
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write(QByteArray(234, 'x')), qint64(234));
+        }
+        ChooserAnswerer cancel(QString(), QStringLiteral("grown.txt"), Entry::pasted,
+                               QStringLiteral("237 bytes"));
+        click(control<QPushButton>("Bout"));
+        QCOMPARE(cancel.chooser.sizeShown, QStringLiteral("237 bytes"));
     }
 
     // A file dropped on Eoutfn goes there, one dropped anywhere else on the
@@ -828,7 +941,7 @@ private slots:
         const QPoint at =
             onto ? onto->mapTo(Form1, QPoint(onto->width() - 4, onto->height() - 4)) : QPoint(4, 4);
         BoxAnswerer answerer;
-        const bool accepted = dropOnto(Form1->windowHandle(), at, data);
+        const bool accepted = dropOnto(Form1->windowHandle(), at, data).drop != Qt::IgnoreAction;
         QCOMPARE(accepted, items.size() > 0 && items[0].startsWith(QLatin1Char('/')));
         // A dropped name as the system spells it (backslashes on Windows).
         QFETCH(QString, einpfn);
@@ -839,6 +952,47 @@ private slots:
         QVERIFY(!QFile::exists(path("out.txt")));
         QCOMPARE(readFile(path("init.cfg")), kConfig);
         delete data;
+    }
+
+    // The window only reads a dropped file's name: it takes a drag as the
+    // copy or the link the user asks for, and where a move is asked for (or
+    // the source offers no copy) as a copy, else a link; never as a move,
+    // which would tell the source that it may take the file away. A drag
+    // that offers only a move is refused and leaves the fields alone.
+    void dropActions_data() {
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("taken");
+        const int copy = Qt::CopyAction, move = Qt::MoveAction, link = Qt::LinkAction,
+                  none = Qt::IgnoreAction;
+        const int noKey = Qt::NoModifier, shift = Qt::ShiftModifier,
+                  ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("all three") << (copy | move | link) << noKey << copy;
+        QTest::newRow("all three, move asked for") << (copy | move | link) << shift << copy;
+        QTest::newRow("all three, link asked for") << (copy | move | link) << ctrlShift << link;
+        QTest::newRow("copy alone, move asked for") << copy << shift << copy;
+        QTest::newRow("move and link") << (move | link) << noKey << link;
+        QTest::newRow("move and link, move asked for") << (move | link) << shift << link;
+        QTest::newRow("link alone") << link << noKey << link;
+        QTest::newRow("move alone") << move << noKey << none;
+    }
+
+    void dropActions() {
+        QFETCH(int, offered);
+        QFETCH(int, held);
+        QFETCH(int, taken);
+        startConfigured();
+        QMimeData data;
+        const QString file = QStringLiteral("/data/a night.dat");
+        data.setUrls({QUrl::fromLocalFile(file)});
+        const DragAnswers answers = dropOnto(Form1->windowHandle(), QPoint(4, 4), &data,
+                                             Qt::DropActions(offered), Qt::KeyboardModifiers(held));
+        QCOMPARE(int(answers.enter), taken);
+        QCOMPARE(int(answers.move), taken);
+        QCOMPARE(int(answers.drop), taken);
+        QCOMPARE(field("Einpfn")->text(), taken == Qt::IgnoreAction
+                                              ? QStringLiteral("in.dat")
+                                              : QDir::toNativeSeparators(file));
     }
 
     // Qt's chooser, when it is destroyed, keeps its folder and history in
