@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace clitest {
@@ -159,8 +160,10 @@ TEST(Cli, OutOfMemoryIsAnErrorAtEveryLimit) {
 #if defined(FTK2ZEF_EMULATED)
     GTEST_SKIP() << "under an emulator the limits bind the emulator, not the converter";
 #endif
-    const std::string skip =
-        ftktest::inChild([] { return ftktest::limitAddressSpace(std::size_t{1} << 40); });
+    // Whether a limit can be set at all: one that no run comes near, on
+    // every width of std::size_t.
+    const std::string skip = ftktest::inChild(
+        [] { return ftktest::limitAddressSpace(std::numeric_limits<std::size_t>::max() / 2); });
     if (ftktest::isSkip(skip))
         GTEST_SKIP() << skip;
     TempDir dir;
