@@ -4,9 +4,12 @@
 option(FTK2ZEF_WARNINGS_AS_ERRORS "Treat compiler warnings as errors (CI turns this on)" OFF)
 
 # The warnings a target of the project is built with. Set per target, so
-# that a project including this one keeps its own.
+# that a project including this one keeps its own. The conversion warnings
+# catch a count or an offset that changes sign or loses digits on the way;
+# Qt's and GoogleTest's headers come in as system includes, so they are
+# held only to their own.
 function(ftk_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wconversion -Wsign-conversion -Wshadow)
   if(FTK2ZEF_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

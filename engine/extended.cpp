@@ -14,9 +14,10 @@ using detail::roundsUp;
 // The top 64 bits of n (bit length > 64), rounded, as an Extended whose
 // value is n; n is a little-endian array of 32-bit limbs.
 Extended roundedBigInteger(const std::vector<std::uint32_t>& n) {
-    const int top = static_cast<int>(n.size()) - 1;
-    const int bitLength = top * 32 + (64 - leadingZeros(n[top]));
-    auto bit = [&](int i) { return (n[i / 32] >> (i % 32)) & 1u; };
+    const std::size_t top = n.size() - 1;
+    // Some 12,300 bits at most (5^kMaxPowerOfTen): a bit's number fits an int.
+    const int bitLength = static_cast<int>(top) * 32 + (64 - leadingZeros(n[top]));
+    auto bit = [&](int i) { return (n[static_cast<std::size_t>(i / 32)] >> (i % 32)) & 1u; };
     std::uint64_t significand = 0;
     for (int i = bitLength - 1; i >= bitLength - 64; --i)
         significand = (significand << 1) | bit(i);
@@ -25,8 +26,9 @@ Extended roundedBigInteger(const std::vector<std::uint32_t>& n) {
         return {significand, exponent};
     const bool half = bit(bitLength - 65) != 0;
     const int halfBit = bitLength - 65;
-    bool below = (n[halfBit / 32] & ((std::uint32_t{1} << (halfBit % 32)) - 1)) != 0;
-    for (int i = 0; i < halfBit / 32 && !below; ++i)
+    const auto halfLimb = static_cast<std::size_t>(halfBit / 32);
+    bool below = (n[halfLimb] & ((std::uint32_t{1} << (halfBit % 32)) - 1)) != 0;
+    for (std::size_t i = 0; i < halfLimb && !below; ++i)
         below = n[i] != 0;
     const std::uint64_t rest = half ? kTopBit : 0;
     return roundedUp(significand, exponent, roundsUp(significand, rest | (below ? 1 : 0), false));

@@ -559,15 +559,14 @@ private:
 
     void tellProblems(const Piece& piece) {
         for (const ReaderProblem& p : piece.problems) {
-            const long column =
-                p.line == 1 ? static_cast<long>(lineBytesBefore_) + p.column : p.column;
+            const std::int64_t column = p.line == 1 ? lineBytesBefore_ + p.column : p.column;
             (*problem_)(
                 {p.status == ReadStatus::overflow ? kFloatingPointOverflow : kInvalidNumericInput,
                  lineEndsWritten_ + p.line, column, p.token});
         }
         counts_.problems += static_cast<std::int64_t>(piece.problems.size());
-        lineBytesBefore_ =
-            piece.lineEnds > 0 ? piece.lastLineBytes : lineBytesBefore_ + piece.lastLineBytes;
+        const auto lastLineBytes = static_cast<std::int64_t>(piece.lastLineBytes);
+        lineBytesBefore_ = piece.lineEnds > 0 ? lastLineBytes : lineBytesBefore_ + lastLineBytes;
     }
 
     const int outputFd_;
@@ -584,7 +583,8 @@ private:
     std::int64_t lineEndsWritten_ = 0; // in the pieces written
     // The bytes of the current line in the pieces already written: a
     // problem on a piece's first line is that far further along its line.
-    std::size_t lineBytesBefore_ = 0;
+    // A line of any length, streamed: 64 bits even where std::size_t has 32.
+    std::int64_t lineBytesBefore_ = 0;
     // Between the reader's thread and this one.
     std::mutex mutex_;
     std::condition_variable moved_; // a piece read or written, or the reading ended

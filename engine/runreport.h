@@ -26,7 +26,7 @@ using RecordObserver = std::function<void(const RecordValues&)>;
 struct DataProblem {
     std::string what;
     std::int64_t line;
-    long column;
+    std::int64_t column; // a line may be longer than a 32-bit long counts
     std::string token;
 };
 

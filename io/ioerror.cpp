@@ -4,7 +4,7 @@
 
 namespace ftk {
 
-ConversionError::ConversionError(const std::string& text, long line, std::string token)
+ConversionError::ConversionError(const std::string& text, std::int64_t line, std::string token)
     : std::runtime_error(text), line_(line), token_(std::move(token)) {}
 
 ConversionError::ConversionError(int systemError, IoSide side)

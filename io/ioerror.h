@@ -2,6 +2,7 @@
 // their texts.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -19,16 +20,17 @@ enum class IoSide { unknown, input, output };
 // read or write.
 class ConversionError : public std::runtime_error {
 public:
-    explicit ConversionError(const std::string& text, long line = 0, std::string token = {});
+    explicit ConversionError(const std::string& text, std::int64_t line = 0,
+                             std::string token = {});
     // A refused read or write: the text is ioErrorText(systemError).
     ConversionError(int systemError, IoSide side);
-    long line() const noexcept { return line_; }
+    std::int64_t line() const noexcept { return line_; }
     const std::string& token() const noexcept { return token_; }
     int systemError() const noexcept { return systemError_; }
     IoSide side() const noexcept { return side_; }
 
 private:
-    long line_;
+    std::int64_t line_; // a streamed input may have more lines than a 32-bit long counts
     std::string token_;
     int systemError_ = 0;
     IoSide side_ = IoSide::unknown;

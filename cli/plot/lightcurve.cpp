@@ -198,7 +198,7 @@ std::string axes(const Placing& at, bool anyDrawn) {
                      tickLabel(t, magTicks.decimals));
     svg += "</g>\n";
     svg += label(kLeft + kPlotWidth / 2, kHeight - kFontSize, "middle",
-                 offset ? "JD \xE2\x88\x92 2400000" : "JD", " class=\"x-title\"");
+                 offset != 0 ? "JD \xE2\x88\x92 2400000" : "JD", " class=\"x-title\"");
     svg += label(kFontSize * 1.5, kTop + kPlotHeight / 2, "middle", "Magnitude",
                  " class=\"y-title\" transform=\"rotate(-90 " + number(kFontSize * 1.5) + " " +
                      number(kTop + kPlotHeight / 2) + ")\"");
@@ -237,16 +237,18 @@ void eachSpot(const PointGrid& grid, const Placing& at, const TextSink& out) {
     // last narrower strip belongs to the spot beside it.
     constexpr int columns = static_cast<int>(kPlotWidth / kSpot);
     constexpr int rows = static_cast<int>(kPlotHeight / kSpot);
-    std::vector<bool> drawn(columns * rows);
+    std::vector<bool> drawn(static_cast<std::size_t>(columns * rows));
     out(barsGroup("0.5") + "</g>\n" + kPointsGroup);
     grid.forEachCell([&](double jd, double magnitude) {
-        const auto spot = [](double from, double at, int count) {
-            return std::clamp(static_cast<int>(std::floor((at - from) / kSpot)), 0, count - 1);
+        const auto spot = [](double from, double position, int count) {
+            return std::clamp(static_cast<int>(std::floor((position - from) / kSpot)), 0,
+                              count - 1);
         };
         const int column = spot(kLeft, at.x(jd), columns), row = spot(kTop, at.y(magnitude), rows);
-        if (drawn[row * columns + column])
+        const auto cell = static_cast<std::size_t>(row * columns + column); // clamped: not negative
+        if (drawn[cell])
             return;
-        drawn[row * columns + column] = true;
+        drawn[cell] = true;
         out(circle(kLeft + (column + 0.5) * kSpot, kTop + (row + 0.5) * kSpot, "1.5"));
     });
     out("</g>\n");

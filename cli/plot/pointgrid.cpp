@@ -22,7 +22,7 @@ constexpr int kHighestExponent = 1023;
 } // namespace
 
 PointGrid::PointGrid(int columns, int rows)
-    : bits_(static_cast<std::size_t>(columns) * rows / kBitsPerWord) {
+    : bits_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) / kBitsPerWord) {
     columns_.cells = columns;
     rows_.cells = rows;
 }
@@ -57,17 +57,18 @@ PointGrid::Scale PointGrid::widened(const Scale& scale, double value) {
 }
 
 void PointGrid::forEachBit(const std::function<void(int column, int row)>& found) const {
+    const std::size_t columns = columnCount();
     for (std::size_t word = 0; word < bits_.size(); ++word) {
         for (std::uint64_t rest = bits_[word]; rest != 0; rest &= rest - 1) {
-            const std::size_t index = word * kBitsPerWord + ftk::trailingZeros(rest);
-            found(static_cast<int>(index % columns_.cells),
-                  static_cast<int>(index / columns_.cells));
+            const std::size_t index =
+                word * kBitsPerWord + static_cast<std::size_t>(ftk::trailingZeros(rest));
+            found(static_cast<int>(index % columns), static_cast<int>(index / columns));
         }
     }
 }
 
 void PointGrid::set(std::size_t column, std::size_t row) {
-    const std::size_t index = row * columns_.cells + column;
+    const std::size_t index = row * columnCount() + column;
     bits_[index / kBitsPerWord] |= std::uint64_t{1} << (index % kBitsPerWord);
 }
 

@@ -41,6 +41,7 @@ private:
     // value lies beyond it.
     static Scale widened(const Scale& scale, double value);
     void forEachBit(const std::function<void(int column, int row)>& found) const;
+    std::size_t columnCount() const { return static_cast<std::size_t>(columns_.cells); }
     void set(std::size_t column, std::size_t row);
     // The points on the new scales.
     void refill(const Scale& columns, const Scale& rows);

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         BatchRefusalCase{"plotFile",
                          {"--output-dir", "out", "--plot=a.svg", "a.dat"},
                          "--plot=FILE is for a single conversion; with --output-dir use --plot"}),
-    [](const testing::TestParamInfo<BatchRefusalCase>& info) { return info.param.name; });
+    CaseName());
 
 } // namespace
 } // namespace clitest

@@ -97,7 +97,7 @@ TEST(CliCheck, CountsWhatTheConversionWrites) {
                                                     "-m", column, "in.dat", "out.txt"});
         ASSERT_EQ(converted.exitCode, 0);
         const std::string output = readFile(dir.path("out.txt"));
-        const long records = std::count(output.begin(), output.end(), '\n');
+        const auto records = std::count(output.begin(), output.end(), '\n');
         EXPECT_EQ(converted.err.rfind("in.dat: " + std::to_string(records) + " record", 0), 0u)
             << converted.err;
         // The conversion's counts, told the same way.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/konverze_FTK2ZEF.h"
+#include "tests/support/casename.h"
 #include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/workedexample.h"
@@ -54,13 +55,7 @@ inline std::string engineOutput(const TempDir& dir, const std::string& star,
     return readFile(dir.path("engine.txt"));
 }
 
-// A case's test name: the case's own, not its bytes.
-struct CaseName {
-    template <typename Case>
-    std::string operator()(const testing::TestParamInfo<Case>& info) const {
-        return info.param.name;
-    }
-};
+using ftktest::CaseName;
 
 // Arguments the converter refuses as a wrong use, with the reason it gives.
 // Every system's cases and those of one system only are instantiated apart.

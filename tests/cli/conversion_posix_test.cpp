@@ -1,22 +1,21 @@
 // One file's conversion where only POSIX has the means: a full device, a
-// FIFO fed by a forked process, symbolic links, a limit of the file size
+// FIFO named as the input, symbolic links, a limit of the file size
 // and the signal it sends.
 #include "tests/cli/clitest.h"
 #include "tests/cli/conversioncases.h"
 #include "tests/support/converter.h"
 #include "tests/support/testfiles.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -50,45 +49,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "p.svg: Cannot create the output file! (it is a symbolic link to nothing)"}),
     CaseName());
 
-// The omitted count of a streamed input, a pipe fed by a process of its own
-// as fast as the converter reads. The long build streams 2^31 + 5 lines, more
-// than an int counts (tens of gigabytes: minutes); the usual one fewer.
+// The omitted count of a streamed input, a FIFO named as INPUT, fed as fast
+// as the converter reads. The long build streams 2^31 + 5 lines, more than
+// an int counts (tens of gigabytes: minutes); the usual one fewer.
 TEST(Cli, CountsEveryOmittedLineOfAStreamedInput) {
 #if defined(FTK2ZEF_LONG_TESTS)
-    constexpr long long kOmitted = (1LL << 31) + 5;
+    constexpr std::int64_t kBlocks = std::int64_t{1} << 16;
 #else
-    constexpr long long kOmitted = (1LL << 20) + 5;
+    constexpr std::int64_t kBlocks = 1 << 5;
 #endif
+    constexpr std::int64_t kBlockLines = 32 * 1024;
+    constexpr std::int64_t kOmitted = kBlocks * kBlockLines + 5;
+    const std::string omittedLine = "0 99.999 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    std::string block;
+    for (std::int64_t i = 0; i < kBlockLines; ++i)
+        block += omittedLine;
     TempDir dir;
-    const std::string fifo = dir.path("in.fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const pid_t feeder = ::fork();
-    ASSERT_GE(feeder, 0);
-    if (feeder == 0) {
-        const std::string omittedLine = "0 99.999 0 0 0 0 0 0 0 0 0 0 0\r\n";
-        constexpr long long kBlockLines = 32 * 1024;
-        std::string block;
-        for (long long i = 0; i < kBlockLines; ++i)
-            block += omittedLine;
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        bool ok = fd >= 0 && ::write(fd, "h\r\nh\r\n", 6) == 6;
-        for (long long left = kOmitted; ok && left > 0; left -= kBlockLines) {
-            const std::size_t bytes =
-                static_cast<std::size_t>(std::min(left, kBlockLines)) * omittedLine.size();
-            for (std::size_t done = 0; ok && done < bytes;) {
-                const ssize_t n = ::write(fd, block.data() + done, bytes - done);
-                ok = n > 0;
-                done += ok ? static_cast<std::size_t>(n) : 0;
-            }
-        }
-        ::_exit(ok ? 0 : 1);
-    }
-    const Result r = runConverter(dir, {"-s", "X", "-c", "A", "-f", "V", "in.fifo", "out.txt"});
-    int status = 0;
-    ::waitpid(feeder, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the feeder did not finish";
+    ftktest::StreamedInput input(dir, "h\r\nh\r\n" + block.substr(0, 5 * omittedLine.size()), block,
+                                 kBlocks, "");
+    Converter converter(dir, {"-s", "X", "-c", "A", "-f", "V", input.name(), "out.txt"});
+    input.feed();
+    const Result r = converter.wait();
+    EXPECT_TRUE(input.wait()) << "the run did not read the whole input";
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "in.fifo: 0 records written to out.txt, " + std::to_string(kOmitted) +
+    EXPECT_EQ(r.err, input.name() + ": 0 records written to out.txt, " + std::to_string(kOmitted) +
                          " non-blank lines omitted\n");
     EXPECT_EQ(readFile(dir.path("out.txt")), "");
 }

@@ -8,9 +8,12 @@
 #include "tests/support/datafiles.h"
 #include "tests/support/testfiles.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace clitest {
@@ -98,6 +101,52 @@ INSTANTIATE_TEST_SUITE_P(
                                 "in.dat:3: Floating point overflow: \"1e999\""}),
     CaseName());
 
+// A bad token further into a streamed input than a 32-bit long counts:
+// its line after 2^31 line ends (CRs alone), or in a check its column on
+// a line of 2^31 separators. Before, where long has 32 bits (Windows,
+// 32-bit Linux), the conversion's message lost its file, line and token
+// ("ftk2zef-convert: Invalid numeric input") and the check gave the column
+// as -2147483647.
+TEST(Cli, LocatesABadTokenPastWhatALongCounts) {
+    struct Case {
+        const char* name;
+        char filler;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"line",
+         '\r',
+         {"-s", "X", "-c", "A", "-f", "V", "-", "out.txt"},
+         "",
+         "ftk2zef-convert: -:2147483651: Invalid numeric input: \"12,345\"\n"},
+        {"column",
+         ' ',
+         {"--check", "-"},
+         "-:3:2147483649: Invalid numeric input: \"12,345\"\n"
+         "-: 1 problem; 0 records would be written, 0 non-blank lines omitted\n",
+         ""},
+    };
+    constexpr std::size_t kBlockBytes = 64 * 1024;
+    constexpr std::int64_t kBlocks = 32 * 1024; // 2^31 bytes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ftktest::StreamedInput input(dir, "H1\r\nH2\r\n", std::string(kBlockBytes, c.filler),
+                                     kBlocks, "12,345\r\n");
+        ftktest::RunOptions options;
+        options.standardInput = input.name();
+        Converter converter(dir, c.args, options);
+        input.feed();
+        const Result r = converter.wait();
+        EXPECT_TRUE(input.wait()) << "the run did not read the whole input";
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 // Address-space limits in steps of a mebibyte, from too small for the
 // converter to start up to enough for every thread it may start (each
 // takes 8 MiB of stack): each of its allocations, on the main thread and on
@@ -111,8 +160,10 @@ TEST(Cli, OutOfMemoryIsAnErrorAtEveryLimit) {
 #if defined(FTK2ZEF_EMULATED)
     GTEST_SKIP() << "under an emulator the limits bind the emulator, not the converter";
 #endif
-    const std::string skip =
-        ftktest::inChild([] { return ftktest::limitAddressSpace(std::size_t{1} << 40); });
+    // Whether a limit can be set at all: one that no run comes near, on
+    // every width of std::size_t.
+    const std::string skip = ftktest::inChild(
+        [] { return ftktest::limitAddressSpace(std::numeric_limits<std::size_t>::max() / 2); });
     if (ftktest::isSkip(skip))
         GTEST_SKIP() << skip;
     TempDir dir;

@@ -207,10 +207,10 @@ TEST_P(CliReplacedModeTest, KeepsModeAndOwner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CliReplacedModeTest, testing::Values(0600, 0640, 0755, 0444),
-                         [](const testing::TestParamInfo<mode_t>& info) {
-                             return "mode" + std::to_string(info.param >> 6) +
-                                    std::to_string((info.param >> 3) & 7) +
-                                    std::to_string(info.param & 7);
+                         [](const testing::TestParamInfo<mode_t>& mode) {
+                             return "mode" + std::to_string(mode.param >> 6) +
+                                    std::to_string((mode.param >> 3) & 7) +
+                                    std::to_string(mode.param & 7);
                          });
 
 struct DanglingCase {
@@ -248,11 +248,12 @@ TEST_P(CliDanglingLinkTest, IsRefusedWithItsReason) {
     EXPECT_EQ(namesIn(dir.path("out")), c.batch ? Names{"in.txt"} : Names{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, CliDanglingLinkTest,
-    testing::Values(DanglingCase{"single", false, false}, DanglingCase{"singleForced", false, true},
-                    DanglingCase{"batch", true, false}, DanglingCase{"batchForced", true, true}),
-    [](const testing::TestParamInfo<DanglingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Links, CliDanglingLinkTest,
+                         testing::Values(DanglingCase{"single", false, false},
+                                         DanglingCase{"singleForced", false, true},
+                                         DanglingCase{"batch", true, false},
+                                         DanglingCase{"batchForced", true, true}),
+                         CaseName());
 
 // A descriptor's name (/dev/fd/3, /dev/stdout) that leads to a regular file
 // holding something: emptying it is clobbering it, so it takes --force, as
@@ -327,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OutputRefusalCase{"noSuchFolder", "none/out.txt", "No such file or directory"},
                     OutputRefusalCase{"aFolder", "folder", "Is a directory"},
                     OutputRefusalCase{"aFolderWithSlash", "folder/", "Is a directory"}),
-    [](const testing::TestParamInfo<OutputRefusalCase>& info) { return info.param.name; });
+    CaseName());
 
 struct InputRefusalCase {
     const char* name;
@@ -351,11 +352,11 @@ TEST_P(CliInputRefusalTest, NamesTheFileAndTheReason) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.txt")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Refusals, CliInputRefusalTest,
-    testing::Values(InputRefusalCase{"missing", "night1.dat", "No such file or directory"},
-                    InputRefusalCase{"folder", "folder", "Is a directory"}),
-    [](const testing::TestParamInfo<InputRefusalCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Refusals, CliInputRefusalTest,
+                         testing::Values(InputRefusalCase{"missing", "night1.dat",
+                                                          "No such file or directory"},
+                                         InputRefusalCase{"folder", "folder", "Is a directory"}),
+                         CaseName());
 
 // The limit is lowered to the three streams once the program loader is
 // done (by a preloaded library): the loader needs a descriptor more.

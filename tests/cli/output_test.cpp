@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoRecordCase{"empty", "", 0, false},
         NoRecordCase{"allOmitted",
                      "H1\r\nH2\r\n2452345.4567 99.999 0.012 3 4 5 6 7 8 9 10 11 12\r\n", 1, false}),
-    [](const testing::TestParamInfo<NoRecordCase>& info) { return info.param.name; });
+    CaseName());
 
 } // namespace
 } // namespace clitest

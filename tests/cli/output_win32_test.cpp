@@ -3,6 +3,7 @@
 // output another program holds, or one made read-only; and the reasons of
 // refusals in the system's words.
 #include "tests/cli/outputrun.h"
+#include "tests/support/casename.h"
 #include "tests/support/converter.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/testfiles.h"
@@ -93,9 +94,7 @@ TEST_P(CliTerminatedTest, LeavesTheOldFileOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(Ended, CliTerminatedTest,
                          testing::Values(EndCase{"overOldFile", true}, EndCase{"newFile", false}),
-                         [](const testing::TestParamInfo<EndCase>& info) {
-                             return info.param.name;
-                         });
+                         ftktest::CaseName());
 
 // Ctrl+Break (sent to the run's own process group, as the console sends it
 // on the keys) ends the run; its handler removes the unfinished file first,
@@ -224,9 +223,7 @@ TEST_P(CliConsoleEventTest, LeavesNoPartialOutput) {
 INSTANTIATE_TEST_SUITE_P(Events, CliConsoleEventTest,
                          testing::Values(ConsoleEventCase{"ctrlC", CTRL_C_EVENT},
                                          ConsoleEventCase{"ctrlBreak", CTRL_BREAK_EVENT}),
-                         [](const testing::TestParamInfo<ConsoleEventCase>& info) {
-                             return info.param.name;
-                         });
+                         ftktest::CaseName());
 
 // Another program's handle on OUTPUT.
 class HeldFile {
@@ -348,6 +345,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Cannot create the output file! (No such file or directory)"},
                     RefusalCase{"outputAFolder", "folder", false,
                                 "Cannot create the output file! (Permission denied)"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    ftktest::CaseName());
 
 } // namespace

@@ -171,15 +171,16 @@ TEST_P(CliKilledTest, LeavesNoPartialOutput) {
     expectKilledWhileWritingLeavesNothing(GetParam().signal, GetParam().oldOutput);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, CliKilledTest,
-    testing::Values(KillCase{"killOverOldFile", SIGKILL, true},
-                    KillCase{"killNewFile", SIGKILL, false},
-                    KillCase{"interruptOverOldFile", SIGINT, true},
-                    KillCase{"terminateNewFile", SIGTERM, false}, KillCase{"hangUp", SIGHUP, false},
-                    KillCase{"quit", SIGQUIT, true}, KillCase{"brokenPipe", SIGPIPE, false},
-                    KillCase{"alarm", SIGALRM, false}),
-    [](const testing::TestParamInfo<KillCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Signals, CliKilledTest,
+                         testing::Values(KillCase{"killOverOldFile", SIGKILL, true},
+                                         KillCase{"killNewFile", SIGKILL, false},
+                                         KillCase{"interruptOverOldFile", SIGINT, true},
+                                         KillCase{"terminateNewFile", SIGTERM, false},
+                                         KillCase{"hangUp", SIGHUP, false},
+                                         KillCase{"quit", SIGQUIT, true},
+                                         KillCase{"brokenPipe", SIGPIPE, false},
+                                         KillCase{"alarm", SIGALRM, false}),
+                         CaseName());
 
 // Each signal whose default ends the program, sent by kill: SIGSEGV, SIGBUS
 // and SIGTRAP as much as SIGTERM. Before, only thirteen of them removed the
@@ -269,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KillCase{"hangUp", SIGHUP, false}, KillCase{"brokenPipe", SIGPIPE, false},
                     KillCase{"powerFailure", SIGPWR, false}, KillCase{"abort", SIGABRT, false},
                     KillCase{"realTime", SIGRTMIN, false}),
-    [](const testing::TestParamInfo<KillCase>& info) { return info.param.name; });
+    CaseName());
 
 // Standard error a pipe nobody reads (the run's `2>&1 | head -n 2` after
 // head has gone).

@@ -172,10 +172,10 @@ TEST(Convert, ReadRefusedPartWayWritesTheRecordsBeforeIt) {
     std::string text = kHeader;
     while (text.size() < 64 * 1024)
         text += kRecord + "\r\n";
-    const long page = ::sysconf(_SC_PAGESIZE);
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     // Bytes after the last line end on its page: they read as zeros, so the
     // pieces are cut after that line end, and then the read is refused.
-    text += std::string(static_cast<std::size_t>(page) - text.size() % page - 8, ' ');
+    text += std::string(page - text.size() % page - 8, ' ');
     writeFile(dir.path("in.dat"), text);
     ASSERT_TRUE(convert(dir.path("in.dat"), dir.path("whole.txt")).result);
     const std::string whole = readFile(dir.path("whole.txt"));

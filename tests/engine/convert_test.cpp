@@ -2,6 +2,7 @@
 
 #include "io/ioerror.h"
 #include "tests/engine/convertrun.h"
+#include "tests/support/casename.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/throws.h"
 
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
             "CH Cyg    2452345.4567  1.000     2002-03-11.957      --        6.000 A CCD+V\r\n"
             "CH Cyg    2452345.4567  5.000     2002-03-11.957      --        6.000 A CCD+V\r\n",
             0, 6}),
-    [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+    ftktest::CaseName());
 
 TEST(ConvertFile, StreamsAHugeHeaderLineAndALineOfSpaces) {
     TempDir dir;
@@ -283,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         DataErrorCase{"cutTokenIsReadAlone",
                       kHeader + kRecord + "\r\n" + std::string(64, '1') + "e5\r\n",
                       "Invalid numeric input", 4, "e5"}),
-    [](const testing::TestParamInfo<DataErrorCase>& info) { return info.param.name; });
+    ftktest::CaseName());
 
 TEST(ConvertFile, ErrorAfterManyBlocksKeepsEveryEarlierRecord) {
     TempDir dir;
@@ -356,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Cannot create the output file!"},
                     RefusalCase{"outputInAMissingFolder", "CH Cyg", "--", "in.dat",
                                 "nowhere/out.txt", "Cannot create the output file!"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    ftktest::CaseName());
 
 TEST(ConvertFile, AcceptsNamesOfExactlyTenBytes) {
     TempDir dir;

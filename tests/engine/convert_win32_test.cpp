@@ -8,6 +8,7 @@
 #include "io/ioerror.h"
 #include "io/widenames.h"
 #include "tests/engine/convertrun.h"
+#include "tests/support/casename.h"
 #include "tests/support/testfiles.h"
 
 #include <cerrno>
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                              false, "Cannot create the output file!"},
                     HeldCase{"heldWithNoSharing", GENERIC_READ, 0, false,
                              "Cannot create the output file!"}),
-    [](const testing::TestParamInfo<HeldCase>& info) { return info.param.name; });
+    ftktest::CaseName());
 
 // An input another program writes is not read: the run would read it half
 // written.
@@ -123,9 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Sharing, HeldInputTest,
                                                   kShareAll, false, "Cannot open the input file!"},
                                          HeldCase{"readByOneThatLetsNobodyIn", GENERIC_READ, 0,
                                                   false, "Cannot open the input file!"}),
-                         [](const testing::TestParamInfo<HeldCase>& info) {
-                             return info.param.name;
-                         });
+                         ftktest::CaseName());
 
 // While a run holds its files, others may read them but not write them.
 TEST(ConvertFileSharing, OthersMayReadNotWriteTheFilesOfARun) {

@@ -26,8 +26,8 @@ constexpr unsigned kAllColumns = (1u << ftk::kRecordNumbers) - 1;
 // Real text of the shapes a scanner meets: up to 22 digits with the point
 // anywhere or nowhere, a sign now and then, now and then an exponent.
 std::string numberToken(std::mt19937_64& random) {
-    std::string s = ftktest::digitText(random, random() % 23);
-    const std::size_t point = random() % (s.size() + 4);
+    std::string s = ftktest::digitText(random, ftktest::below(random, 23));
+    const std::size_t point = ftktest::below(random, s.size() + 4);
     if (point <= s.size())
         s.insert(point, ".");
     if (s.empty())
@@ -43,7 +43,8 @@ std::string numberToken(std::mt19937_64& random) {
 // control bytes, long enough now and then to step over a whole chunk.
 std::string gap(std::mt19937_64& random) {
     static const char kSeparators[] = " \t\n\v\f\x01";
-    const std::size_t length = 1 + (random() % 8 == 0 ? random() % 70 : random() % 3);
+    const std::size_t length =
+        1 + (random() % 8 == 0 ? ftktest::below(random, 70) : ftktest::below(random, 3));
     std::string s;
     for (std::size_t i = 0; i < length; ++i)
         s.push_back(kSeparators[random() % (sizeof kSeparators - 1)]);

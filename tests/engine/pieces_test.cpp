@@ -7,6 +7,7 @@
 #include "tests/support/enginerequest.h"
 #include "tests/support/plainreader.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,9 @@ public:
 
     std::string text() {
         header();
-        const int lateRecord = shape_.records - 1 - static_cast<int>(below(shape_.records / 8));
+        const int lateRecord =
+            shape_.records - 1 -
+            static_cast<int>(below(static_cast<std::size_t>(shape_.records) / 8));
         const int faultRecord = shape_.fault == Fault::none ? -1 : lateRecord;
         for (int i = 0; i < shape_.records; ++i)
             record(i == faultRecord || (shape_.fault == Fault::many && chance(kManyFaultChance)),
@@ -166,7 +169,7 @@ public:
 
 private:
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
-    std::size_t below(std::size_t n) { return n == 0 ? 0 : random_() % n; }
+    std::size_t below(std::size_t n) { return n == 0 ? 0 : ftktest::below(random_, n); }
     template <typename T, std::size_t N> const T& pick(const T (&choices)[N]) {
         return choices[below(N)];
     }
@@ -229,18 +232,20 @@ private:
             return pick(kZeros);
         char text[32];
         if (column == 1) {
-            std::snprintf(text, sizeof text, "%.5f", 2452000.0 + below(2000000) / 1000.0);
+            std::snprintf(text, sizeof text, "%.5f",
+                          2452000.0 + static_cast<double>(below(2000000)) / 1000.0);
             return text;
         }
         if (column == shape_.run.magColumn) {
             static const char* const kMissing[] = {"99.998", "99.999", "99.9985", "099.9990"};
             if (chance(0.02))
                 return pick(kMissing);
-            std::snprintf(text, sizeof text, "%.3f", 5.0 + below(10000) / 1000.0);
+            std::snprintf(text, sizeof text, "%.3f",
+                          5.0 + static_cast<double>(below(10000)) / 1000.0);
             return text;
         }
         if (column == shape_.run.errorColumn) {
-            std::snprintf(text, sizeof text, "%.4f", below(1000) / 10000.0);
+            std::snprintf(text, sizeof text, "%.4f", static_cast<double>(below(1000)) / 10000.0);
             return text;
         }
         return pick(kForms);
@@ -703,9 +708,9 @@ TEST(PiecesTest, ZerosOnALineRunningToTheEndAreTheBlankTail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PiecesTest, testing::ValuesIn(allCases()),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.shape->name) + "_seed" +
-                                    std::to_string(info.param.seed);
+                         [](const testing::TestParamInfo<Case>& test) {
+                             return std::string(test.param.shape->name) + "_seed" +
+                                    std::to_string(test.param.seed);
                          });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/realtext.h"
 #include "engine/recordlayout.h"
 #include "engine/recordrules.h"
+#include "tests/support/casename.h"
 #include "tests/support/plainrecord.h"
 #include "tests/support/tokens.h"
 #include "tests/support/workedexample.h"
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "12.905    "},
                     FieldCase{"negativeZero", 2452345.5, -0.0, "2452345.5000  ", "-0.000    "},
                     FieldCase{"hundred", 2452345.5, 100.0, "2452345.5000  ", "100.000   "}),
-    [](const testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
+    ftktest::CaseName());
 
 // The date field (columns 35 to 54), including times that round to midnight.
 struct DateFieldCase {
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         // text stays below the next whole day, -2, and is no midnight.
         DateFieldCase{"negativeDayAtNoon", -1984.0, "-4716-0-4-0-2.500"},
         DateFieldCase{"negativeDayInTheMorning", -1984.25, "-4716-0-4-0-2.750"}),
-    [](const testing::TestParamInfo<DateFieldCase>& info) { return info.param.name; });
+    ftktest::CaseName());
 
 // The records of a run as a piece writes them: one after another into one
 // buffer, the calendar day kept from each to the next, the numbers from
@@ -235,10 +236,11 @@ TEST(WriteRecord, SameAsThePlainRecordOnNightsOfObservations) {
             std::string jdText = std::to_string(written / unit) + "." +
                                  std::to_string(unit + written % unit).substr(1);
             if (random() % 50 == 0)
-                jdText = number(1 + random() % 12, random() % 8);
-            const std::size_t magDecimals = random() % 6 == 0 ? random() % 6 : 3;
-            run.expectPlain(jdText, number(1 + random() % 3, magDecimals),
-                            number(1 + random() % 2, random() % 5 == 0 ? random() % 6 : 3));
+                jdText = number(1 + ftktest::below(random, 12), ftktest::below(random, 8));
+            const std::size_t magDecimals = random() % 6 == 0 ? ftktest::below(random, 6) : 3;
+            run.expectPlain(jdText, number(1 + ftktest::below(random, 3), magDecimals),
+                            number(1 + ftktest::below(random, 2),
+                                   random() % 5 == 0 ? ftktest::below(random, 6) : 3));
         }
     }
 }

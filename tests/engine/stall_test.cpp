@@ -4,6 +4,7 @@
 // the input's end after it. Each input here stalls once after each of its
 // bytes, and what the run wrote then is held to the records that the plain
 // reader gives for every way the input might go on.
+#include "tests/support/casename.h"
 #include "tests/support/enginerequest.h"
 #include "tests/support/plainreader.h"
 #include "tests/support/testfiles.h"
@@ -87,7 +88,7 @@ public:
             } catch (const ftk::ConversionError& error) {
                 outcome_.failed = true;
                 outcome_.what = error.what();
-                outcome_.line = static_cast<long>(error.line());
+                outcome_.line = error.line();
                 outcome_.token = error.token();
             }
         });
@@ -200,9 +201,6 @@ TEST_P(StallTest, WritesTheCompleteRecordsWhileTheInputStalls) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, StallTest, testing::ValuesIn(kStallCases),
-                         [](const testing::TestParamInfo<StallCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Inputs, StallTest, testing::ValuesIn(kStallCases), ftktest::CaseName());
 
 } // namespace

@@ -2,6 +2,7 @@
 // input cut short or unlinked while it is read.
 
 #include "tests/faults/fault_support.h"
+#include "tests/support/casename.h"
 #include "tests/support/children.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/testfiles.h"
@@ -109,6 +110,6 @@ TEST_P(InputChangesWhileRead, EndsCleanlyOrInAnErrorNeverHangs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, InputChangesWhileRead, testing::ValuesIn(kChangeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ftktest::CaseName());
 
 } // namespace

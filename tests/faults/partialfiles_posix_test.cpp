@@ -5,6 +5,7 @@
 
 #include "io/partialfiles.h"
 #include "io/replacement.h"
+#include "tests/support/casename.h"
 #include "tests/support/children.h"
 #include "tests/support/testfiles.h"
 
@@ -77,12 +78,12 @@ TEST_P(PartialFileFaultTest, IsRemovedBeforeTheFaultEndsTheProgram) {
         EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, PartialFileFaultTest,
-    testing::Values(FaultCase{"segmentationFault", SIGSEGV, storeIntoAProtectedPage},
-                    FaultCase{"busError", SIGBUS, readBeyondAMappedFile},
-                    FaultCase{"escapedException", SIGABRT, throwOutOfAThread},
-                    FaultCase{"abort", SIGABRT, abortNow}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, PartialFileFaultTest,
+                         testing::Values(FaultCase{"segmentationFault", SIGSEGV,
+                                                   storeIntoAProtectedPage},
+                                         FaultCase{"busError", SIGBUS, readBeyondAMappedFile},
+                                         FaultCase{"escapedException", SIGABRT, throwOutOfAThread},
+                                         FaultCase{"abort", SIGABRT, abortNow}),
+                         ftktest::CaseName());
 
 } // namespace

@@ -3,6 +3,7 @@
 // a linked folder.
 
 #include "tests/faults/fault_support.h"
+#include "tests/support/casename.h"
 #include "tests/support/children.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/testfiles.h"
@@ -98,7 +99,7 @@ TEST_P(OutputRefused, WithCannotCreateAndNothingWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OutputRefused, testing::ValuesIn(kOutputCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ftktest::CaseName());
 
 // The input is refused before the output is touched: an existing output
 // file that the run could write keeps its bytes.
@@ -174,6 +175,6 @@ TEST_P(OutputIsInput, IsRefusedAndTheInputKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OutputIsInput, testing::ValuesIn(kSameFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ftktest::CaseName());
 
 } // namespace

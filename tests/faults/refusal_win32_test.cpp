@@ -2,6 +2,7 @@
 // the input file in another spelling: each refused, with nothing written.
 
 #include "tests/faults/fault_support.h"
+#include "tests/support/casename.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/testfiles.h"
 
@@ -70,6 +71,6 @@ TEST_P(OutputIsInput, IsRefusedAndTheInputKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OutputIsInput, testing::ValuesIn(kSameFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ftktest::CaseName());
 
 } // namespace

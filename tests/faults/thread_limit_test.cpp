@@ -4,6 +4,7 @@
 
 #include "engine/pipelinetuning.h"
 #include "tests/faults/fault_support.h"
+#include "tests/support/casename.h"
 #include "tests/support/children.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/testfiles.h"
@@ -112,7 +113,6 @@ TEST_P(ThreadLimit, GivesTheSameBytesAsAFreeRun) {
     EXPECT_TRUE(readFile(limited) == readFile(dir.path("free.txt"))) << "the outputs differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ThreadLimit, testing::ValuesIn(kLimitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, ThreadLimit, testing::ValuesIn(kLimitCases), ftktest::CaseName());
 
 } // namespace

@@ -162,7 +162,8 @@ TEST(Platform, ByteClassesOfEveryByteAtEveryPlace) {
     for (const ClassesCase& c : kClassesCases) {
         for (int n = 0; n < 256 + 1000; ++n) {
             for (std::size_t i = 0; i < std::size(bytes); ++i)
-                bytes[i] = static_cast<unsigned char>(n < 256 ? n + 37 * i : random());
+                bytes[i] = static_cast<unsigned char>(n < 256 ? static_cast<std::size_t>(n) + 37 * i
+                                                              : random());
             const ftk::ByteClasses expected = classesByteByByte(bytes, c);
             expectClasses(ftk::classifyBytes(bytes, c.last, c.mark, c.point), expected, n);
             expectClasses(ftk::classifyBytesPortable(bytes, c.last, c.mark, c.point), expected, n);

@@ -29,13 +29,13 @@ constexpr int kCount = 100000;
 // Mostly the shortcut's own ground (up to 16 digits, up to 22 of them
 // after the point), with now and then an exponent or more digits.
 std::string decimalToken(std::mt19937_64& random) {
-    std::string s = ftktest::digitText(random, 1 + random() % 16);
-    const auto point = random() % (s.size() + 8);
+    std::string s = ftktest::digitText(random, 1 + ftktest::below(random, 16));
+    const std::size_t point = ftktest::below(random, s.size() + 8);
     if (point <= s.size())
         s.insert(point, ".");
     if (random() % 8 == 0)
         s.insert(s.find('.') == std::string::npos ? 0 : s.find('.') + 1,
-                 std::string(random() % 10, '0'));
+                 std::string(ftktest::below(random, 10), '0'));
     if (random() % 8 == 0)
         s += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
     if (random() % 3 == 0)
@@ -408,13 +408,13 @@ TEST(Shortcuts, TextFromTokenIsTheTextOfTheValueRead) {
     }
     std::mt19937_64 random(11);
     for (int i = 0; i < kCount; ++i) {
-        std::string token = ftktest::digitText(random, random() % 21);
+        std::string token = ftktest::digitText(random, ftktest::below(random, 21));
         if (random() % 2 == 0 && !token.empty() && token[0] == '0')
             token.erase(0, token.find_first_not_of('0') == std::string::npos
                                ? token.size() - 1
                                : token.find_first_not_of('0'));
         if (random() % 8 != 0) {
-            token += "." + ftktest::digitText(random, random() % 13);
+            token += "." + ftktest::digitText(random, ftktest::below(random, 13));
             // A cut at a half, or next to one, now and then.
             if (random() % 4 == 0)
                 token += random() % 2 ? "5" : "4";

@@ -136,24 +136,26 @@ std::string textReference(double v, int decimals) {
     // rounded at the wanted decimal.
     std::string whole, fraction;
     if (expansionDecimals > 0) {
+        const auto cut = static_cast<std::size_t>(expansionDecimals);
         std::string padded = digits;
-        if (padded.size() < static_cast<std::size_t>(expansionDecimals + 1))
-            padded.insert(0, expansionDecimals + 1 - padded.size(), '0');
-        whole = padded.substr(0, padded.size() - expansionDecimals);
-        fraction = padded.substr(padded.size() - expansionDecimals);
+        if (padded.size() < cut + 1)
+            padded.insert(0, cut + 1 - padded.size(), '0');
+        whole = padded.substr(0, padded.size() - cut);
+        fraction = padded.substr(padded.size() - cut);
     } else {
-        whole = digits + std::string(-expansionDecimals, '0');
+        whole = digits + std::string(static_cast<std::size_t>(-expansionDecimals), '0');
     }
-    if (fraction.size() > static_cast<std::size_t>(decimals)) {
-        const bool up = fraction[decimals] >= '5';
-        fraction.resize(decimals);
+    const auto wanted = static_cast<std::size_t>(decimals);
+    if (fraction.size() > wanted) {
+        const bool up = fraction[wanted] >= '5';
+        fraction.resize(wanted);
         if (up) {
             const std::string all = incremented(whole + fraction);
-            whole = all.substr(0, all.size() - decimals);
-            fraction = all.substr(all.size() - decimals);
+            whole = all.substr(0, all.size() - wanted);
+            fraction = all.substr(all.size() - wanted);
         }
     }
-    fraction.resize(decimals, '0');
+    fraction.resize(wanted, '0');
     return (negative ? "-" : "") + whole + "." + fraction;
 }
 
@@ -205,9 +207,9 @@ std::string anyDoubleToken(std::mt19937_64& random) {
 
 // Up to 64 digits, a point somewhere or none, an exponent or none.
 std::string longToken(std::mt19937_64& random) {
-    std::string s = ftktest::digitText(random, 1 + random() % 64);
+    std::string s = ftktest::digitText(random, 1 + ftktest::below(random, 64));
     if (random() % 2)
-        s.insert(random() % (s.size() + 1), ".");
+        s.insert(ftktest::below(random, s.size() + 1), ".");
     if (random() % 2)
         s += (random() % 2 ? "e-" : "e") + std::to_string(random() % 400);
     if (random() % 4 == 0)

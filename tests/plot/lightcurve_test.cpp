@@ -122,7 +122,7 @@ void expectNoOverlap(const Picture& picture) {
     for (std::size_t i = 1; i < picture.xTicks.size(); ++i) {
         const Label& a = picture.xTicks[i - 1];
         const Label& b = picture.xTicks[i];
-        EXPECT_GT(b.x - a.x, (a.text.size() + b.text.size()) / 2.0 * kDigitWidth)
+        EXPECT_GT(b.x - a.x, static_cast<double>(a.text.size() + b.text.size()) / 2.0 * kDigitWidth)
             << a.text << " and " << b.text;
     }
     for (std::size_t i = 1; i < picture.yTicks.size(); ++i)

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -39,6 +40,7 @@
 #include <thread>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,8 +74,8 @@ TEST_F(SettingsFile, ReadRefusedAfterOpenIsAnIoError) {
 }
 
 TEST_F(SettingsFile, NewFileHasTheUsualMode) {
-    for (const auto& [mask, mode] :
-         {std::pair{022, 0644}, std::pair{002, 0664}, std::pair{0, 0666}}) {
+    using Modes = std::pair<mode_t, mode_t>;
+    for (const auto& [mask, mode] : {Modes{022, 0644}, Modes{002, 0664}, Modes{0, 0666}}) {
         SCOPED_TRACE(mask);
         // An old file would hand on its own mode.
         fs::remove(file());
@@ -83,7 +85,7 @@ TEST_F(SettingsFile, NewFileHasTheUsualMode) {
         ASSERT_TRUE(ok);
         struct stat info {};
         ASSERT_EQ(stat(file().c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode));
+        EXPECT_EQ(info.st_mode & 07777, mode);
     }
 }
 
@@ -133,7 +135,7 @@ mode_t modeOf(const fs::path& path) {
 
 TEST_F(SettingsFile, KeepsTheOldFilesMode) {
     // 0666 under the umask 022: the bits open's umask took are put back.
-    for (const mode_t mode : {0600, 0640, 0666, 0604}) {
+    for (const mode_t mode : std::initializer_list<mode_t>{0600, 0640, 0666, 0604}) {
         SCOPED_TRACE(mode);
         ftktest::writeFile(file(), kOldBytes);
         ASSERT_EQ(chmod(file().c_str(), mode), 0);
@@ -326,7 +328,7 @@ TEST_F(SettingsFile, LeavesWhatIsNoRegularFileAlone) {
 // regardless): false, and the file and its mode stay. One that anybody
 // may write by its bits is saved by whoever may.
 TEST_F(SettingsFile, ReadOnlyByItsModeIsKeptWhoeverSaves) {
-    for (const mode_t mode : {0444, 0400, 0440, 0404}) {
+    for (const mode_t mode : std::initializer_list<mode_t>{0444, 0400, 0440, 0404}) {
         SCOPED_TRACE(mode);
         ftktest::writeFile(file(), kOldBytes);
         ASSERT_EQ(chmod(file().c_str(), mode), 0);

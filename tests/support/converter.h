@@ -5,9 +5,11 @@
 
 #include "tests/support/testfiles.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace ftktest {
@@ -61,6 +63,42 @@ private:
 // or -1 when none has within `seconds`. Tried without blocking (ENXIO until
 // a reader is there), so that a run that never opens it cannot hang the test.
 int writerOf(const std::string& path, int seconds = 15);
+
+// A pipe that a run reads as its standard input (RunOptions::standardInput
+// is name()), too large to hold in memory or on disk: once the run has
+// started, feed() writes head, block `repeats` times and tail into it on a
+// thread of its own and then closes it (a FIFO on POSIX, a named pipe on
+// Windows). A write the run no longer reads ends the feeding.
+class StreamedInput {
+public:
+    StreamedInput(const TempDir& dir, std::string head, std::string block, std::int64_t repeats,
+                  std::string tail);
+    StreamedInput(const StreamedInput&) = delete;
+    StreamedInput& operator=(const StreamedInput&) = delete;
+    ~StreamedInput() { wait(); }
+
+    const std::string& name() const { return name_; }
+    void feed();
+    // Waits for the feeding to end: true when every byte went in.
+    bool wait();
+
+private:
+    // Every byte in order through write (which writes a whole string), or
+    // false at the first it refuses.
+    template <typename Write> bool writeEach(Write write) const {
+        bool ok = write(head_);
+        for (std::int64_t i = 0; ok && i < repeats_; ++i)
+            ok = write(block_);
+        return ok && write(tail_);
+    }
+
+    std::string name_;
+    void* pipe_ = nullptr; // Windows: the pipe's handle
+    std::string head_, block_, tail_;
+    std::int64_t repeats_;
+    std::thread feeder_;
+    bool fed_ = false;
+};
 
 inline RunResult runConverter(const TempDir& dir, std::vector<std::string> args,
                               const RunOptions& options = {}) {

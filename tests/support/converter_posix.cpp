@@ -1,12 +1,16 @@
 #include "tests/support/converter.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace ftktest {
 
@@ -81,6 +85,47 @@ RunResult Converter::wait() {
     const bool ownOutput = outPath_ == streams_.path("stdout");
     return {exited ? WEXITSTATUS(status) : -1, exited ? 0 : WTERMSIG(status),
             ownOutput ? readFile(outPath_) : std::string(), readFile(streams_.path("stderr"))};
+}
+
+StreamedInput::StreamedInput(const TempDir& dir, std::string head, std::string block,
+                             std::int64_t repeats, std::string tail)
+    : name_(dir.path("streamed.fifo")), head_(std::move(head)), block_(std::move(block)),
+      tail_(std::move(tail)), repeats_(repeats) {
+    if (::mkfifo(name_.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make " + name_);
+}
+
+void StreamedInput::feed() {
+    feeder_ = std::thread([this] {
+        // A run that stops reading refuses the write (EPIPE) instead of
+        // ending the test with SIGPIPE: the signal is this thread's, and
+        // blocked here, it is dropped with the thread.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        const int fd = writerOf(name_);
+        if (fd < 0)
+            return;
+        fed_ = writeEach([fd](const std::string& bytes) {
+            for (std::size_t done = 0; done < bytes.size();) {
+                const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                done += static_cast<std::size_t>(n);
+            }
+            return true;
+        });
+        ::close(fd);
+    });
+}
+
+bool StreamedInput::wait() {
+    if (feeder_.joinable())
+        feeder_.join();
+    return fed_;
 }
 
 } // namespace ftktest

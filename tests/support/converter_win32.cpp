@@ -2,7 +2,9 @@
 
 #include "io/widenames.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <windows.h>
 
 namespace ftktest {
@@ -100,6 +102,61 @@ RunResult Converter::wait() {
     const bool ownOutput = outPath_ == streams_.path("stdout");
     return {static_cast<int>(exitCode), 0, ownOutput ? ftktest::readFile(outPath_) : std::string(),
             ftktest::readFile(streams_.path("stderr"))};
+}
+
+namespace {
+
+constexpr DWORD kPipeBuffer = 1 << 20;
+
+std::string newPipeName() {
+    static int count = 0;
+    return "\\\\.\\pipe\\ftk2zef-streamed-" + std::to_string(::GetCurrentProcessId()) + "-" +
+           std::to_string(++count);
+}
+
+} // namespace
+
+StreamedInput::StreamedInput(const TempDir&, std::string head, std::string block,
+                             std::int64_t repeats, std::string tail)
+    : name_(newPipeName()), head_(std::move(head)), block_(std::move(block)),
+      tail_(std::move(tail)), repeats_(repeats) {
+    pipe_ = ::CreateNamedPipeW(ftk::wideName(name_).c_str(), PIPE_ACCESS_OUTBOUND,
+                               PIPE_TYPE_BYTE | PIPE_WAIT, 1, kPipeBuffer, kPipeBuffer, 0, nullptr);
+    if (pipe_ == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot make " + name_);
+}
+
+// The run opened the pipe as it started (Converter opens its standard
+// input for it): the bytes go in at once.
+void StreamedInput::feed() {
+    feeder_ = std::thread([this] {
+        fed_ = writeEach([this](const std::string& bytes) {
+            for (std::size_t done = 0; done < bytes.size();) {
+                DWORD wrote = 0;
+                const auto chunk =
+                    static_cast<DWORD>(std::min<std::size_t>(kPipeBuffer, bytes.size() - done));
+                if (!::WriteFile(pipe_, bytes.data() + done, chunk, &wrote, nullptr))
+                    return false;
+                done += wrote;
+            }
+            return true;
+        });
+        // Closed once the run has read every byte: closed before, the pipe
+        // would drop those still in it.
+        ::FlushFileBuffers(pipe_);
+        ::CloseHandle(pipe_);
+        pipe_ = INVALID_HANDLE_VALUE;
+    });
+}
+
+bool StreamedInput::wait() {
+    if (feeder_.joinable())
+        feeder_.join();
+    if (pipe_ != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(pipe_);
+        pipe_ = INVALID_HANDLE_VALUE;
+    }
+    return fed_;
 }
 
 } // namespace ftktest

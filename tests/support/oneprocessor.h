@@ -3,6 +3,7 @@
 #pragma once
 
 #ifdef __linux__
+#include <cstddef>
 #include <sched.h>
 
 namespace ftktest {
@@ -16,7 +17,7 @@ public:
             return;
         cpu_set_t one;
         CPU_ZERO(&one);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        for (std::size_t cpu = 0; cpu < std::size_t{CPU_SETSIZE}; ++cpu) {
             if (CPU_ISSET(cpu, &saved_)) {
                 CPU_SET(cpu, &one);
                 break;

@@ -54,7 +54,7 @@ struct RecordNames {
 struct Problem {
     std::string what;
     std::int64_t line; // as the engine counts them: long is 32 bits on Windows
-    long column;
+    std::int64_t column;
     std::string token;
 };
 
@@ -75,7 +75,7 @@ struct Outcome {
     long records = 0;
     bool failed = false;
     std::string what;
-    long line = 0;
+    std::int64_t line = 0;
     std::string token;
     std::vector<Problem> problems;
 };
@@ -156,8 +156,8 @@ private:
             skipSeparators(flags);
             if (atEnd())
                 break;
-            const long line = line_;
-            const long column = static_cast<long>(pos_ - lineStart_) + 1;
+            const std::int64_t line = line_;
+            const std::int64_t column = static_cast<std::int64_t>(pos_ - lineStart_) + 1;
             const std::string_view text = token(flags);
             const ftk::ReadStatus status = ftk::readRealExtended(text, numbers[k]);
             if (status != ftk::ReadStatus::ok) {
@@ -200,7 +200,7 @@ private:
     AtProblem atProblem_;
     std::size_t pos_ = 0;
     std::size_t lineStart_ = 0;
-    long line_ = 1;
+    std::int64_t line_ = 1;
     Outcome outcome_;
 };
 

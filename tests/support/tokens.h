@@ -8,6 +8,12 @@
 
 namespace ftktest {
 
+// A random count below n (drawn in 64 bits, so that it is the same number
+// where std::size_t has 32).
+inline std::size_t below(std::mt19937_64& random, std::size_t n) {
+    return static_cast<std::size_t>(random() % n);
+}
+
 // count random decimal digits.
 inline std::string digitText(std::mt19937_64& random, std::size_t count) {
     std::string s;

@@ -94,7 +94,7 @@ private slots:
 #ifdef _WIN32
         // The system's title bar and task bar show the icons it was handed.
         const auto window = reinterpret_cast<HWND>(Form1->winId());
-        for (const WPARAM kind : {ICON_SMALL, ICON_BIG})
+        for (const WPARAM kind : {WPARAM{ICON_SMALL}, WPARAM { ICON_BIG }})
             QVERIFY(SendMessageW(window, WM_GETICON, kind, 0) != 0);
 #endif
     }

@@ -81,7 +81,8 @@ bool lists(HWND dialog, const QString& name) {
         request.iSubItem = 0;
         request.pszText = text;
         request.cchTextMax = MAX_PATH;
-        SendMessageW(list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&request));
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
+                     reinterpret_cast<LPARAM>(&request));
         if (QString::fromWCharArray(text) == name)
             return true;
     }
@@ -116,7 +117,9 @@ void read(quintptr handle, const QString& awaited, SeenChooser& seen) {
     const auto count = SendMessageW(types, CB_GETCOUNT, 0, 0);
     for (WPARAM item = 0; count != CB_ERR && item < WPARAM(count); ++item)
         seen.nameFilters << comboText(types, item);
-    seen.selectedNameFilter = comboText(types, SendMessageW(types, CB_GETCURSEL, 0, 0));
+    const auto selected = SendMessageW(types, CB_GETCURSEL, 0, 0);
+    if (selected != CB_ERR)
+        seen.selectedNameFilter = comboText(types, static_cast<WPARAM>(selected));
     HWND name = nameBox(dialog);
     seen.shownName = textOf(name);
     DWORD start = 0, end = 0;
